@@ -1,0 +1,1 @@
+#include "pcpaie/scan.h"

@@ -1,0 +1,142 @@
+#include "dbf_writer.h"
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+namespace quartalo::dbfwrite {
+namespace {
+
+constexpr std::size_t header_size = 32;
+constexpr std::size_t descriptor_size = 32;
+constexpr std::size_t memo_block = 512;
+
+void put_u16(std::string& out, std::size_t at, std::uint32_t v) {
+    out[at] = static_cast<char>(v & 0xFF);
+    out[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+
+void put_u32(std::string& out, std::size_t at, std::uint32_t v) {
+    put_u16(out, at, v & 0xFFFF);
+    put_u16(out, at + 2, v >> 16);
+}
+
+bool right_aligned(char type) { return type == 'N' || type == 'F' || type == 'M' || type == 'W'; }
+
+}  // namespace
+
+TableBuilder::TableBuilder(std::vector<FieldSpec> fields) : m_fields(std::move(fields)) {
+    std::size_t length = 1;
+    for (auto const& f : m_fields) length += f.length;
+    if (length > 0xFFFF) throw std::invalid_argument("record too long");
+    m_record_length = static_cast<std::uint16_t>(length);
+}
+
+TableBuilder& TableBuilder::add(std::vector<std::string> const& values, bool deleted) {
+    std::string record;
+    record.reserve(m_record_length - 1u);
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        auto const& f = m_fields[i];
+        std::string v = i < values.size() ? values[i] : std::string();
+        if (v.size() > f.length) v.resize(f.length);
+        std::string pad(f.length - v.size(), ' ');
+        record += right_aligned(f.type) ? pad + v : v + pad;
+    }
+    return add_raw(deleted ? '*' : ' ', record);
+}
+
+TableBuilder& TableBuilder::add_raw(char flag, std::string_view bytes) {
+    std::string record(m_record_length, ' ');
+    record[0] = flag;
+    record.replace(1, std::min<std::size_t>(bytes.size(), m_record_length - 1u),
+                   bytes.substr(0, m_record_length - 1u));
+    m_data += record;
+    ++m_records;
+    return *this;
+}
+
+std::string TableBuilder::bytes(bool end_marker) const {
+    std::size_t const header_length = header_size + descriptor_size * m_fields.size() + 1;
+    std::string out(header_length, '\0');
+    out[0] = 0x03;
+    out[1] = 124;  // last update: 2024-01-01
+    out[2] = 1;
+    out[3] = 1;
+    put_u32(out, 4, static_cast<std::uint32_t>(m_records));
+    put_u16(out, 8, static_cast<std::uint32_t>(header_length));
+    put_u16(out, 10, m_record_length);
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        std::size_t at = header_size + i * descriptor_size;
+        auto const& f = m_fields[i];
+        out.replace(at, std::min<std::size_t>(f.name.size(), 11), f.name.substr(0, 11));
+        out[at + 11] = f.type;
+        out[at + 16] = static_cast<char>(f.length);
+    }
+    out[header_length - 1] = 0x0D;
+    out += m_data;
+    if (end_marker) out += '\x1A';
+    return out;
+}
+
+MemoBuilder::MemoBuilder() : m_data(memo_block, '\0') {
+    // The header's next-free block is informative only; the reader ignores it.
+    m_data[0] = 1;
+}
+
+std::uint64_t MemoBuilder::add(std::string_view text) {
+    std::uint64_t block = m_data.size() / memo_block;
+    m_data += "\xFF\xFF";
+    m_data += text;
+    m_data += "\x1A\x1A";
+    m_data.resize((m_data.size() + memo_block - 1) / memo_block * memo_block, '\0');
+    std::uint32_t next = static_cast<std::uint32_t>(m_data.size() / memo_block);
+    put_u32(m_data, 0, next);
+    return block;
+}
+
+void write_file(std::string const& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) throw std::runtime_error("cannot write " + path);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+namespace {
+
+// windows-1256 upper half, per the WHATWG index.
+constexpr std::array<char32_t, 128> cp1256_high = {
+    0x20AC, 0x067E, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0679, 0x2039, 0x0152, 0x0686, 0x0698, 0x0688,
+    0x06AF, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x06A9, 0x2122, 0x0691, 0x203A, 0x0153, 0x200C, 0x200D, 0x06BA,
+    0x00A0, 0x060C, 0x00A2, 0x00A3, 0x00A4, 0x00A5, 0x00A6, 0x00A7, 0x00A8, 0x00A9, 0x06BE, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x00AF,
+    0x00B0, 0x00B1, 0x00B2, 0x00B3, 0x00B4, 0x00B5, 0x00B6, 0x00B7, 0x00B8, 0x00B9, 0x061B, 0x00BB, 0x00BC, 0x00BD, 0x00BE, 0x061F,
+    0x06C1, 0x0621, 0x0622, 0x0623, 0x0624, 0x0625, 0x0626, 0x0627, 0x0628, 0x0629, 0x062A, 0x062B, 0x062C, 0x062D, 0x062E, 0x062F,
+    0x0630, 0x0631, 0x0632, 0x0633, 0x0634, 0x0635, 0x0636, 0x00D7, 0x0637, 0x0638, 0x0639, 0x063A, 0x0640, 0x0641, 0x0642, 0x0643,
+    0x00E0, 0x0644, 0x00E2, 0x0645, 0x0646, 0x0647, 0x0648, 0x00E7, 0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x0649, 0x064A, 0x00EE, 0x00EF,
+    0x064B, 0x064C, 0x064D, 0x064E, 0x00F4, 0x064F, 0x0650, 0x00F7, 0x0651, 0x00F9, 0x0652, 0x00FB, 0x00FC, 0x200E, 0x200F, 0x06D2,
+};
+
+}  // namespace
+
+std::string to_windows_1256(std::string_view utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        char32_t cp;
+        std::size_t n;
+        if (c < 0x80) { cp = c; n = 1; }
+        else if ((c >> 5) == 0x6 && i + 1 < utf8.size()) { cp = ((c & 0x1F) << 6) | (utf8[i + 1] & 0x3F); n = 2; }
+        else if ((c >> 4) == 0xE && i + 2 < utf8.size()) {
+            cp = ((c & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F); n = 3;
+        } else { cp = U'?'; n = 1; }
+        i += n;
+        if (cp < 0x80) { out += static_cast<char>(cp); continue; }
+        char mapped = '?';
+        for (std::size_t k = 0; k < cp1256_high.size(); ++k)
+            if (cp1256_high[k] == cp) { mapped = static_cast<char>(0x80 + k); break; }
+        out += mapped;
+    }
+    return out;
+}
+
+}  // namespace quartalo::dbfwrite

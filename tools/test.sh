@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test. Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export GSETTINGS_BACKEND=memory
+
+bash tools/install-deps.sh
+bash tools/build.sh
+
+echo "== C++ tests"
+ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+echo "== Page: type check and unit tests"
+(cd ui && npx tsc --noEmit && npx vitest run)
