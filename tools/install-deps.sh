@@ -8,7 +8,6 @@ packages=(
   build-essential cmake pkg-config git
   libgtest-dev libgmock-dev libbrotli-dev brotli
   libwebkit2gtk-4.1-dev
-  nodejs npm
   xvfb xauth webkit2gtk-driver chromium
   clang libfuzzer-14-dev libclang-rt-14-dev
   imagemagick x11-utils xdotool
@@ -18,6 +17,8 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+# The image's Node.js may come with its own npm; only ask Debian when neither is there.
+command -v node >/dev/null && command -v npm >/dev/null || missing+=(nodejs npm)
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
   if [ "$(id -u)" -ne 0 ]; then sudo=sudo; else sudo=; fi
