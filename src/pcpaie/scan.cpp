@@ -1,1 +1,264 @@
+// The folder scan: four table steps on one context, then the result.
+
 #include "pcpaie/scan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "dbf/dbf.h"
+#include "pcpaie/scan_steps.h"
+
+namespace quartalo::pcpaie {
+namespace {
+
+// Every text the scan shows the user, in one place.
+constexpr std::string_view no_employer_file = "DOSSIER.DTA introuvable — employeur à saisir.";
+constexpr std::string_view empty_employer_file = "DOSSIER.DTA vide.";
+constexpr std::string_view no_items_file = "RUBRIQUEX.DTA introuvable — cotisable lu via R500 uniquement.";
+constexpr std::string_view no_master_file =
+    "PERS0.DTA introuvable — ce dossier ne ressemble pas à un dossier PCPAIE.";
+constexpr std::string_view no_pay_file = "PAIES.DTA introuvable — aucun salaire importé.";
+constexpr std::string_view counted_periods_skipped =
+    " enregistrement(s) PAIES à période illisible ignoré(s) (TOT-PAIE inclus).";
+constexpr std::string_view counted_nas_odd =
+    " salarié(s) avec N° SS absent ou non standard (à compléter dans le tableau).";
+constexpr std::string_view counted_pay_only =
+    " matricule(s) présent(s) dans PAIES mais absent(s) de PERS0 — fiche(s) à compléter.";
+constexpr std::string_view counted_nas_fixed =
+    " N° SS à plus de 12 chiffres raccourci(s) automatiquement (clé CNAS vérifiée).";
+constexpr std::string_view counted_no_cnas = " salarié(s) marqué(s) non affilié(s) (NO_CNAS) — exclus par défaut.";
+
+std::string trimmed_text(dbf::DbfRecord const& record, std::string_view name) {
+    return std::string(dbf::trim_white_space(dbf::field_text(record, name)));
+}
+
+std::uint32_t closing_year(double value) {
+    if (std::isnan(value) || value < 0) return 0;
+    if (value > 4294967295.0) return std::numeric_limits<std::uint32_t>::max();
+    return static_cast<std::uint32_t>(value);
+}
+
+// What the pay records tell about an employee; the first record that gives
+// a value wins.
+struct PayIdentity {
+    std::string nas;
+    std::string nom;
+    std::string prenom;
+    bool nasFixed = false;
+};
+
+void fill_identity(PayIdentity& identity, dbf::DbfRecord const& record) {
+    if (identity.nas.empty()) {
+        NormalizedNas normalized = normalize_nas(dbf::field_text(record, "N_SECU_SLE"));
+        if (!normalized.nas.empty()) {
+            identity.nas = std::move(normalized.nas);
+            identity.nasFixed = normalized.nasFixed;
+        }
+    }
+    if (identity.nom.empty()) identity.nom = trimmed_text(record, "NOM");
+    if (identity.prenom.empty()) identity.prenom = trimmed_text(record, "PRENOM");
+}
+
+void add_pay(EmployeeRecord& employee, PayPeriod period, std::int64_t centimes) {
+    auto& quarters = employee.years[period.year];
+    QuarterTotals& quarter = quarters[static_cast<std::size_t>((period.month - 1) / 3)];
+    if (!period.hasLetter && quarter.months < std::numeric_limits<std::uint8_t>::max()) ++quarter.months;
+    quarter.centimes = add_saturated(quarter.centimes, centimes);
+}
+
+void add_counted_warning(std::vector<std::string>& warnings, std::uint64_t count, std::string_view text) {
+    if (count == 0) return;
+    std::string warning = std::to_string(count);
+    warning += text;
+    warnings.push_back(std::move(warning));
+}
+
+}  // namespace
+
+Result<void> read_employer_file(std::string_view folder, ScanContext& context) {
+    std::optional<std::string> const path = find_table_file(folder, "DOSSIER.DTA");
+    if (!path) {
+        context.warnings.emplace_back(no_employer_file);
+        return {};
+    }
+    Result<dbf::DbfTable> table = dbf::open_table(*path);
+    if (!table) return table.failure();
+    Result<std::optional<dbf::DbfRecord>> next = dbf::next_record(*table);
+    if (!next) return next.failure();
+    if (!*next) {
+        context.warnings.emplace_back(empty_employer_file);
+        return {};
+    }
+    dbf::DbfRecord const& record = **next;
+
+    CompanyInfo company;
+    company.matricule = digits_of(dbf::field_text(record, "DOSS_NSECU"));
+    // A 12-digit employer number carries a two-digit key the fund does not want.
+    if (company.matricule.size() == 12) company.matricule.resize(10);
+    company.raisonSociale = trimmed_text(record, "DOSS_NOM");
+    std::string const street = trimmed_text(record, "DOSS_RUE");
+    std::string const town = trimmed_text(record, "DOSS_VIL");
+    company.adresse = street;
+    if (!street.empty() && !town.empty()) company.adresse += ' ';
+    company.adresse += town;
+    company.centrePayeur = digits_of(dbf::field_text(record, "DOSS_SEC1"));
+    company.anneeCloture = closing_year(dbf::field_number(record, "CLOT_ANNEE"));
+    context.company = std::move(company);
+    return {};
+}
+
+Result<void> read_contributory_items(std::string_view folder, ScanContext& context) {
+    std::optional<std::string> const path = find_table_file(folder, "RUBRIQUEX.DTA");
+    if (!path) {
+        context.warnings.emplace_back(no_items_file);
+        return {};
+    }
+    Result<dbf::DbfTable> table = dbf::open_table(*path);
+    if (!table) return table.failure();
+    // The item table has no code field: an item's code is its live position.
+    for (std::uint64_t position = 1;; ++position) {
+        Result<std::optional<dbf::DbfRecord>> next = dbf::next_record(*table);
+        if (!next) return next.failure();
+        if (!*next) break;
+        if (dbf::field_flag(**next, "IS_SECU_S")) context.contributoryCodes.add_position(position);
+    }
+    return {};
+}
+
+Result<void> read_employee_master(std::string_view folder, ScanContext& context) {
+    std::optional<std::string> const path = find_table_file(folder, "PERS0.DTA");
+    if (!path) return fail(std::string(no_master_file));
+    Result<dbf::DbfTable> table = dbf::open_table(*path);
+    if (!table) return table.failure();
+    for (;;) {
+        Result<std::optional<dbf::DbfRecord>> next = dbf::next_record(*table);
+        if (!next) return next.failure();
+        if (!*next) break;
+        dbf::DbfRecord const& record = **next;
+
+        EmployeeRecord employee;
+        employee.matricule = trimmed_text(record, "MATRICULE");
+        if (employee.matricule.empty()) continue;
+        NormalizedNas nas = normalize_nas(dbf::field_text(record, "N_SECU_SLE"));
+        employee.nas = std::move(nas.nas);
+        employee.nasFixed = nas.nasFixed;
+        employee.nom = trimmed_text(record, "NOM");
+        employee.prenom = trimmed_text(record, "PRENOM");
+        employee.naissance = format_date_text(dbf::field_text(record, "NAISS_DATE"));
+        employee.entree = format_date_text(dbf::field_text(record, "DTE_ENTREE"));
+        employee.sortie = format_date_text(dbf::field_text(record, "DTE_SORTIE"));
+        employee.fonction = trimmed_text(record, "EMPLOI");
+        employee.noCnas = dbf::field_flag(record, "NO_CNAS");
+        // A later record of the same matricule replaces the earlier one whole.
+        std::string key = employee.matricule;
+        context.employees.insert_or_assign(std::move(key), std::move(employee));
+    }
+    return {};
+}
+
+Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
+    std::optional<std::string> const path = find_table_file(folder, "PAIES.DTA");
+    if (!path) {
+        context.warnings.emplace_back(no_pay_file);
+        return {};
+    }
+    Result<dbf::DbfTable> table = dbf::open_table(*path);
+    if (!table) return table.failure();
+
+    TextMap<PayIdentity> identities;
+    for (;;) {
+        Result<std::optional<dbf::DbfRecord>> next = dbf::next_record(*table);
+        if (!next) return next.failure();
+        if (!*next) break;
+        dbf::DbfRecord const& record = **next;
+        ++context.paiesRecords;
+
+        std::string const matricule_field = dbf::field_text(record, "MATRICULE");
+        std::string_view const matricule = dbf::trim_white_space(matricule_field);
+        if (matricule.empty()) continue;
+
+        auto identity = identities.find(matricule);
+        if (identity == identities.end()) identity = identities.emplace(std::string(matricule), PayIdentity{}).first;
+        fill_identity(identity->second, record);
+
+        std::optional<PayPeriod> const period = parse_period(dbf::field_text(record, "MOIS"));
+        if (!period) {
+            ++context.periodsSkipped;
+            continue;
+        }
+        std::int64_t const centimes =
+            to_centimes(contributory_amount(dbf::field_text(record, "MONTANTS"), context.contributoryCodes));
+
+        auto employee = context.employees.find(matricule);
+        if (employee == context.employees.end()) {
+            EmployeeRecord created;
+            created.matricule = std::string(matricule);
+            created.fromPaiesOnly = true;
+            employee = context.employees.emplace(std::string(matricule), std::move(created)).first;
+        }
+        add_pay(employee->second, *period, centimes);
+    }
+
+    // Identities fill only what the employee master left empty; a matricule
+    // whose every period was unreadable creates no employee.
+    for (auto& [matricule, identity] : identities) {
+        auto employee = context.employees.find(matricule);
+        if (employee == context.employees.end()) continue;
+        EmployeeRecord& e = employee->second;
+        if (e.nas.empty()) {
+            e.nas = std::move(identity.nas);
+            e.nasFixed = identity.nasFixed;
+        }
+        if (e.nom.empty()) e.nom = std::move(identity.nom);
+        if (e.prenom.empty()) e.prenom = std::move(identity.prenom);
+    }
+    return {};
+}
+
+Result<ScanResult> scan_folder(std::string_view path) {
+    ScanContext context;
+    for (auto step : {read_employer_file, read_contributory_items, read_employee_master, read_pay_records}) {
+        Result<void> done = step(path, context);
+        if (!done) return std::move(done).failure();
+    }
+
+    ScanResult result;
+    result.employees.reserve(context.employees.size());
+    for (auto& entry : context.employees) result.employees.push_back(std::move(entry.second));
+    context.employees.clear();
+    // std::string compares its bytes as unsigned values: 10 before 9, A1 after 99.
+    std::sort(result.employees.begin(), result.employees.end(),
+              [](EmployeeRecord const& a, EmployeeRecord const& b) { return a.matricule < b.matricule; });
+
+    std::uint64_t nas_odd = 0;
+    std::uint64_t pay_only = 0;
+    std::uint64_t nas_fixed = 0;
+    std::uint64_t no_cnas = 0;
+    for (EmployeeRecord const& e : result.employees) {
+        for (auto const& entry : e.years) result.years.push_back(entry.first);
+        if (!e.years.empty()) ++result.stats.employeesWithSalary;
+        if (e.nas.size() != 10 && e.nas.size() != 12) ++nas_odd;
+        if (e.fromPaiesOnly) ++pay_only;
+        if (e.nasFixed) ++nas_fixed;
+        if (e.noCnas) ++no_cnas;
+    }
+    std::sort(result.years.begin(), result.years.end(), std::greater<>());
+    result.years.erase(std::unique(result.years.begin(), result.years.end()), result.years.end());
+
+    add_counted_warning(context.warnings, context.periodsSkipped, counted_periods_skipped);
+    add_counted_warning(context.warnings, nas_odd, counted_nas_odd);
+    add_counted_warning(context.warnings, pay_only, counted_pay_only);
+    add_counted_warning(context.warnings, nas_fixed, counted_nas_fixed);
+    add_counted_warning(context.warnings, no_cnas, counted_no_cnas);
+
+    result.company = std::move(context.company);
+    result.warnings = std::move(context.warnings);
+    result.stats.paiesRecords = context.paiesRecords;
+    result.stats.periodsSkipped = context.periodsSkipped;
+    return result;
+}
+
+}  // namespace quartalo::pcpaie

@@ -1,0 +1,109 @@
+#pragma once
+
+// The pieces of a folder scan: its working context, the four table steps and
+// the value rules they share. Public so that tests can reach each rule alone.
+
+#include <bitset>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "base/result.h"
+#include "pcpaie/scan_result.h"
+
+namespace quartalo::pcpaie {
+
+/// Hashes text keys so that maps can be searched with a string_view.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+};
+
+/// Map keyed by exact text, searchable without building a std::string.
+template <class T>
+using TextMap = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
+
+/// Codes of the pay items subject to contribution, named as pay lines name them.
+class ContributoryCodes {
+public:
+    /// Marks the item at this 1-based position of the item table.
+    void add_position(std::uint64_t position);
+    /// Whether a code such as "005" or "500" is marked.
+    bool contains(std::string_view code) const;
+    /// Every marked code as text ("001", "1234"), in ascending order of text.
+    std::vector<std::string> texts() const;
+    bool empty() const { return m_three_digit.none() && m_longer.empty(); }
+
+private:
+    // Pay lines only ever carry three-digit codes, so those are looked up in
+    // a bit per code; longer codes are kept only to be reported.
+    std::bitset<1000> m_three_digit;
+    std::set<std::string> m_longer;
+};
+
+/// The working state of one scan.
+struct ScanContext {
+    std::vector<std::string> warnings;
+    std::optional<CompanyInfo> company;
+    ContributoryCodes contributoryCodes;
+    TextMap<EmployeeRecord> employees;
+    std::uint64_t paiesRecords = 0;
+    std::uint64_t periodsSkipped = 0;
+};
+
+/// A readable pay period.
+struct PayPeriod {
+    std::uint32_t year = 0;
+    std::uint8_t month = 0;
+    bool hasLetter = false;
+    bool operator==(PayPeriod const&) const = default;
+};
+
+/// A social-security number reduced to digits, and whether it was shortened.
+struct NormalizedNas {
+    std::string nas;
+    bool nasFixed = false;
+    bool operator==(NormalizedNas const&) const = default;
+};
+
+/// Full path of the file `name` directly inside `folder`, letter case ignored; nothing when absent.
+std::optional<std::string> find_table_file(std::string_view folder, std::string_view name);
+
+/// The ASCII digits 0 to 9 of a text, in order.
+std::string digits_of(std::string_view text);
+
+/// Digits of a stored social-security number, cut to 12 when the fund's key confirms them.
+NormalizedNas normalize_nas(std::string_view text);
+
+/// The fund's check key of the first ten digits, or nothing when none is possible.
+std::optional<int> nas_key(std::string_view digits);
+
+/// A stored date as shown to the user: eight digits become YYYY-MM-DD, anything else stays.
+std::string format_date_text(std::string_view text);
+
+/// The period of a pay record, or nothing when it does not read.
+std::optional<PayPeriod> parse_period(std::string_view text);
+
+/// The contributory amount in dinars of one pay record's item lines.
+double contributory_amount(std::string_view memo, ContributoryCodes const& codes);
+
+/// Dinars to centimes: halves away from zero, NaN gives 0, out of range saturates.
+std::int64_t to_centimes(double dinars);
+
+/// a + b, held at the limits of the signed 64-bit range instead of wrapping.
+std::int64_t add_saturated(std::int64_t a, std::int64_t b);
+
+/// Step 1: the employer from DOSSIER.DTA.
+Result<void> read_employer_file(std::string_view folder, ScanContext& context);
+/// Step 2: the contributory item codes from RUBRIQUEX.DTA.
+Result<void> read_contributory_items(std::string_view folder, ScanContext& context);
+/// Step 3: the employees from PERS0.DTA; fails when the table is absent.
+Result<void> read_employee_master(std::string_view folder, ScanContext& context);
+/// Step 4: the quarter totals from PAIES.DTA and its memo file.
+Result<void> read_pay_records(std::string_view folder, ScanContext& context);
+
+}  // namespace quartalo::pcpaie
