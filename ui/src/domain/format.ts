@@ -1,0 +1,119 @@
+// Small text and number helpers shared by the lines, the rules and the pack.
+// Everything here must accept whatever a hand-edited scan may hold without
+// throwing, because the rules promise issues, never exceptions.
+
+/** The blanks removed by trimming, written out so no engine's Unicode tables change them. */
+const BLANK_CLASS = '\\t\\n\\v\\f\\r \\u00a0\\u1680\\u2000-\\u200a\\u2028\\u2029\\u202f\\u205f\\u3000\\ufeff';
+const TRIM_RE = new RegExp(`^[${BLANK_CLASS}]+|[${BLANK_CLASS}]+$`, 'g');
+const NOT_DIGIT_RE = /[^0-9]/g;
+const NEITHER_DIGIT_NOR_BLANK_RE = new RegExp(`[^0-9${BLANK_CLASS}]`);
+
+/** Removes the declaration's blanks (ASCII and Unicode spaces, line separators, BOM) at both ends. */
+export function trimText(text: string): string {
+  return text.replace(TRIM_RE, '');
+}
+
+/** Keeps the ASCII digits 0-9 only; other Unicode digits are dropped. */
+export function onlyDigits(text: string): string {
+  return text.replace(NOT_DIGIT_RE, '');
+}
+
+/** True when the text holds a character that is neither an ASCII digit nor a blank. */
+export function hasNonDigitNonBlank(text: string): boolean {
+  return NEITHER_DIGIT_NOR_BLANK_RE.test(text);
+}
+
+/** Writes a number in plain decimal, never with an exponent (1e21 is written out in full). */
+export function plainDecimal(n: number): string {
+  const s = String(n);
+  const m = /^(-?)(\d)(?:\.(\d+))?e([+-]\d+)$/.exec(s);
+  if (!m) return s;
+  const sign = m[1] ?? '';
+  const digits = (m[2] ?? '') + (m[3] ?? '');
+  const point = 1 + Number(m[4]);
+  if (point >= digits.length) return sign + digits + '0'.repeat(point - digits.length);
+  if (point <= 0) return `${sign}0.${'0'.repeat(-point)}${digits}`;
+  return `${sign}${digits.slice(0, point)}.${digits.slice(point)}`;
+}
+
+/**
+ * The text form of a value that should be a text. A hand-edited scan may hold
+ * a number where a text belongs; it counts as its decimal text. Anything else
+ * (null, absent, booleans, objects) counts as the empty text so that the rules
+ * report it as missing rather than trusting it.
+ */
+export function asText(value: unknown): string {
+  if (typeof value === 'string') return value;
+  if (typeof value === 'number') return plainDecimal(value);
+  if (typeof value === 'bigint') return value.toString();
+  return '';
+}
+
+/**
+ * The numeric value of a duration or amount. Non-finite numbers and values
+ * that are not numbers count as 0, as a missing quarter does; a text holding
+ * a number is read, since hand-edited files often quote numbers.
+ */
+export function asNumber(value: unknown): number {
+  if (typeof value === 'number') return Number.isFinite(value) ? value : 0;
+  if (typeof value === 'bigint') return Number(value);
+  if (typeof value === 'string') {
+    const t = trimText(value);
+    if (t === '') return 0;
+    const n = Number(t);
+    return Number.isFinite(n) ? n : 0;
+  }
+  return 0;
+}
+
+/** Two digits, zero-padded: 7 is "07". */
+export function pad2(n: number): string {
+  return n < 10 && n >= 0 ? `0${n}` : String(n);
+}
+
+/** French grouping of a whole number: groups of three digits joined by U+202F. */
+export function frenchGrouped(n: number): string {
+  const s = plainDecimal(Math.abs(Math.trunc(n)));
+  const grouped = s.replace(/\B(?=(\d{3})+(?!\d))/g, '\u202f');
+  return n < 0 ? `-${grouped}` : grouped;
+}
+
+/**
+ * An amount of centimes as units, a point and two digits, with no thousands
+ * separator and a leading minus when negative.
+ *
+ * Amounts are JS numbers throughout the page: the scan's JSON is parsed into
+ * doubles, which hold every integer up to 2^53 centimes (about 90 000 billion
+ * dinars) exactly. A bigint is accepted as well and formatted exactly; a number
+ * beyond 2^53 is formatted as the exact integer the double holds.
+ *
+ * | input | text |
+ * |---|---|
+ * | 0 | 0.00 |
+ * | 7 | 0.07 |
+ * | -250 | -2.50 |
+ * | 123456789 | 1234567.89 |
+ *
+ * @throws RangeError when given a fractional or non-finite number: amounts are
+ *   integers once derived, so such a value is a programming error.
+ * @example formatCentimes(45050) // "450.50"
+ */
+export function formatCentimes(centimes: number | bigint): string {
+  if (typeof centimes === 'bigint') return formatBig(centimes);
+  if (!Number.isInteger(centimes)) {
+    throw new RangeError(`formatCentimes: not a whole number of centimes: ${String(centimes)}`);
+  }
+  if (!Number.isSafeInteger(centimes)) return formatBig(BigInt(centimes));
+  const negative = centimes < 0;
+  const abs = Math.abs(centimes);
+  const units = Math.floor(abs / 100);
+  const rest = abs % 100;
+  return `${negative ? '-' : ''}${units}.${rest < 10 ? '0' : ''}${rest}`;
+}
+
+function formatBig(centimes: bigint): string {
+  const negative = centimes < 0n;
+  const abs = negative ? -centimes : centimes;
+  const rest = abs % 100n;
+  return `${negative ? '-' : ''}${abs / 100n}.${rest < 10n ? '0' : ''}${rest}`;
+}

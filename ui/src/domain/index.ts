@@ -1,0 +1,28 @@
+// The declaration logic of the page: pure functions, no DOM, no platform calls.
+export type {
+  CompanyInfo,
+  DeclarationLine,
+  DeclarationPack,
+  EmployeeRecord,
+  EmployerForm,
+  Lang,
+  PackCompany,
+  PackEmployee,
+  PackQuarter,
+  PackQuarterKey,
+  QuarterTotals,
+  ReadDateResult,
+  ScanResult,
+  ScanStats,
+  Severity,
+  ValidationIssue,
+} from './types';
+export type { IssueCode } from './messages';
+export type { SignedPack } from './pack';
+export { formatCentimes } from './format';
+export { deriveDeclarationLines, salaryMass, UNIT_MONTHS } from './lines';
+export { emptyEmployerForm, employerFormFromScan, validateEmployer } from './employer';
+export { checkDeclarationYear, yearAfterScan } from './year';
+export { cnasKey, foldName, readDate, snmgFor, validateLine, validateLines } from './rules';
+export { hasErrors, issueMessage } from './messages';
+export { buildPack, packFile, PACK_EXTENSION } from './pack';

@@ -1,0 +1,264 @@
+import type { Lang, Severity, ValidationIssue } from './types';
+
+/** The codes of every employer, year and line rule. */
+export type IssueCode =
+  | 'MATRICULE_FORMAT'
+  | 'RAISON_SOCIALE_MISSING'
+  | 'CENTRE_PAYEUR_INVALID'
+  | 'TYPE_DECLARATION_INVALID'
+  | 'ANNEE_INVALID'
+  | 'NAS_SANITIZED'
+  | 'NAS_BAD_STRUCTURE'
+  | 'NAS_KEY_IMPOSSIBLE'
+  | 'NAS_KEY_MISMATCH'
+  | 'NAS_NO_CLE'
+  | 'NAS_BAD_LENGTH'
+  | 'NAME_MISSING'
+  | 'NAME_NON_LATIN'
+  | 'NAISSANCE_MISSING'
+  | 'NAISSANCE_FORMAT'
+  | 'NAISSANCE_INVALID'
+  | 'NAISSANCE_PARTIAL'
+  | 'AGE_IMPLAUSIBLE'
+  | 'NAS_BIRTH_MISMATCH'
+  | 'DATE_FORMAT'
+  | 'DATE_INVALID'
+  | 'DATE_PARTIAL'
+  | 'DATES_INCOHERENT'
+  | 'DAYS_INVALID'
+  | 'SALARY_NEGATIVE'
+  | 'DAYS_WITHOUT_SALARY'
+  | 'SALARY_WITHOUT_DAYS'
+  | 'SALARY_BELOW_SNMG'
+  | 'SALARY_ZERO'
+  | 'PERIOD_GAP'
+  | 'NAS_DUPLICATE';
+
+/** A French and an Arabic text. */
+export interface Bilingual {
+  fr: string;
+  ar: string;
+}
+
+/** The message templates; "{name}" marks a placeholder. */
+export const MESSAGES = {
+  MATRICULE_FORMAT: {
+    fr: "Le N° employeur (cotisant) doit contenir exactement 10 chiffres.",
+    ar: "رقم المستخدم (المساهم) يجب أن يتكوّن من 10 أرقام بالضبط.",
+  },
+  RAISON_SOCIALE_MISSING: {
+    fr: "La raison sociale est obligatoire.",
+    ar: "التسمية القانونية (raison sociale) إلزامية.",
+  },
+  CENTRE_PAYEUR_INVALID: {
+    fr: "Le code du centre payeur CNAS est obligatoire (≤ 5 chiffres).",
+    ar: "رمز مركز الدفع (centre payeur) التابع لـCNAS إلزامي (5 أرقام كحدّ أقصى).",
+  },
+  TYPE_DECLARATION_INVALID: {
+    fr: "Type de déclaration invalide : 'N' (normale) ou 'C' (complémentaire).",
+    ar: "نوع التصريح غير صالح: 'N' (عادي) أو 'C' (تكميلي).",
+  },
+  ANNEE_INVALID: {
+    fr: "Année de déclaration invalide ({year}) — attendu entre 2000 et {maxYear}.",
+    ar: "سنة التصريح غير صالحة ({year}) — يُنتظَر بين 2000 و{maxYear}.",
+  },
+  NAS_SANITIZED: {
+    fr: "NAS \"{nas}\" contient des caractères non numériques — ignorés à l'export.",
+    ar: "رقم الضمان \"{nas}\" يحوي أحرفاً غير رقمية — تُهمل عند التصدير.",
+  },
+  NAS_BAD_STRUCTURE: {
+    fr: "NAS {digits} : {problems} improbable.",
+    ar: "رقم الضمان {digits}: البنية {problems} غير معقولة.",
+  },
+  NAS_KEY_IMPOSSIBLE: {
+    fr: "NAS {digits} : la base ne peut porter de clé CNAS valide (calcul hors plage) — numéro improbable, vérifier l'attestation.",
+    ar: "رقم الضمان {digits}: القاعدة لا تحمل مفتاحاً (clé) صالحاً أصلاً (حساب خارج المجال) — رقم غير مرجَّح، راجعوا الشهادة (attestation).",
+  },
+  NAS_KEY_MISMATCH: {
+    fr: "NAS {digits} : clé {statedKey} incohérente (clé calculée {computedKey}) — vérifier l'attestation CNAS.",
+    ar: "رقم الضمان {digits}: المفتاح {statedKey} غير متسق (المفتاح المحسوب {computedKey}) — راجعوا شهادة CNAS.",
+  },
+  NAS_NO_CLE: {
+    fr: "NAS {digits} sans clé — saisir les 12 chiffres de l'attestation CNAS{keyHint}.",
+    ar: "رقم الضمان {digits} بلا مفتاح — أدخلوا الـ12 رقماً من شهادة CNAS{keyHint}.",
+  },
+  NAS_BAD_LENGTH: {
+    fr: "N° de sécurité sociale invalide (\"{nas}\") : 10 ou 12 chiffres attendus.",
+    ar: "رقم الضمان الاجتماعي غير صالح (\"{nas}\"): يُنتظَر 10 أو 12 رقماً.",
+  },
+  // "{who}" differs by language: "Nom" / "اللقب (nom)", "Prénom" / "الاسم (prénom)".
+  NAME_MISSING: {
+    fr: "{who} obligatoire.",
+    ar: "{who} إلزامي.",
+  },
+  NAME_NON_LATIN: {
+    fr: "{label} contient des caractères hors latin — saisir la forme figurant sur l'attestation CNAS.",
+    ar: "{label} يحوي أحرفاً غير لاتينية — أدخلوا الصيغة الواردة في شهادة CNAS.",
+  },
+  NAISSANCE_MISSING: {
+    fr: "Date de naissance obligatoire.",
+    ar: "تاريخ الميلاد إلزامي.",
+  },
+  NAISSANCE_FORMAT: {
+    fr: "Date de naissance illisible (\"{date}\") — format JJ/MM/AAAA.",
+    ar: "تاريخ الميلاد غير مقروء (\"{date}\") — الصيغة JJ/MM/AAAA.",
+  },
+  NAISSANCE_INVALID: {
+    fr: "Date de naissance impossible (\"{date}\").",
+    ar: "تاريخ ميلاد مستحيل (\"{date}\").",
+  },
+  NAISSANCE_PARTIAL: {
+    fr: "Date de naissance à jour/mois inconnus (\"{date}\") — tolérée par le portail, vérifier l'attestation CNAS.",
+    ar: "تاريخ ميلاد بيوم/شهر مجهولين (\"{date}\") — تقبله البوابة، لكن راجعوا شهادة CNAS.",
+  },
+  AGE_IMPLAUSIBLE: {
+    fr: "Année de naissance {birthYear} improbable — année de saisie au lieu de naissance ?",
+    ar: "سنة ميلاد {birthYear} غير معقولة — هل كُتبت سنة الإدخال مكان الميلاد؟",
+  },
+  NAS_BIRTH_MISMATCH: {
+    fr: "NAS {digits} : préfixe {prefix} ≠ année de naissance {birthYear2} — vérifier le NAS ou la date.",
+    ar: "رقم الضمان {digits}: البادئة {prefix} ≠ سنة الميلاد {birthYear2} — راجعوا الرقم أو التاريخ.",
+  },
+  DATE_FORMAT: {
+    fr: "Date {which} illisible (\"{date}\") — exportée vide.",
+    ar: "تاريخ {which} غير مقروء (\"{date}\") — يُصدَّر فارغاً.",
+  },
+  DATE_INVALID: {
+    fr: "Date {which} impossible (\"{date}\").",
+    ar: "تاريخ {which} مستحيل (\"{date}\").",
+  },
+  DATE_PARTIAL: {
+    fr: "Date {which} à jour/mois inconnus (\"{date}\") — vérifier.",
+    ar: "تاريخ {which} بيوم/شهر مجهولين (\"{date}\") — راجعوه.",
+  },
+  DATES_INCOHERENT: {
+    fr: "Date de sortie antérieure à la date d'entrée.",
+    ar: "تاريخ الخروج يسبق تاريخ الدخول.",
+  },
+  DAYS_INVALID: {
+    fr: "{quarter} : {duration} {unitWord} (plafond {cap} pour l'unité {unit}).",
+    ar: "{quarter}: المدة {duration} (السقف {cap} للوحدة {unit}).",
+  },
+  SALARY_NEGATIVE: {
+    fr: "{quarter} : montant négatif.",
+    ar: "{quarter}: مبلغ سالب.",
+  },
+  DAYS_WITHOUT_SALARY: {
+    fr: "{quarter} : {duration} {unitWord} déclaré(s) mais salaire nul.",
+    ar: "{quarter}: مدة {duration} مصرَّح بها لكن الأجر معدوم.",
+  },
+  SALARY_WITHOUT_DAYS: {
+    fr: "{quarter} : salaire déclaré mais durée nulle.",
+    ar: "{quarter}: أجر مصرَّح به لكن المدة معدومة.",
+  },
+  SALARY_BELOW_SNMG: {
+    fr: "{quarter} : salaire mensuel moyen sous le SNMG ({snmg} DA) — montant net saisi ?",
+    ar: "{quarter}: متوسط الأجر الشهري دون الأجر الأدنى SNMG ({snmg} دج) — هل أُدخل الصافي؟",
+  },
+  SALARY_ZERO: {
+    fr: "Salarié sans aucune durée ni salaire sur l'année.",
+    ar: "أجير بلا مدة ولا أجر على مدار السنة.",
+  },
+  PERIOD_GAP: {
+    fr: "{quarter} renseigné alors que le trimestre précédent est vide.",
+    ar: "{quarter} معبَّأ بينما الفصل السابق فارغ.",
+  },
+  NAS_DUPLICATE: {
+    fr: "NAS {base} déclaré deux fois (lignes {firstLine} et {line}).",
+    ar: "رقم الضمان {base} مصرَّح به مرتين (السطران {firstLine} و{line}).",
+  },
+} satisfies Record<IssueCode, Bilingual>;
+
+/** The severity of each code: errors block the export. */
+export const SEVERITY = {
+  MATRICULE_FORMAT: 'error',
+  RAISON_SOCIALE_MISSING: 'error',
+  CENTRE_PAYEUR_INVALID: 'error',
+  TYPE_DECLARATION_INVALID: 'error',
+  ANNEE_INVALID: 'error',
+  NAS_SANITIZED: 'warning',
+  NAS_BAD_STRUCTURE: 'warning',
+  NAS_KEY_IMPOSSIBLE: 'warning',
+  NAS_KEY_MISMATCH: 'warning',
+  NAS_NO_CLE: 'warning',
+  NAS_BAD_LENGTH: 'error',
+  NAME_MISSING: 'error',
+  NAME_NON_LATIN: 'warning',
+  NAISSANCE_MISSING: 'error',
+  NAISSANCE_FORMAT: 'error',
+  NAISSANCE_INVALID: 'error',
+  NAISSANCE_PARTIAL: 'warning',
+  AGE_IMPLAUSIBLE: 'warning',
+  NAS_BIRTH_MISMATCH: 'warning',
+  DATE_FORMAT: 'warning',
+  DATE_INVALID: 'warning',
+  DATE_PARTIAL: 'warning',
+  DATES_INCOHERENT: 'warning',
+  DAYS_INVALID: 'error',
+  SALARY_NEGATIVE: 'error',
+  DAYS_WITHOUT_SALARY: 'warning',
+  SALARY_WITHOUT_DAYS: 'warning',
+  SALARY_BELOW_SNMG: 'warning',
+  SALARY_ZERO: 'warning',
+  PERIOD_GAP: 'warning',
+  NAS_DUPLICATE: 'warning',
+} as const satisfies Record<IssueCode, Severity>;
+
+/** A placeholder value: one text for both languages, or one per language. */
+export type Param = string | Bilingual;
+
+/** Values for the placeholders of one message. */
+export type Params = Readonly<Record<string, Param>>;
+
+const PLACEHOLDER_RE = /\{(\w+)\}/g;
+
+/**
+ * Fills "{name}" placeholders in one pass, so a value that itself contains
+ * braces (a hand-typed number, say) is written as it is and never filled again.
+ * An unknown placeholder stays visible rather than vanishing.
+ */
+export function fillMessage(template: string, params: Params, lang: Lang): string {
+  return template.replace(PLACEHOLDER_RE, (whole, name: string) => {
+    const value = Object.prototype.hasOwnProperty.call(params, name) ? params[name] : undefined;
+    if (value === undefined) return whole;
+    return typeof value === 'string' ? value : value[lang];
+  });
+}
+
+/** Where an issue points, beyond its code. */
+export interface IssueTarget {
+  field?: string;
+  lineIndex?: number;
+  rowHint?: number;
+}
+
+/** Builds an issue with both messages from the table; absent targets stay absent properties. */
+export function makeIssue(code: IssueCode, params: Params = {}, target: IssueTarget = {}): ValidationIssue {
+  const template = MESSAGES[code];
+  const issue: ValidationIssue = {
+    severity: SEVERITY[code],
+    code,
+    message: fillMessage(template.fr, params, 'fr'),
+    messageAr: fillMessage(template.ar, params, 'ar'),
+  };
+  if (target.field !== undefined) issue.field = target.field;
+  if (target.lineIndex !== undefined) issue.lineIndex = target.lineIndex;
+  if (target.rowHint !== undefined) issue.rowHint = target.rowHint;
+  return issue;
+}
+
+/**
+ * The message of an issue in the given language: the Arabic one in Arabic
+ * unless it is empty, else the French one.
+ *
+ * @example issueMessage('ar', { ...issue, messageAr: '' }) // issue.message
+ */
+export function issueMessage(lang: Lang, issue: Pick<ValidationIssue, 'message' | 'messageAr'>): string {
+  if (lang === 'ar' && typeof issue.messageAr === 'string' && issue.messageAr !== '') return issue.messageAr;
+  return typeof issue.message === 'string' ? issue.message : '';
+}
+
+/** True when at least one issue blocks the export. */
+export function hasErrors(issues: readonly Pick<ValidationIssue, 'severity'>[]): boolean {
+  return issues.some((issue) => issue.severity === 'error');
+}

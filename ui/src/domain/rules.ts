@@ -1,0 +1,392 @@
+import { asNumber, asText, frenchGrouped, hasNonDigitNonBlank, onlyDigits, pad2, plainDecimal, trimText } from './format';
+import { makeIssue, type IssueCode, type IssueTarget, type Params } from './messages';
+import type { DeclarationLine, ReadDateResult, ValidationIssue } from './types';
+import { checkDeclarationYear } from './year';
+
+/** Length of a NAS base, and of a base followed by its two-digit key. */
+export const NAS_BASE_DIGITS = 10;
+export const NAS_FULL_DIGITS = 12;
+/** The weighted digit sum from which the key is taken: key = KEY_MODULUS - S. */
+export const KEY_MODULUS = 99;
+/** Duration cap per quarter, in the unit below. */
+export const QUARTER_CAP_MONTHS = 3;
+export const UNIT_WORD = 'mois';
+export const UNIT = 'M';
+/** The SNMG in centimes: before the change year, and from it on (or when no year is given). */
+export const SNMG_BEFORE_2026 = 2_000_000;
+export const SNMG_FROM_2026 = 2_400_000;
+export const SNMG_CHANGE_YEAR = 2026;
+/** Plausible age at the declaration year, in years, both ends included. */
+export const MIN_AGE = 14;
+export const MAX_AGE = 105;
+/** Years below this are never read as real dates (two-digit years typed short). */
+export const MIN_DATE_YEAR = 100;
+
+const STRUCTURE_ACTE = "n° d'acte de naissance « 0000 »";
+const STRUCTURE_SERIE = "série d'enregistrement « 0000 »";
+const STRUCTURE_JOINER = ' + ';
+
+const KEY_HINT = { fr: ' (clé calculée probable : {computedKey})', ar: ' (المفتاح المحسوب المرجَّح: {computedKey})' };
+const NAME_LABEL = { nom: 'Nom', prenom: 'Prénom' } as const;
+const NAME_MISSING_WHO = {
+  nom: { fr: 'Nom', ar: 'اللقب (nom)' },
+  prenom: { fr: 'Prénom', ar: 'الاسم (prénom)' },
+} as const;
+const WHICH_DATE = {
+  dateEntree: { fr: "d'entrée", ar: 'الدخول' },
+  dateSortie: { fr: 'de sortie', ar: 'الخروج' },
+} as const;
+
+/**
+ * The CNAS key of a ten-digit base: with d1..d10 the digits,
+ * S = 2 × (d1 + d3 + d5 + d7 + d9) + (d2 + d4 + d6 + d8 + d10), key = 99 − S.
+ *
+ * | input | result |
+ * |---|---|
+ * | not exactly ten ASCII digits once non-digits are removed | null |
+ * | S ≥ 99 | null |
+ * | otherwise | 99 − S, from 1 to 99 |
+ *
+ * @example cnasKey('1234567890') // 29
+ */
+export function cnasKey(text: unknown): number | null {
+  const digits = onlyDigits(asText(text));
+  if (digits.length !== NAS_BASE_DIGITS) return null;
+  let s = 0;
+  for (let i = 0; i < NAS_BASE_DIGITS; i++) {
+    const d = digits.charCodeAt(i) - 48;
+    s += i % 2 === 0 ? 2 * d : d;
+  }
+  const key = KEY_MODULUS - s;
+  return key >= 1 && key <= KEY_MODULUS ? key : null;
+}
+
+const DATE_DMY_RE = /^([0-9]{2})[/.-]([0-9]{2})[/.-]([0-9]{4})$/;
+const DATE_ISO_RE = /^([0-9]{4})-([0-9]{2})-([0-9]{2})$/;
+const DATE_PACKED_RE = /^([0-9]{2})([0-9]{2})([0-9]{4})$/;
+
+function daysInMonth(year: number, month: number): number {
+  if (month === 2) return (year % 4 === 0 && year % 100 !== 0) || year % 400 === 0 ? 29 : 28;
+  return month === 4 || month === 6 || month === 9 || month === 11 ? 30 : 31;
+}
+
+/**
+ * Reads a date written DD/MM/YYYY (separators "/", "." or "-", mixed allowed),
+ * YYYY-MM-DD or DDMMYYYY, blanks around ignored.
+ *
+ * | text | st | ymd |
+ * |---|---|---|
+ * | absent or blank | empty | |
+ * | none of the three forms | format | |
+ * | day and month both 00 | partial | year × 10000 |
+ * | a real Gregorian date, year ≥ 100 | ok | yyyymmdd |
+ * | anything else (00/03/1985, 31/04/1985, 01/01/0085) | invalid | yyyymmdd |
+ *
+ * @example readDate(' 15.03.1985 ') // { st: 'ok', ymd: 19850315 }
+ */
+export function readDate(text?: unknown): ReadDateResult {
+  const t = trimText(asText(text));
+  if (t === '') return { st: 'empty' };
+  let day: number;
+  let month: number;
+  let year: number;
+  let m = DATE_DMY_RE.exec(t);
+  if (m) {
+    day = Number(m[1]);
+    month = Number(m[2]);
+    year = Number(m[3]);
+  } else if ((m = DATE_ISO_RE.exec(t))) {
+    year = Number(m[1]);
+    month = Number(m[2]);
+    day = Number(m[3]);
+  } else if ((m = DATE_PACKED_RE.exec(t))) {
+    day = Number(m[1]);
+    month = Number(m[2]);
+    year = Number(m[3]);
+  } else {
+    return { st: 'format' };
+  }
+  if (day === 0 && month === 0) return { st: 'partial', ymd: year * 10000 };
+  const ymd = year * 10000 + month * 100 + day;
+  const real = year >= MIN_DATE_YEAR && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month);
+  return { st: real ? 'ok' : 'invalid', ymd };
+}
+
+const COMBINING_MARKS_RE = /[\u0300-\u036f]/g;
+const LIGATURE_OE_RE = /[œŒ]/g;
+const LIGATURE_AE_RE = /[æÆ]/g;
+const NON_LATIN_RE = /[^\u0020-\u007e\t\r\n]/;
+
+/**
+ * A name with its French accents and ligatures folded to plain Latin letters:
+ * NFD, combining marks removed, œ/Œ → "oe", æ/Æ → "ae", trimmed.
+ *
+ * @example foldName(' Œdipe Éloïse ') // "oedipe Eloise"
+ */
+export function foldName(text: unknown): string {
+  const folded = asText(text)
+    .normalize('NFD')
+    .replace(COMBINING_MARKS_RE, '')
+    .replace(LIGATURE_OE_RE, 'oe')
+    .replace(LIGATURE_AE_RE, 'ae');
+  return trimText(folded);
+}
+
+/**
+ * The SNMG (national minimum wage) in centimes for a declaration year.
+ *
+ * | annee | SNMG |
+ * |---|---|
+ * | a number below 2026 | 2 000 000 (20 000 DA) |
+ * | 2026 or later, or absent | 2 400 000 (24 000 DA) |
+ */
+export function snmgFor(annee?: number | null): number {
+  return typeof annee === 'number' && annee < SNMG_CHANGE_YEAR ? SNMG_BEFORE_2026 : SNMG_FROM_2026;
+}
+
+type DateField = 'dateEntree' | 'dateSortie';
+type NameField = 'nom' | 'prenom';
+
+/** A line as the rules see it: every field may be missing or of the wrong type. */
+type LooseLine = Partial<Record<keyof DeclarationLine, unknown>>;
+
+function lineOf(line: unknown): LooseLine {
+  return line !== null && typeof line === 'object' ? (line as LooseLine) : {};
+}
+
+function yearOf(annee: unknown): number | undefined {
+  return typeof annee === 'number' ? annee : undefined;
+}
+
+const DURATION_FIELDS = ['t1Jours', 't2Jours', 't3Jours', 't4Jours'] as const;
+const SALARY_FIELDS = ['t1SalaireCent', 't2SalaireCent', 't3SalaireCent', 't4SalaireCent'] as const;
+const SALARY_ISSUE_FIELDS = ['t1Salaire', 't2Salaire', 't3Salaire', 't4Salaire'] as const;
+const QUARTER_LABELS = ['T1', 'T2', 'T3', 'T4'] as const;
+
+/**
+ * Whether a quarter's salary is below the SNMG for its duration: A < SNMG × D,
+ * exactly as comparing the truncated monthly average (A × 1000 / D) with
+ * SNMG × 1000. A fractional duration (never derived from a scan, only possible
+ * in a hand-made line) prorates the SNMG by that fraction of a month: 1.5
+ * months are held to 1.5 × SNMG.
+ */
+export function belowSnmg(centimes: number, months: number, snmg: number): boolean {
+  return centimes < snmg * months;
+}
+
+/**
+ * Checks one declaration line, in this order (each issue carries the line's
+ * lineIndex and rowHint = empIndex + 1):
+ *
+ * | step | codes | when |
+ * |---|---|---|
+ * | 1 | NAS_SANITIZED | nas holds a character that is neither an ASCII digit nor a blank |
+ * | 2 | NAS_BAD_STRUCTURE | 10 or 12 digits and digits 3-6 or 7-10 all zero |
+ * | 3 | NAS_KEY_IMPOSSIBLE / NAS_KEY_MISMATCH / NAS_NO_CLE / NAS_BAD_LENGTH | 12 digits without a possible key or with a wrong key / 10 digits / any other length |
+ * | 4 | NAME_MISSING | nom, then prenom, blank |
+ * | 5 | NAME_NON_LATIN | nom, then prenom, folded, outside printable ASCII |
+ * | 6 | NAISSANCE_MISSING / _FORMAT / _INVALID / _PARTIAL | by readDate |
+ * | 7 | AGE_IMPLAUSIBLE | birth year outside annee − 105 … annee − 14 |
+ * | 8 | NAS_BIRTH_MISMATCH | first two NAS digits ≠ birth year mod 100 |
+ * | 9 | DATE_FORMAT / DATE_INVALID / DATE_PARTIAL | entry, then leaving date |
+ * | 10 | DATES_INCOHERENT | leaving before entry |
+ * | 11 | DAYS_INVALID, SALARY_NEGATIVE, DAYS_WITHOUT_SALARY, SALARY_WITHOUT_DAYS, SALARY_BELOW_SNMG | per quarter, T1 to T4 |
+ * | 12 | SALARY_ZERO | durations and salaries both sum to 0 |
+ * | 13 | PERIOD_GAP | first filled quarter after an empty one, past the first active quarter |
+ *
+ * Never throws: a missing field or a value of the wrong type is read as an
+ * empty text or 0 and reported like any other.
+ *
+ * @example validateLine({ ...line, nas: '1234567890' }, 2024) // NAS_NO_CLE with hint 29, …
+ */
+export function validateLine(line: DeclarationLine, annee?: number | null): ValidationIssue[] {
+  const l = lineOf(line);
+  const year = yearOf(annee);
+  const lineIndex = asNumber(l.lineIndex);
+  const target = (field?: string): IssueTarget => {
+    const t: IssueTarget = {};
+    if (field !== undefined) t.field = field;
+    t.lineIndex = lineIndex;
+    t.rowHint = asNumber(l.empIndex) + 1;
+    return t;
+  };
+  const issues: ValidationIssue[] = [];
+  const add = (code: IssueCode, params: Params, field?: string): void => {
+    issues.push(makeIssue(code, params, target(field)));
+  };
+
+  // NAS
+  const nas = asText(l.nas);
+  const digits = onlyDigits(nas);
+  const nasShaped = digits.length === NAS_BASE_DIGITS || digits.length === NAS_FULL_DIGITS;
+  if (hasNonDigitNonBlank(nas)) add('NAS_SANITIZED', { nas }, 'nas');
+  if (nasShaped) {
+    const problems: string[] = [];
+    if (digits.slice(2, 6) === '0000') problems.push(STRUCTURE_ACTE);
+    if (digits.slice(6, 10) === '0000') problems.push(STRUCTURE_SERIE);
+    if (problems.length > 0) add('NAS_BAD_STRUCTURE', { digits, problems: problems.join(STRUCTURE_JOINER) }, 'nas');
+  }
+  if (digits.length === NAS_FULL_DIGITS) {
+    const computed = cnasKey(digits.slice(0, NAS_BASE_DIGITS));
+    const stated = Number(digits.slice(NAS_BASE_DIGITS));
+    if (computed === null) add('NAS_KEY_IMPOSSIBLE', { digits }, 'nas');
+    else if (stated !== computed) {
+      add('NAS_KEY_MISMATCH', { digits, statedKey: pad2(stated), computedKey: pad2(computed) }, 'nas');
+    }
+  } else if (digits.length === NAS_BASE_DIGITS) {
+    const computed = cnasKey(digits);
+    // The hint holds a placeholder of its own; fill it here so the message's
+    // single pass sees plain text.
+    const keyHint =
+      computed === null
+        ? ''
+        : {
+            fr: KEY_HINT.fr.replace('{computedKey}', pad2(computed)),
+            ar: KEY_HINT.ar.replace('{computedKey}', pad2(computed)),
+          };
+    add('NAS_NO_CLE', { digits, keyHint }, 'nas');
+  } else {
+    add('NAS_BAD_LENGTH', { nas }, 'nas');
+  }
+
+  // Names
+  const names: Record<NameField, string> = { nom: asText(l.nom), prenom: asText(l.prenom) };
+  for (const field of ['nom', 'prenom'] as const) {
+    if (trimText(names[field]) === '') add('NAME_MISSING', { who: NAME_MISSING_WHO[field] }, field);
+  }
+  for (const field of ['nom', 'prenom'] as const) {
+    if (NON_LATIN_RE.test(foldName(names[field]))) add('NAME_NON_LATIN', { label: NAME_LABEL[field] }, field);
+  }
+
+  // Birth
+  const birthText = asText(l.dateNaissance);
+  const birth = readDate(birthText);
+  switch (birth.st) {
+    case 'empty':
+      add('NAISSANCE_MISSING', {}, 'dateNaissance');
+      break;
+    case 'format':
+      add('NAISSANCE_FORMAT', { date: birthText }, 'dateNaissance');
+      break;
+    case 'invalid':
+      add('NAISSANCE_INVALID', { date: birthText }, 'dateNaissance');
+      break;
+    case 'partial':
+      add('NAISSANCE_PARTIAL', { date: birthText }, 'dateNaissance');
+      break;
+    case 'ok':
+      break;
+  }
+  const birthYmd = (birth.st === 'ok' || birth.st === 'partial') && birth.ymd !== 0 ? birth.ymd : 0;
+  if (birthYmd !== 0) {
+    const birthYear = Math.floor(birthYmd / 10000);
+    if (year !== undefined && year !== 0 && (birthYear > year - MIN_AGE || birthYear < year - MAX_AGE)) {
+      add('AGE_IMPLAUSIBLE', { birthYear: String(birthYear) }, 'dateNaissance');
+    }
+    if (nasShaped) {
+      const prefix = Number(digits.slice(0, 2));
+      const birthYear2 = birthYear % 100;
+      if (prefix !== birthYear2) {
+        add('NAS_BIRTH_MISMATCH', { digits, prefix: pad2(prefix), birthYear2: pad2(birthYear2) }, 'nas');
+      }
+    }
+  }
+
+  // Entry and leaving
+  const read: Partial<Record<DateField, ReadDateResult>> = {};
+  for (const field of ['dateEntree', 'dateSortie'] as const) {
+    const text = asText(l[field]);
+    const r = readDate(text);
+    read[field] = r;
+    const params = { which: WHICH_DATE[field], date: text };
+    if (r.st === 'format') add('DATE_FORMAT', params, field);
+    else if (r.st === 'invalid') add('DATE_INVALID', params, field);
+    else if (r.st === 'partial') add('DATE_PARTIAL', params, field);
+  }
+  const entree = read.dateEntree;
+  const sortie = read.dateSortie;
+  if (entree?.st === 'ok' && sortie?.st === 'ok' && sortie.ymd < entree.ymd) {
+    add('DATES_INCOHERENT', {}, 'dateSortie');
+  }
+
+  // Quarters
+  const snmg = snmgFor(year);
+  const d: number[] = DURATION_FIELDS.map((f) => asNumber(l[f]));
+  const a: number[] = SALARY_FIELDS.map((f) => asNumber(l[f]));
+  let firstActive = -1;
+  for (let q = 0; q < 4; q++) {
+    const D = d[q] ?? 0;
+    const A = a[q] ?? 0;
+    const quarter = QUARTER_LABELS[q] ?? '';
+    const daysField = DURATION_FIELDS[q];
+    const salaryField = SALARY_ISSUE_FIELDS[q];
+    if (D < 0 || D > QUARTER_CAP_MONTHS) {
+      add(
+        'DAYS_INVALID',
+        { quarter, duration: plainDecimal(D), unitWord: UNIT_WORD, cap: String(QUARTER_CAP_MONTHS), unit: UNIT },
+        daysField,
+      );
+    }
+    if (A < 0) add('SALARY_NEGATIVE', { quarter }, salaryField);
+    if (D > 0 && A > 0 && firstActive < 0) firstActive = q;
+    if (A === 0 && D > 0) {
+      add('DAYS_WITHOUT_SALARY', { quarter, duration: plainDecimal(D), unitWord: UNIT_WORD }, salaryField);
+    }
+    if (A > 0 && D === 0) add('SALARY_WITHOUT_DAYS', { quarter }, daysField);
+    if (D > 0 && A > 0 && belowSnmg(A, D, snmg)) {
+      add('SALARY_BELOW_SNMG', { quarter, snmg: frenchGrouped(snmg / 100) }, salaryField);
+    }
+  }
+  const sum = (xs: number[]): number => xs.reduce((s, x) => s + x, 0);
+  if (sum(d) === 0 && sum(a) === 0) add('SALARY_ZERO', {});
+
+  const filled = (q: number): boolean => (d[q] ?? 0) > 0 || (a[q] ?? 0) > 0;
+  const empty = (q: number): boolean => d[q] === 0 && a[q] === 0;
+  for (let q = firstActive >= 0 ? firstActive + 1 : 1; q < 4; q++) {
+    if (filled(q) && empty(q - 1)) {
+      add('PERIOD_GAP', { quarter: QUARTER_LABELS[q] ?? '' }, DURATION_FIELDS[q]);
+      break;
+    }
+  }
+  return issues;
+}
+
+/**
+ * Checks every line: first the declaration year, then for each line in order
+ * a NAS_DUPLICATE warning when its ten-digit base was used by an earlier line
+ * (named by lineIndex + 1, as is the line itself), then the line's own issues.
+ * Bases shorter than ten digits take no part.
+ *
+ * @param now the moment whose local year bounds the declaration year; the clock by default.
+ * @example validateLines(lines, 1999) // ANNEE_INVALID first, then the line issues
+ */
+export function validateLines(
+  lines: readonly DeclarationLine[],
+  annee?: number | null,
+  now: Date = new Date(),
+): ValidationIssue[] {
+  const issues = checkDeclarationYear(annee, now);
+  if (!Array.isArray(lines)) return issues;
+  const firstByBase = new Map<string, number>();
+  for (const line of lines) {
+    const l = lineOf(line);
+    const base = onlyDigits(asText(l.nas)).slice(0, NAS_BASE_DIGITS);
+    if (base.length === NAS_BASE_DIGITS) {
+      const lineIndex = asNumber(l.lineIndex);
+      const first = firstByBase.get(base);
+      if (first === undefined) {
+        firstByBase.set(base, lineIndex);
+      } else {
+        issues.push(
+          makeIssue(
+            'NAS_DUPLICATE',
+            { base, firstLine: String(first + 1), line: String(lineIndex + 1) },
+            { field: 'nas', lineIndex, rowHint: asNumber(l.empIndex) + 1 },
+          ),
+        );
+      }
+    }
+    for (const issue of validateLine(line, annee)) issues.push(issue);
+  }
+  return issues;
+}

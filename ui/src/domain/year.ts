@@ -1,0 +1,52 @@
+import { asText } from './format';
+import { makeIssue } from './messages';
+import type { ScanResult, ValidationIssue } from './types';
+
+/** The earliest declaration year accepted. */
+export const MIN_DECLARATION_YEAR = 2000;
+/** How many years past the current calendar year a declaration may be made for. */
+export const MAX_YEARS_AHEAD = 2;
+
+/**
+ * Checks the declaration year against the local clock's calendar year.
+ *
+ * | annee | result |
+ * |---|---|
+ * | absent (undefined or null) | nothing |
+ * | not a whole number (2024.5, NaN, a text) | ANNEE_INVALID |
+ * | below 2000 | ANNEE_INVALID |
+ * | above the current year + 2 | ANNEE_INVALID |
+ * | otherwise | nothing |
+ *
+ * @param now the moment whose local year counts; the clock by default.
+ * @example checkDeclarationYear(1999) // [ANNEE_INVALID "… (1999) — attendu entre 2000 et …"]
+ */
+export function checkDeclarationYear(annee: number | null | undefined, now: Date = new Date()): ValidationIssue[] {
+  if (annee === undefined || annee === null) return [];
+  const maxYear = now.getFullYear() + MAX_YEARS_AHEAD;
+  const whole = typeof annee === 'number' && Number.isInteger(annee);
+  if (whole && annee >= MIN_DECLARATION_YEAR && annee <= maxYear) return [];
+  return [makeIssue('ANNEE_INVALID', { year: asText(annee), maxYear: String(maxYear) }, { field: 'annee' })];
+}
+
+/**
+ * The year to select after a scan: the newest year with pay, else the payroll
+ * file's closing year, else the year already selected. A result of 0 (or
+ * anything that is not a positive whole number, from a hand-edited scan)
+ * keeps the year already selected.
+ *
+ * @example yearAfterScan({ ...scan, years: [], company: { ...c, anneeCloture: 0 } }, 2025) // 2025
+ */
+export function yearAfterScan(scan: ScanResult | null | undefined, currentYear: number): number {
+  if (!scan) return currentYear;
+  const years: unknown = scan.years;
+  let chosen: unknown;
+  if (Array.isArray(years) && years.length > 0) {
+    chosen = years[0];
+  } else if (scan.company !== null && typeof scan.company === 'object') {
+    chosen = scan.company.anneeCloture;
+  } else {
+    return currentYear;
+  }
+  return typeof chosen === 'number' && Number.isInteger(chosen) && chosen > 0 ? chosen : currentYear;
+}
