@@ -1,7 +1,28 @@
 import { render } from 'preact';
+import './styles/fonts';
+import './styles/page.css';
+import { WorkflowModel } from './app/model';
+import { LanguageModel } from './i18n/language';
+import { createPlatform, windowInvoke } from './platform/bridge';
+import { App } from './ui/App';
+import { ModelsContext, type Models } from './ui/context';
 
-function App() {
-  return <main>Quartalo</main>;
+function localStorageOrNull(): Storage | null {
+  try {
+    return window.localStorage;
+  } catch {
+    return null;
+  }
 }
 
-render(<App />, document.getElementById('root')!);
+const models: Models = {
+  language: new LanguageModel({ storage: localStorageOrNull(), root: document.documentElement }),
+  wf: new WorkflowModel({ platform: createPlatform(windowInvoke(window)), currentYear: new Date().getFullYear() }),
+};
+
+render(
+  <ModelsContext.Provider value={models}>
+    <App />
+  </ModelsContext.Provider>,
+  document.getElementById('root')!,
+);

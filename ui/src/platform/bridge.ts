@@ -1,0 +1,79 @@
+import type { ScanResult } from '../domain';
+
+/** The window shell's command channel, installed before any page script runs. */
+export interface ShellBridge {
+  invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
+}
+
+declare global {
+  interface Window {
+    __QUARTALO__?: ShellBridge;
+  }
+}
+
+/** Calls one back-end command by name. */
+export type Invoke = (command: string, args: Record<string, unknown>) => Promise<unknown>;
+
+/** A failed back-end call, carrying the text to show the user. */
+export class BridgeError extends Error {
+  override name = 'BridgeError';
+}
+
+/** The text of a failure: a string as it is, an Error's message, anything else as JSON. */
+export function failureText(reason: unknown): string {
+  if (typeof reason === 'string') return reason;
+  if (reason instanceof Error) return reason.message;
+  try {
+    const json = JSON.stringify(reason);
+    if (json !== undefined) return json;
+  } catch {
+    // Falls through to String() for values JSON cannot write (cycles, BigInt).
+  }
+  return String(reason);
+}
+
+/** The invoke function of the window this page runs in. */
+export function windowInvoke(win: Window): Invoke {
+  return async (command, args) => {
+    const bridge = win.__QUARTALO__;
+    if (!bridge) throw new BridgeError(`${command}: pont Quartalo indisponible`);
+    try {
+      return await bridge.invoke(command, args);
+    } catch (reason) {
+      throw new BridgeError(failureText(reason));
+    }
+  };
+}
+
+/** The back-end services the page uses. */
+export interface Platform {
+  /** Asks for one folder; null when the user cancels. */
+  pickFolder(title: string): Promise<string | null>;
+  /** Reads a payroll folder. */
+  scanFolder(path: string): Promise<ScanResult>;
+  /** Asks where to save the pack; null when the user cancels. */
+  pickSaveTarget(defaultPath: string, filterName: string): Promise<string | null>;
+  /** Creates or truncates `path` and writes `bytes` into it. */
+  writeFile(path: string, bytes: Uint8Array): Promise<void>;
+}
+
+const asPath = (value: unknown): string | null => (typeof value === 'string' ? value : null);
+
+/** The typed commands over one invoke function. */
+export function createPlatform(invoke: Invoke): Platform {
+  return {
+    async pickFolder(title) {
+      return asPath(await invoke('dialog:open', { options: { directory: true, multiple: false, title } }));
+    },
+    async scanFolder(path) {
+      return (await invoke('scan_pcpaie_folder', { path })) as ScanResult;
+    },
+    async pickSaveTarget(defaultPath, filterName) {
+      const options = { defaultPath, filters: [{ name: filterName, extensions: ['quartalopack'] }] };
+      return asPath(await invoke('dialog:save', { options }));
+    },
+    async writeFile(path, bytes) {
+      await invoke('write_file_bytes', { path, data: Array.from(bytes) });
+    },
+  };
+}

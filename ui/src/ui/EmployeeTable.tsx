@@ -1,0 +1,186 @@
+import { memo } from 'preact/compat';
+import type { TableRow } from '../app/review';
+import { employeeTag } from '../app/review';
+import { fill, FIXED } from '../i18n/texts';
+import { useLang, useModels, type LangAccess } from './context';
+
+const NAS_MAX_LENGTH = 14;
+
+function NasCell({ row, access }: { row: TableRow; access: LangAccess }) {
+  const { wf } = useModels();
+  const { matricule } = row.employee;
+  if (row.showEditor) {
+    return (
+      <input
+        type="text"
+        inputMode="numeric"
+        class="nas-editor mono"
+        dir="ltr"
+        maxLength={NAS_MAX_LENGTH}
+        placeholder={FIXED.nasPlaceholder}
+        aria-label={`${access.t('colNas')} — ${employeeTag(row.employee)}`}
+        value={row.shownNas}
+        onFocus={() => wf.setEditingNas(matricule)}
+        onBlur={() => wf.setEditingNas(null)}
+        onInput={(e) => {
+          const input = e.currentTarget;
+          wf.setNas(matricule, input.value);
+          // The stored number may not change (a letter typed), so put the shown one back by hand.
+          const shown = wf.nasOverrides.value.get(matricule) ?? row.employee.nas;
+          if (input.value !== shown) input.value = shown;
+        }}
+      />
+    );
+  }
+  return (
+    <>
+      <span dir="ltr">{row.shownNas || '—'}</span>
+      {row.employee.nasFixed && (
+        <>
+          {' '}
+          <span class="badge badge-fixed" title={access.t('nasFixedTip')}>
+            {access.t('nasFixedBadge')}
+          </span>
+        </>
+      )}
+    </>
+  );
+}
+
+function RowView({ row, access }: { row: TableRow; access: LangAccess }) {
+  const { wf } = useModels();
+  const e = row.employee;
+  const look = row.excluded ? 'excluded' : !row.hasSalary ? 'idle' : row.needsNumber || row.bad ? 'bad' : undefined;
+  return (
+    <tr data-look={look} data-nocnas={e.noCnas || undefined} data-matricule={e.matricule}>
+      <td class="col-nas mono">
+        <NasCell row={row} access={access} />
+      </td>
+      <td class="col-name">
+        <span class="name">{e.nom || e.matricule}</span> {e.prenom}
+        {e.fromPaiesOnly && (
+          <>
+            {' '}
+            <span class="badge badge-paies">{access.t('paiesOnlyBadge')}</span>
+          </>
+        )}
+        {e.noCnas && (
+          <>
+            {' '}
+            <span class="badge badge-nocnas">{FIXED.noCnasBadge}</span>
+          </>
+        )}
+      </td>
+      <td class="col-fonction" title={e.fonction || undefined}>
+        {e.fonction || '—'}
+      </td>
+      {row.quarters.map((text, q) => (
+        <td class="col-quarter mono" key={q}>
+          <span dir="ltr">{text}</span>
+        </td>
+      ))}
+      <td class="col-action">
+        <button
+          type="button"
+          class="row-toggle"
+          data-excluded={row.excluded}
+          title={access.t(row.excluded ? 'reinclude' : 'exclude')}
+          aria-label={`${access.t(row.excluded ? 'reinclude' : 'exclude')} — ${employeeTag(e)}`}
+          onClick={() => wf.toggleExcluded(e.matricule)}
+        >
+          {row.excluded ? '↩' : '✕'}
+        </button>
+      </td>
+    </tr>
+  );
+}
+
+// Rows are rebuilt on every change of the table's inputs; an unchanged row skips its redraw.
+const Row = memo(RowView, (a, b) => {
+  if (a.access.lang !== b.access.lang) return false;
+  const x = a.row;
+  const y = b.row;
+  return (
+    x.employee === y.employee &&
+    x.index === y.index &&
+    x.shownNas === y.shownNas &&
+    x.showEditor === y.showEditor &&
+    x.needsNumber === y.needsNumber &&
+    x.excluded === y.excluded &&
+    x.bad === y.bad &&
+    x.hasSalary === y.hasSalary &&
+    x.quarters.every((text, q) => text === y.quarters[q])
+  );
+});
+
+function Toolbar() {
+  const { wf } = useModels();
+  const { t } = useLang();
+  const badCount = wf.badEmpIdx.value.size;
+  const badOnly = wf.badOnly.value;
+  const excludedCount = wf.excluded.value.size;
+  return (
+    <div class="toolbar">
+      <input
+        type="search"
+        class="search"
+        placeholder={t('searchPlaceholder')}
+        aria-label={t('searchPlaceholder')}
+        value={wf.search.value}
+        onInput={(e) => wf.setSearch(e.currentTarget.value)}
+        spellcheck={false}
+      />
+      {badCount > 0 && (
+        <button
+          type="button"
+          class="chip chip-bad"
+          aria-pressed={badOnly}
+          data-on={badOnly}
+          onClick={() => wf.toggleBadOnly()}
+        >
+          {fill(t('badOnlyToggle'), { count: badCount, suffix: badOnly ? t('badOnlySuffix') : '' }).trim()}
+        </button>
+      )}
+      {excludedCount > 0 && (
+        <button type="button" class="chip chip-restore" onClick={() => wf.restoreExcluded()}>
+          {fill(t('restoreExcluded'), { count: excludedCount })}
+        </button>
+      )}
+    </div>
+  );
+}
+
+export function EmployeeTable() {
+  const { wf } = useModels();
+  const access = useLang();
+  const { t } = access;
+  const { rows, more } = wf.table.value;
+  return (
+    <div class="table-box" id="employee-table">
+      <Toolbar />
+      <div class="table-scroll">
+        <table class="employees">
+          <thead>
+            <tr>
+              <th class="col-nas">{t('colNas')}</th>
+              <th>{t('colName')}</th>
+              <th>{t('colFonction')}</th>
+              {FIXED.quarters.map((label) => (
+                <th class="col-quarter" key={label}>
+                  <span dir="ltr">{label}</span>
+                </th>
+              ))}
+              <th class="col-action" />
+            </tr>
+          </thead>
+          <tbody>
+            {rows.map((row) => (
+              <Row key={row.employee.matricule + '\u0000' + row.index} row={row} access={access} />
+            ))}
+          </tbody>
+        </table>
+      </div>
+      {more > 0 && <p class="more-rows">{fill(t('moreRows'), { n: more })}</p>}
+    </div>
+  );
+}

@@ -1,0 +1,88 @@
+import type { Lang } from '../domain';
+import type { TextKey } from '../i18n/texts';
+import { MAKER_SITE_URL } from '../platform/links';
+import { useLang, useModels } from './context';
+import { ExternalLink } from './ExternalLink';
+import { NembraLogo } from './Logo';
+
+const LANG_BUTTONS: readonly { code: Lang; label: string }[] = [
+  { code: 'fr', label: 'FR' },
+  { code: 'ar', label: 'ع' },
+];
+
+function LanguageSwitch() {
+  const { language } = useModels();
+  const { t, lang } = useLang();
+  return (
+    <div class="lang-switch" role="group" aria-label={t('langGroup')}>
+      {LANG_BUTTONS.map(({ code, label }) => (
+        <button
+          type="button"
+          key={code}
+          lang={code}
+          aria-pressed={lang === code}
+          data-selected={lang === code}
+          onClick={() => language.setLang(code)}
+        >
+          {label}
+        </button>
+      ))}
+    </div>
+  );
+}
+
+const STEP_LABELS: readonly TextKey[] = ['stepFolder', 'stepReview', 'stepExport'];
+
+function StepIndicator() {
+  const { wf } = useModels();
+  const { t } = useLang();
+  const current = wf.screen.value;
+  return (
+    <ol class="steps">
+      {STEP_LABELS.map((key, k) => {
+        const state = k < current ? 'done' : k === current ? 'current' : 'todo';
+        return (
+          <li key={key} data-state={state} aria-current={k === current ? 'step' : undefined}>
+            {k > 0 && <span class="steps-joint" aria-hidden="true" />}
+            <span class="steps-badge">
+              {state === 'done' ? '✓' : k + 1}
+            </span>
+            <span class="steps-label">{t(key)}</span>
+          </li>
+        );
+      })}
+    </ol>
+  );
+}
+
+export function Header() {
+  const { t } = useLang();
+  return (
+    <header class="header">
+      <div class="header-row">
+        <span class="wordmark">QUARTALO</span>
+        <ExternalLink href={MAKER_SITE_URL} class="maker-badge">
+          {t('by')} <NembraLogo />
+        </ExternalLink>
+        <span class="offline-badge">{t('offline')}</span>
+        <div class="header-end">
+          <LanguageSwitch />
+          <StepIndicator />
+        </div>
+      </div>
+    </header>
+  );
+}
+
+export function Footer() {
+  const { t } = useLang();
+  return (
+    <footer class="footer">
+      QUARTALO — {t('footerProduct')}{' '}
+      <ExternalLink href={MAKER_SITE_URL} class="footer-logo">
+        <NembraLogo />
+      </ExternalLink>{' '}
+      · {t('footerNote')}
+    </footer>
+  );
+}
