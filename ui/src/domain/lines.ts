@@ -23,7 +23,8 @@ function quarterOf(yearEntry: unknown, q: number): Quarter {
   const element: unknown = yearEntry[q];
   if (element === null || typeof element !== 'object') return EMPTY_QUARTER;
   const e = element as Record<string, unknown>;
-  return { months: asNumber(e['months']), centimes: Math.round(asNumber(e['centimes'])) };
+  // Adding 0 turns the -0 that Math.round gives for -0.5 into a plain 0.
+  return { months: asNumber(e['months']), centimes: Math.round(asNumber(e['centimes'])) + 0 };
 }
 
 /**

@@ -1,0 +1,169 @@
+import { describe, expect, it } from 'vitest';
+import { deriveDeclarationLines, salaryMass } from './lines';
+import type { DeclarationLine, EmployeeRecord, QuarterTotals, ScanResult } from './types';
+
+const NONE = new Set<string>();
+const NO_OVERRIDES = new Map<string, string>();
+
+function q(months: number, centimes: number): QuarterTotals {
+  return { months, centimes };
+}
+
+function employee(matricule: string, years: EmployeeRecord['years'], patch: Partial<EmployeeRecord> = {}): EmployeeRecord {
+  return {
+    matricule,
+    nom: `Nom ${matricule}`,
+    prenom: `Prenom ${matricule}`,
+    nas: `85012345${matricule.padStart(2, '0')}`,
+    naissance: '15/03/1985',
+    entree: '01/01/2020',
+    sortie: '',
+    fonction: 'Agent',
+    noCnas: false,
+    nasFixed: false,
+    fromPaiesOnly: false,
+    years,
+    ...patch,
+  };
+}
+
+function scanOf(employees: EmployeeRecord[]): ScanResult {
+  return {
+    company: null,
+    employees,
+    years: [2024],
+    warnings: [],
+    stats: { paiesRecords: 0, periodsSkipped: 0, employeesWithSalary: 0 },
+  };
+}
+
+const PAID = { '2024': [q(3, 100), q(0, 0), q(0, 0), q(0, 0)] };
+const UNPAID = { '2024': [q(3, 0), q(2, 0), q(0, 0), q(0, 0)] };
+
+function indexes(lines: DeclarationLine[]): [number, number][] {
+  return lines.map((l) => [l.lineIndex, l.empIndex]);
+}
+
+describe('deriveDeclarationLines', () => {
+  it('gives no lines without a scan', () => {
+    expect(deriveDeclarationLines(null, 2024, false, NONE, NO_OVERRIDES)).toEqual([]);
+  });
+
+  it('builds a line with every field in place', () => {
+    const scan = scanOf([
+      employee('7', { '2023': [q(3, 999), q(3, 999), q(3, 999), q(3, 999)], '2024': [q(3, 6_000_000), q(2, -50), q(0, 0), q(1, 12)] }),
+    ]);
+    expect(deriveDeclarationLines(scan, 2024, false, NONE, NO_OVERRIDES)).toStrictEqual([
+      {
+        lineIndex: 0,
+        empIndex: 0,
+        nas: '8501234507',
+        nom: 'Nom 7',
+        prenom: 'Prenom 7',
+        dateNaissance: '15/03/1985',
+        dateEntree: '01/01/2020',
+        observation: 'Agent',
+        unite: 'M',
+        t1Jours: 3,
+        t2Jours: 2,
+        t3Jours: 0,
+        t4Jours: 1,
+        t1SalaireCent: 6_000_000,
+        t2SalaireCent: -50,
+        t3SalaireCent: 0,
+        t4SalaireCent: 12,
+      },
+    ]);
+  });
+
+  it('leaves empty dates and function out as absent properties', () => {
+    const scan = scanOf([employee('1', PAID, { naissance: '', entree: '', sortie: '', fonction: '' })]);
+    const [line] = deriveDeclarationLines(scan, 2024, false, NONE, NO_OVERRIDES);
+    for (const key of ['dateNaissance', 'dateEntree', 'dateSortie', 'observation']) {
+      expect(line).not.toHaveProperty(key);
+    }
+  });
+
+  it('keeps blank texts as they are', () => {
+    const scan = scanOf([employee('1', PAID, { sortie: ' ' })]);
+    expect(deriveDeclarationLines(scan, 2024, false, NONE, NO_OVERRIDES)[0]?.dateSortie).toBe(' ');
+  });
+
+  it.each([
+    ['no entry for the year', { '2023': PAID['2024'] }],
+    ['months but no salary', UNPAID],
+    ['only negative amounts', { '2024': [q(3, -1), q(0, -200), q(0, 0), q(0, 0)] }],
+    ['no years at all', {}],
+    ['a year with missing quarters', { '2024': [q(3, 0)] }],
+  ])('drops an employee with %s', (_name, years) => {
+    expect(deriveDeclarationLines(scanOf([employee('1', years)]), 2024, false, NONE, NO_OVERRIDES)).toEqual([]);
+  });
+
+  it('numbers the selected employees before dropping the unpaid ones', () => {
+    const scan = scanOf([employee('A', PAID), employee('B', UNPAID), employee('C', PAID)]);
+    expect(indexes(deriveDeclarationLines(scan, 2024, false, NONE, NO_OVERRIDES))).toEqual([
+      [0, 0],
+      [2, 2],
+    ]);
+    expect(indexes(deriveDeclarationLines(scan, 2024, false, new Set(['A']), NO_OVERRIDES))).toEqual([[1, 2]]);
+  });
+
+  it('declares NO_CNAS employees only when asked to, numbering them like any other', () => {
+    const scan = scanOf([employee('A', PAID, { noCnas: true }), employee('B', PAID)]);
+    expect(indexes(deriveDeclarationLines(scan, 2024, false, NONE, NO_OVERRIDES))).toEqual([[0, 1]]);
+    expect(indexes(deriveDeclarationLines(scan, 2024, true, NONE, NO_OVERRIDES))).toEqual([
+      [0, 0],
+      [1, 1],
+    ]);
+  });
+
+  it('applies exclusions and corrections by matricule, to every employee sharing it', () => {
+    const scan = scanOf([employee('A', PAID, { nas: '1' }), employee('B', PAID), employee('A', PAID, { nas: '2' })]);
+    const corrected = deriveDeclarationLines(scan, 2024, false, NONE, new Map([['A', '123456789029']]));
+    expect(corrected.map((l) => l.nas)).toEqual(['123456789029', '850123450B', '123456789029']);
+    expect(deriveDeclarationLines(scan, 2024, false, NONE, NO_OVERRIDES).map((l) => l.nas)).toEqual(['1', '850123450B', '2']);
+    expect(indexes(deriveDeclarationLines(scan, 2024, false, new Set(['A']), NO_OVERRIDES))).toEqual([[0, 1]]);
+  });
+
+  it.each([
+    [100.5, 101],
+    [-100.5, -100],
+    [100.4, 100],
+    [-0.5, 0],
+  ])('rounds %d centimes to %d, halves upward', (centimes, rounded) => {
+    const scan = scanOf([employee('1', { '2024': [q(3, 500), q(1, centimes), q(0, 0), q(0, 0)] })]);
+    expect(deriveDeclarationLines(scan, 2024, false, NONE, NO_OVERRIDES)[0]?.t2SalaireCent).toBe(rounded);
+  });
+
+  it('reads a hand-edited scan without throwing', () => {
+    const odd = {
+      company: null,
+      employees: [
+        null,
+        42,
+        { matricule: 7, nas: 8501234567, nom: null, years: { '2024': [null, { months: '3', centimes: '150000' }, 'x'] } },
+        { matricule: 'x', years: { '2024': 'nothing' } },
+        { matricule: 'y', years: null },
+        { matricule: 'z' },
+      ],
+    } as unknown as ScanResult;
+    const lines = deriveDeclarationLines(odd, 2024, false, NONE, NO_OVERRIDES);
+    expect(lines).toHaveLength(1);
+    expect(lines[0]).toMatchObject({ lineIndex: 0, empIndex: 2, nas: '8501234567', nom: '', t1Jours: 0, t2Jours: 3, t2SalaireCent: 150000 });
+    expect(deriveDeclarationLines({ employees: 'none' } as unknown as ScanResult, 2024, false, NONE, NO_OVERRIDES)).toEqual([]);
+  });
+});
+
+describe('salaryMass', () => {
+  it('is 0 for no lines', () => {
+    expect(salaryMass([])).toBe(0);
+  });
+
+  it('adds the four quarters of every line, negative ones included', () => {
+    const scan = scanOf([
+      employee('A', { '2024': [q(3, 100), q(3, -30), q(3, 7), q(3, 1)] }),
+      employee('B', { '2024': [q(3, 0), q(0, 0), q(0, 0), q(3, 1_000_000_000_000)] }),
+    ]);
+    expect(salaryMass(deriveDeclarationLines(scan, 2024, false, NONE, NO_OVERRIDES))).toBe(1_000_000_000_078);
+  });
+});
