@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+
+namespace quartalo::app {
+
+/// The product's name, shown in the window title and given to WebDriver sessions.
+inline constexpr std::string_view k_product_name = "Quartalo";
+/// The product's version.
+inline constexpr std::string_view k_product_version = "0.1.0";
+/// The maker, shown after the product name in the window title.
+inline constexpr std::string_view k_maker = "Nembra";
+/// The reverse-domain identifier: names the per-user storage folder, the desktop entry and the icons.
+inline constexpr std::string_view k_application_id = "com.nembra.quartalo";
+/// The one-line description of the package.
+inline constexpr std::string_view k_description = "Quartalo — générateur de fichiers CNAS depuis un dossier PCPAIE";
+
+}  // namespace quartalo::app

@@ -1,0 +1,41 @@
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <utility>
+
+#include "app/commands.h"
+#include "app/config.h"
+#include "app/page_files.h"
+#include "shell/shell.h"
+
+namespace {
+
+// A WebDriver session may drive the window only when the environment asks for
+// it: end-to-end tests set it, a user's start never does.
+bool automation_requested()
+{
+    char const* value = std::getenv("QUARTALO_AUTOMATION");
+    return value && std::string_view(value) == "1";
+}
+
+}  // namespace
+
+int main()
+{
+    using namespace quartalo;
+
+    shell::Config config = app::make_config(app::page_script_digests(), automation_requested());
+    config.files = app::page_files();
+    config.icons = app::icon_images();
+
+    shell::Shell shell(std::move(config));
+    shell.register_dialogs();
+    shell.register_command_handler(app::handle_command);
+
+    auto const outcome = shell.run();
+    if (!outcome) {
+        std::fprintf(stderr, "erreur au démarrage de Quartalo: %s\n", outcome.error().c_str());
+        return EXIT_FAILURE;
+    }
+    return EXIT_SUCCESS;
+}

@@ -1,0 +1,160 @@
+#include "shell/shell.h"
+
+#include <array>
+#include <cstdio>
+
+namespace quartalo::shell {
+namespace {
+
+bool ends_with(std::string_view text, std::string_view tail)
+{
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+bool starts_with_ascii_nocase(std::string_view text, std::string_view head)
+{
+    if (text.size() < head.size())
+        return false;
+    for (std::size_t i = 0; i < head.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != head[i])
+            return false;
+    }
+    return true;
+}
+
+// Length of the UTF-8 sequence starting at `s[i]`, or 0 when it is not a
+// well-formed one (overlong forms, surrogates and values past U+10FFFF included).
+std::size_t utf8_sequence_length(std::string_view s, std::size_t i)
+{
+    auto const byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char const c = byte(i);
+    auto const cont = [&](std::size_t k) { return k < s.size() && (byte(k) & 0xC0) == 0x80; };
+    if (c < 0x80)
+        return 1;
+    if (c >= 0xC2 && c <= 0xDF)
+        return cont(i + 1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        if (!cont(i + 1) || !cont(i + 2))
+            return 0;
+        unsigned char const c1 = byte(i + 1);
+        if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0))
+            return 0;
+        return 3;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        if (!cont(i + 1) || !cont(i + 2) || !cont(i + 3))
+            return 0;
+        unsigned char const c1 = byte(i + 1);
+        if ((c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 >= 0x90))
+            return 0;
+        return 4;
+    }
+    return 0;
+}
+
+}  // namespace
+
+CommandReply Shell::dispatch(std::string_view command, std::string_view args_json) const
+{
+    if (m_handler) {
+        if (auto reply = m_handler(command, args_json))
+            return std::move(*reply);
+    }
+    return fail("Command " + std::string(command) + " not found");
+}
+
+EmbeddedFile const* find_file(std::span<const EmbeddedFile> files, std::string_view path)
+{
+    if (!path.empty() && path.front() == '/')
+        path.remove_prefix(1);
+    for (auto const& file : files) {
+        std::string_view candidate = file.path;
+        if (!candidate.empty() && candidate.front() == '/')
+            candidate.remove_prefix(1);
+        if (candidate == path)
+            return &file;
+    }
+    return nullptr;
+}
+
+std::string_view content_type_for(std::string_view path)
+{
+    struct Kind {
+        std::string_view extension;
+        std::string_view type;
+    };
+    static constexpr std::array<Kind, 12> kinds{{
+        {".html", "text/html; charset=utf-8"},
+        {".js", "text/javascript; charset=utf-8"},
+        {".mjs", "text/javascript; charset=utf-8"},
+        {".css", "text/css; charset=utf-8"},
+        {".woff2", "font/woff2"},
+        {".woff", "font/woff"},
+        {".ttf", "font/ttf"},
+        {".svg", "image/svg+xml"},
+        {".png", "image/png"},
+        {".ico", "image/x-icon"},
+        {".json", "application/json"},
+        {".txt", "text/plain; charset=utf-8"},
+    }};
+    for (auto const& kind : kinds) {
+        if (ends_with(path, kind.extension))
+            return kind.type;
+    }
+    return "application/octet-stream";
+}
+
+bool is_external_link(std::string_view uri)
+{
+    return starts_with_ascii_nocase(uri, "https://") || starts_with_ascii_nocase(uri, "http://") ||
+           starts_with_ascii_nocase(uri, "mailto:");
+}
+
+std::string json_quote(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned char const c = static_cast<unsigned char>(text[i]);
+        switch (c) {
+        case '"': out += "\\\""; ++i; continue;
+        case '\\': out += "\\\\"; ++i; continue;
+        case '\n': out += "\\n"; ++i; continue;
+        case '\r': out += "\\r"; ++i; continue;
+        case '\t': out += "\\t"; ++i; continue;
+        case '\b': out += "\\b"; ++i; continue;
+        case '\f': out += "\\f"; ++i; continue;
+        default: break;
+        }
+        if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+            ++i;
+            continue;
+        }
+        std::size_t const n = utf8_sequence_length(text, i);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+            continue;
+        }
+        out.append(text.substr(i, n));
+        i += n;
+    }
+    out += '"';
+    return out;
+}
+
+std::string reply_envelope(CommandReply const& reply)
+{
+    if (reply)
+        return "{\"ok\":true,\"value\":" + *reply + "}";
+    return "{\"ok\":false,\"error\":" + json_quote(reply.error()) + "}";
+}
+
+}  // namespace quartalo::shell

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "base/result.h"
+
+namespace quartalo::shell {
+
+/// One file of the page, stored Brotli-compressed inside the executable.
+struct EmbeddedFile {
+    std::string_view path;                       ///< From the page root, e.g. "/index.html".
+    std::span<const std::uint8_t> compressed;    ///< The Brotli stream.
+    std::size_t size;                            ///< Length once decompressed.
+};
+
+/// One square PNG image of the application icon.
+struct IconImage {
+    int size;
+    std::span<const std::uint8_t> png;
+};
+
+/// Who the program is; the identifier keys the per-user storage folder.
+struct Identity {
+    std::string name;
+    std::string version;
+    std::string maker;
+    std::string identifier;
+};
+
+/// The main window as it opens.
+struct WindowSettings {
+    std::string label;
+    std::string title;
+    int width = 0;
+    int height = 0;
+    int min_width = 0;
+    int min_height = 0;
+    bool resizable = true;
+    std::string page = "index.html";  ///< Path from the page root of the first page loaded.
+};
+
+/// Everything the shell needs, complete before any window exists.
+struct Config {
+    Identity identity;
+    WindowSettings window;
+    std::string content_security_policy;  ///< Sent with every HTML response.
+    std::span<const EmbeddedFile> files;
+    std::span<const IconImage> icons;
+    bool automation = false;  ///< Lets a WebDriver session drive the view (tests only).
+};
+
+/// A command's answer: the JSON text of the value, or a failure text that the page receives as a JSON string.
+using CommandReply = Result<std::string>;
+
+/// Answers a page call by command name and JSON argument text; nullopt when the name is not one of its commands.
+using CommandHandler = std::function<std::optional<CommandReply>(std::string_view command, std::string_view args_json)>;
+
+/// The window shell: one main window with a web view showing the embedded page.
+class Shell {
+public:
+    /// A shell that will open the window described by `config`.
+    explicit Shell(Config config) : m_config(std::move(config)) {}
+
+    /// Lets the page open the folder picker ("dialog:open") and the save dialog ("dialog:save").
+    void register_dialogs() { m_dialogs = true; }
+
+    /// Sets the handler of the page's own commands.
+    void register_command_handler(CommandHandler handler) { m_handler = std::move(handler); }
+
+    /// Opens the main window and runs the event loop until it closes; fails when the window cannot start.
+    Result<void> run();
+
+    /// The configuration the shell was made with.
+    Config const& config() const { return m_config; }
+    /// Whether the dialogs were registered.
+    bool dialogs_registered() const { return m_dialogs; }
+    /// Answers one call the way the page sees it, for every name but the dialogs.
+    CommandReply dispatch(std::string_view command, std::string_view args_json) const;
+
+private:
+    Config m_config;
+    CommandHandler m_handler;
+    bool m_dialogs = false;
+};
+
+/// The embedded file at `path` (from the page root, leading slash optional), or nullptr.
+EmbeddedFile const* find_file(std::span<const EmbeddedFile> files, std::string_view path);
+
+/// The content type under which a page file is served, chosen by its extension.
+std::string_view content_type_for(std::string_view path);
+
+/// Whether `uri` may be handed to the system's browser: http, https and mailto only.
+bool is_external_link(std::string_view uri);
+
+/// `text` as a JSON string literal; invalid UTF-8 becomes U+FFFD so the reply always parses.
+std::string json_quote(std::string_view text);
+
+/// The reply the page's invoke wrapper unpacks: resolves with the value or rejects with the error string.
+std::string reply_envelope(CommandReply const& reply);
+
+}  // namespace quartalo::shell

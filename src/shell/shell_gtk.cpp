@@ -1,0 +1,524 @@
+// The window shell on GTK 3 + WebKitGTK 4.1.
+
+#include <brotli/decode.h>
+#include <libsoup/soup.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/dialogs.h"
+#include "shell/gobject_ptr.h"
+#include "shell/shell.h"
+#include "shell/webkit_compat.h"
+
+namespace quartalo::shell {
+namespace {
+
+constexpr char k_scheme[] = "app";
+constexpr std::string_view k_origin = "app://localhost/";
+constexpr char k_channel[] = "quartalo";
+
+// Defines window.__QUARTALO__.invoke before any script of the page runs. The
+// arguments travel as JSON text and the reply comes back as JSON text: both
+// are far cheaper across the process boundary than structured objects when a
+// pack of a few megabytes is saved. The reply envelope lets a failure reject
+// with the plain string the page shows, not with an Error object.
+constexpr char k_bridge_script[] = R"js((() => {
+  'use strict';
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const channel = handlers && handlers.quartalo;
+  if (!channel) return;
+  const invoke = async (command, args) => {
+    const text = await channel.postMessage({
+      cmd: String(command),
+      args: JSON.stringify(args === undefined ? {} : args),
+    });
+    const reply = JSON.parse(text);
+    if (reply.ok) return reply.value;
+    throw reply.error;
+  };
+  Object.defineProperty(window, '__QUARTALO__', {
+    value: Object.freeze({ invoke }),
+    writable: false,
+    configurable: false,
+  });
+})();)js";
+
+struct GBytesUnref {
+    void operator()(GBytes* bytes) const noexcept { g_bytes_unref(bytes); }
+};
+
+struct GListOfPixbufs {
+    GList* list = nullptr;
+    ~GListOfPixbufs() { g_list_free_full(list, g_object_unref); }
+};
+
+/// What the signal handlers reach while the window is open.
+struct Runtime {
+    Shell const& shell;
+    GtkWidget* window = nullptr;
+    WebKitWebView* view = nullptr;
+};
+
+bool is_own_page(std::string_view uri) { return uri.substr(0, k_origin.size()) == k_origin; }
+
+void open_externally(Runtime& rt, char const* uri)
+{
+    // Only the safe forms leave the program; a handler missing on the
+    // system (bare machines, CI) is not worth a failure the page could see.
+    if (!uri || !is_external_link(uri))
+        return;
+    GError* error = nullptr;
+    gtk_show_uri_on_window(rt.window ? GTK_WINDOW(rt.window) : nullptr, uri, GDK_CURRENT_TIME, &error);
+    GErrorPtr owned(error);
+}
+
+// ---- Embedded files -------------------------------------------------------
+
+void finish_not_found(WebKitURISchemeRequest* request, char const* path)
+{
+    GErrorPtr error(g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "%s: not found", path));
+    webkit_uri_scheme_request_finish_error(request, error.get());
+}
+
+void serve_page_file(WebKitURISchemeRequest* request, gpointer data)
+{
+    auto& rt = *static_cast<Runtime*>(data);
+    Config const& config = rt.shell.config();
+    char const* uri = webkit_uri_scheme_request_get_uri(request);
+    char const* path = webkit_uri_scheme_request_get_path(request);
+    if (!uri || !path || !is_own_page(uri)) {
+        finish_not_found(request, uri ? uri : "");
+        return;
+    }
+    std::string_view wanted = path;
+    if (wanted == "/" || wanted.empty())
+        wanted = config.window.page;
+    EmbeddedFile const* file = find_file(config.files, wanted);
+    if (!file) {
+        finish_not_found(request, path);
+        return;
+    }
+
+    std::unique_ptr<guint8, GFree> plain(static_cast<guint8*>(g_malloc(file->size ? file->size : 1)));
+    std::size_t plain_size = file->size;
+    if (BrotliDecoderDecompress(file->compressed.size(), file->compressed.data(), &plain_size, plain.get()) !=
+            BROTLI_DECODER_RESULT_SUCCESS ||
+        plain_size != file->size) {
+        GErrorPtr error(g_error_new(G_IO_ERROR, G_IO_ERROR_INVALID_DATA, "%s: damaged embedded file", path));
+        webkit_uri_scheme_request_finish_error(request, error.get());
+        return;
+    }
+    std::unique_ptr<GBytes, GBytesUnref> bytes(g_bytes_new_take(plain.release(), plain_size));
+    auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
+    auto response = adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(plain_size)));
+
+    std::string const type(content_type_for(file->path));
+    std::string const mime = type.substr(0, type.find(';'));
+    webkit_uri_scheme_response_set_content_type(response.get(), mime.c_str());
+    webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
+    // The headers replace the response's own, so the content type goes in
+    // again, or fetch() would see none.
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", type.c_str());
+    if (mime == "text/html")
+        soup_message_headers_append(headers, "Content-Security-Policy", config.content_security_policy.c_str());
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
+    webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+// ---- Invoke channel -------------------------------------------------------
+
+void answer(WebKitScriptMessageReply* reply, JSCContext* context, CommandReply const& result)
+{
+    std::string const text = reply_envelope(result);
+    auto value = adopt(jsc_value_new_string(context, text.c_str()));
+    webkit_script_message_reply_return_value(reply, value.get());
+}
+
+/// A dialog waiting for the user; it owns the page's pending reply.
+struct PendingDialog {
+    compat::ReplyPtr reply;
+    GObjectPtr<JSCContext> context;
+    bool multiple = false;
+};
+
+void free_pending_dialog(gpointer data, GClosure*)
+{
+    std::unique_ptr<PendingDialog> owned(static_cast<PendingDialog*>(data));
+}
+
+void on_dialog_response(GtkNativeDialog* dialog, gint response, gpointer data)
+{
+    auto& pending = *static_cast<PendingDialog*>(data);
+    std::vector<std::string> paths;
+    bool readable = true;
+    // Escape, closing the window and the cancel button all mean "no choice".
+    if (response == GTK_RESPONSE_ACCEPT) {
+        GSList* names = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
+        for (GSList* n = names; n; n = n->next) {
+            GCharPtr name(static_cast<char*>(n->data));
+            GCharPtr utf8(g_filename_to_utf8(name.get(), -1, nullptr, nullptr, nullptr));
+            if (utf8)
+                paths.emplace_back(utf8.get());
+            else
+                readable = false;
+        }
+        g_slist_free(names);
+    }
+    if (pending.reply) {
+        if (readable)
+            answer(pending.reply.get(), pending.context.get(), dialog_answer_json(paths, pending.multiple));
+        else
+            answer(pending.reply.get(), pending.context.get(), fail("Le nom du fichier choisi n'est pas lisible."));
+        pending.reply.reset();
+    }
+    // The dialog holds the pending reply through this handler; it goes once
+    // the emission is over.
+    g_idle_add(
+        [](gpointer d) -> gboolean {
+            g_object_unref(d);
+            return G_SOURCE_REMOVE;
+        },
+        dialog);
+}
+
+void show_dialog(Runtime& rt, GtkFileChooserNative* dialog, WebKitScriptMessageReply* reply, JSCContext* context,
+                 bool multiple)
+{
+    auto pending = std::make_unique<PendingDialog>();
+    pending->reply = compat::keep_reply(reply);
+    pending->context = GObjectPtr<JSCContext>(JSC_CONTEXT(g_object_ref(context)));
+    pending->multiple = multiple;
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+    g_signal_connect_data(dialog, "response", G_CALLBACK(on_dialog_response), pending.release(), free_pending_dialog,
+                          GConnectFlags{});
+    // Shown without a nested main loop: the page's other calls keep being
+    // answered one after another while the user chooses.
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+    (void)rt;
+}
+
+void set_start_folder(GtkFileChooser* chooser, std::string const& default_path)
+{
+    GCharPtr folder;
+    if (!default_path.empty() && g_path_is_absolute(default_path.c_str())) {
+        if (g_file_test(default_path.c_str(), G_FILE_TEST_IS_DIR))
+            folder.reset(g_strdup(default_path.c_str()));
+        else
+            folder.reset(g_path_get_dirname(default_path.c_str()));
+    }
+    // Without a start folder GTK opens on "Recent", where nothing can be chosen.
+    if (!folder || !g_file_test(folder.get(), G_FILE_TEST_IS_DIR))
+        folder.reset(g_strdup(g_get_home_dir()));
+    gtk_file_chooser_set_current_folder(chooser, folder.get());
+}
+
+void open_dialog(Runtime& rt, std::string_view args, WebKitScriptMessageReply* reply, JSCContext* context)
+{
+    auto options = decode_open_options(args);
+    if (!options) {
+        answer(reply, context, options.failure());
+        return;
+    }
+    auto const action = options->directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
+    std::string const title = options->title.empty() ? std::string("Ouvrir") : options->title;
+    GtkFileChooserNative* dialog =
+        gtk_file_chooser_native_new(title.c_str(), GTK_WINDOW(rt.window), action, "_Choisir", "_Annuler");
+    auto* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_file_chooser_set_select_multiple(chooser, options->multiple);
+    gtk_file_chooser_set_local_only(chooser, TRUE);
+    set_start_folder(chooser, options->default_path);
+    show_dialog(rt, dialog, reply, context, options->multiple);
+}
+
+void save_dialog(Runtime& rt, std::string_view args, WebKitScriptMessageReply* reply, JSCContext* context)
+{
+    auto options = decode_save_options(args);
+    if (!options) {
+        answer(reply, context, options.failure());
+        return;
+    }
+    std::string const title = options->title.empty() ? std::string("Enregistrer") : options->title;
+    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(title.c_str(), GTK_WINDOW(rt.window),
+                                                               GTK_FILE_CHOOSER_ACTION_SAVE, "_Enregistrer", "_Annuler");
+    auto* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+    gtk_file_chooser_set_local_only(chooser, TRUE);
+    set_start_folder(chooser, options->default_path);
+    if (!options->default_path.empty()) {
+        GCharPtr name(g_path_get_basename(options->default_path.c_str()));
+        if (!g_file_test(options->default_path.c_str(), G_FILE_TEST_IS_DIR))
+            gtk_file_chooser_set_current_name(chooser, name.get());
+    }
+    for (auto const& f : options->filters) {
+        GtkFileFilter* filter = gtk_file_filter_new();  // floating: the chooser takes it
+        gtk_file_filter_set_name(filter, f.name.c_str());
+        for (auto const& ext : f.extensions)
+            gtk_file_filter_add_pattern(filter, ("*." + ext).c_str());
+        gtk_file_chooser_add_filter(chooser, filter);
+    }
+    show_dialog(rt, dialog, reply, context, false);
+}
+
+gboolean on_invoke(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data)
+{
+    auto& rt = *static_cast<Runtime*>(data);
+    JSCContext* context = jsc_value_get_context(message);
+    GCharPtr command;
+    GCharPtr args;
+    if (jsc_value_is_object(message)) {
+        auto cmd_value = adopt(jsc_value_object_get_property(message, "cmd"));
+        auto args_value = adopt(jsc_value_object_get_property(message, "args"));
+        if (jsc_value_is_string(cmd_value.get()) && jsc_value_is_string(args_value.get())) {
+            command.reset(jsc_value_to_string(cmd_value.get()));
+            args.reset(jsc_value_to_string(args_value.get()));
+        }
+    }
+    if (!command || !args) {
+        answer(reply, context, fail("invalid invoke message"));
+        return TRUE;
+    }
+    std::string_view const name = command.get();
+    if (rt.shell.dialogs_registered() && name == "dialog:open") {
+        open_dialog(rt, args.get(), reply, context);
+        return TRUE;
+    }
+    if (rt.shell.dialogs_registered() && name == "dialog:save") {
+        save_dialog(rt, args.get(), reply, context);
+        return TRUE;
+    }
+    answer(reply, context, rt.shell.dispatch(name, args.get()));
+    return TRUE;
+}
+
+// ---- Navigation, new windows, menus, downloads ----------------------------
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
+{
+    auto& rt = *static_cast<Runtime*>(data);
+    switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+        char const* uri = compat::decision_uri(decision);
+        if (uri && is_own_page(uri))
+            return FALSE;
+        // The view shows the program's own pages and nothing else.
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+        open_externally(rt, compat::decision_uri(decision));
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        // Anything the view cannot show would become a download.
+        if (!webkit_response_policy_decision_is_mime_type_supported(response)) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    default:
+        return FALSE;
+    }
+}
+
+// window.open() and the "open in new window" menu items come here, not to
+// decide-policy.
+GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer data)
+{
+    open_externally(*static_cast<Runtime*>(data), compat::action_uri(action));
+    return nullptr;
+}
+
+// Keeps the editing entries (copy, paste, spelling) and drops navigation,
+// reload, inspection and link handling.
+gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer)
+{
+    std::vector<WebKitContextMenuItem*> drop;
+    for (GList* l = webkit_context_menu_get_items(menu); l; l = l->next) {
+        auto* item = static_cast<WebKitContextMenuItem*>(l->data);
+        switch (webkit_context_menu_item_get_stock_action(item)) {
+        case WEBKIT_CONTEXT_MENU_ACTION_COPY:
+        case WEBKIT_CONTEXT_MENU_ACTION_CUT:
+        case WEBKIT_CONTEXT_MENU_ACTION_PASTE:
+        case WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT:
+        case WEBKIT_CONTEXT_MENU_ACTION_DELETE:
+        case WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL:
+        case WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS:
+        case WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND:
+        case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING:
+        case WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING:
+        case WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI:
+            break;
+        default:
+            drop.push_back(item);
+        }
+    }
+    for (auto* item : drop)
+        webkit_context_menu_remove(menu, item);
+    return webkit_context_menu_get_n_items(menu) == 0;
+}
+
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer)
+{
+    webkit_download_cancel(download);
+}
+
+void on_close(WebKitWebView*, gpointer data)
+{
+    auto& rt = *static_cast<Runtime*>(data);
+    if (rt.window)
+        gtk_widget_destroy(rt.window);
+}
+
+// ---- Automation (end-to-end tests) ----------------------------------------
+
+WebKitWebView* on_automation_create_web_view(WebKitAutomationSession*, gpointer data)
+{
+    return static_cast<Runtime*>(data)->view;
+}
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data)
+{
+    auto& rt = *static_cast<Runtime*>(data);
+    Identity const& id = rt.shell.config().identity;
+    guint64 parts[3] = {0, 0, 0};
+    char const* at = id.version.c_str();
+    for (auto& part : parts) {
+        char* end = nullptr;
+        part = g_ascii_strtoull(at, &end, 10);
+        at = (end && *end == '.') ? end + 1 : end;
+    }
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, id.name.c_str());
+    webkit_application_info_set_version(info, static_cast<guint64>(parts[0]), static_cast<guint64>(parts[1]),
+                                        static_cast<guint64>(parts[2]));
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_web_view), data);
+}
+
+// ---- Window ---------------------------------------------------------------
+
+void set_icons(GtkWindow* window, std::span<const IconImage> icons)
+{
+    GListOfPixbufs pixbufs;
+    for (auto const& icon : icons) {
+        auto loader = adopt(gdk_pixbuf_loader_new_with_type("png", nullptr));
+        if (!loader)
+            continue;
+        bool ok = gdk_pixbuf_loader_write(loader.get(), icon.png.data(), icon.png.size(), nullptr);
+        ok = gdk_pixbuf_loader_close(loader.get(), nullptr) && ok;
+        GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
+        if (pixbuf)
+            pixbufs.list = g_list_append(pixbufs.list, g_object_ref(pixbuf));
+    }
+    if (pixbufs.list)
+        gtk_window_set_icon_list(window, pixbufs.list);
+}
+
+std::string storage_folder(char const* base, std::string const& identifier)
+{
+    GCharPtr path(g_build_filename(base, identifier.c_str(), nullptr));
+    return path.get();
+}
+
+}  // namespace
+
+Result<void> Shell::run()
+{
+    // The program name becomes the window's class, which the desktop entry
+    // matches; it must be set before GTK opens the display.
+    g_set_prgname(m_config.identity.identifier.c_str());
+    g_set_application_name(m_config.identity.name.c_str());
+    if (!gtk_init_check(nullptr, nullptr)) {
+        char const* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            return fail("impossible d'ouvrir l'affichage (DISPLAY n'est pas défini)");
+        return fail(std::string("impossible d'ouvrir l'affichage ") + display);
+    }
+
+    Runtime rt{*this};
+
+    // Storage lives under the identifier, not the executable's name, so that
+    // the chosen language survives a renamed or moved program.
+    std::string const data_dir = storage_folder(g_get_user_data_dir(), m_config.identity.identifier);
+    std::string const cache_dir = storage_folder(g_get_user_cache_dir(), m_config.identity.identifier);
+    auto data_manager = adopt(webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
+                                                              "base-cache-directory", cache_dir.c_str(), nullptr));
+    if (!data_manager)
+        return fail("impossible de créer le stockage de la vue web");
+    auto context = adopt(webkit_web_context_new_with_website_data_manager(data_manager.get()));
+    if (!context)
+        return fail("impossible de créer le contexte de la vue web");
+
+    webkit_web_context_register_uri_scheme(context.get(), k_scheme, serve_page_file, &rt, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());
+    webkit_security_manager_register_uri_scheme_as_secure(security, k_scheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, k_scheme);
+    g_signal_connect(context.get(), "download-started", G_CALLBACK(on_download_started), nullptr);
+    if (m_config.automation) {
+        webkit_web_context_set_automation_allowed(context.get(), TRUE);
+        g_signal_connect(context.get(), "automation-started", G_CALLBACK(on_automation_started), &rt);
+    }
+
+    auto content = adopt(webkit_user_content_manager_new());
+    if (!webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), k_channel, nullptr))
+        return fail("impossible d'ouvrir le canal de commandes");
+    g_signal_connect(content.get(), "script-message-with-reply-received::quartalo", G_CALLBACK(on_invoke), &rt);
+    std::string const own_pages = std::string(k_origin) + "*";
+    char const* allow[] = {own_pages.c_str(), nullptr};
+    WebKitUserScript* bridge = webkit_user_script_new(k_bridge_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+    webkit_user_content_manager_add_script(content.get(), bridge);
+    webkit_user_script_unref(bridge);
+
+    auto settings = adopt(webkit_settings_new());
+    webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
+    webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
+
+    // The widget is floating until the window takes it.
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager",
+                                              content.get(), "settings", settings.get(), "is-controlled-by-automation",
+                                              m_config.automation ? TRUE : FALSE, nullptr));
+    if (!view)
+        return fail("impossible de créer la vue web");
+    rt.view = view;
+    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &rt);
+    g_signal_connect(view, "create", G_CALLBACK(on_create), &rt);
+    g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), &rt);
+    g_signal_connect(view, "close", G_CALLBACK(on_close), &rt);
+
+    WindowSettings const& ws = m_config.window;
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    rt.window = window;
+    gtk_window_set_title(GTK_WINDOW(window), ws.title.c_str());
+    gtk_window_set_role(GTK_WINDOW(window), ws.label.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(window), ws.width, ws.height);
+    GdkGeometry geometry{};
+    geometry.min_width = ws.min_width;
+    geometry.min_height = ws.min_height;
+    gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &geometry, GDK_HINT_MIN_SIZE);
+    gtk_window_set_resizable(GTK_WINDOW(window), ws.resizable);
+    set_icons(GTK_WINDOW(window), m_config.icons);
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+    g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+
+    std::string const start = std::string(k_origin) + ws.page;
+    webkit_web_view_load_uri(view, start.c_str());
+    gtk_widget_show_all(window);
+    gtk_widget_grab_focus(GTK_WIDGET(view));
+
+    gtk_main();
+    rt.window = nullptr;
+    rt.view = nullptr;
+    return {};
+}
+
+}  // namespace quartalo::shell
