@@ -192,8 +192,9 @@ Employee make_employee(Random& random, int number, int first_year, int last_year
     Month entry{static_cast<int>(random.between(std::max(2008, birth_year + 20), first_year - 1)),
                 static_cast<int>(random.between(1, 12))};
     Month leave{last_year, 12};
-    if (demo) {
-        // A few hired during the covered years, a few gone before its end.
+    if (demo && number > 3) {
+        // A few hired during the covered years, a few gone before its end; the
+        // first three stay all along, as they carry the special slips below.
         if (random.chance(20)) entry = {static_cast<int>(random.between(first_year, last_year)),
                                         static_cast<int>(random.between(1, 12))};
         if (random.chance(15)) {
