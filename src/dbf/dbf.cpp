@@ -1,1 +1,291 @@
 #include "dbf/dbf.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <unistd.h>
+
+#include "dbf/file.h"
+#include "dbf/memo.h"
+#include "dbf/table_impl.h"
+
+namespace quartalo::dbf {
+namespace {
+
+constexpr std::size_t header_size = 32;
+constexpr std::size_t descriptor_size = 32;
+constexpr std::size_t name_width = 11;
+constexpr std::size_t type_offset = 11;
+constexpr std::size_t length_offset = 16;
+constexpr std::size_t header_length_offset = 8;
+constexpr std::size_t record_length_offset = 10;
+// The header, its descriptors and the one terminator byte.
+constexpr std::size_t smallest_header_length = header_size + 1;
+constexpr char deleted_flag = '*';
+// Records are read in pieces of this size, or of one record if larger.
+constexpr std::size_t read_ahead_size = 256 * 1024;
+
+std::uint16_t read_u16le(std::string_view bytes, std::size_t offset) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[offset]) |
+                                      static_cast<unsigned char>(bytes[offset + 1]) << 8);
+}
+
+FieldKind kind_of(char type) {
+    switch (type) {
+    case 'D': return FieldKind::date;
+    case 'L': return FieldKind::logical;
+    case 'N': return FieldKind::number;
+    case 'M':
+    case 'W': return FieldKind::memo;
+    default: return FieldKind::text;  // 'C', and every type letter the reader does not know, 'F' included
+    }
+}
+
+std::string failure_text(std::string_view prefix, detail::ReadOutcome const& got) {
+    std::string text(prefix);
+    text += got.error != 0 ? detail::error_text(got.error) : std::string(detail::end_of_file_text);
+    return text;
+}
+
+bool is_ascii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Dates, numbers and block numbers are UTF-8 text. They are nearly always
+// ASCII, which needs no decoding, so the copy is made only when needed.
+template <class F>
+auto with_utf8_trimmed(std::string_view raw, F&& use) {
+    if (is_ascii(raw)) return use(trim_white_space(raw));
+    std::string const decoded = decode_utf8(raw);
+    return use(trim_white_space(decoded));
+}
+
+// An optional '+' and decimal digits that fit in 64 bits; anything else,
+// such as a binary pointer from another writer, is not a block number.
+std::optional<std::uint64_t> parse_block_number(std::string_view text) {
+    if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        auto const digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+DbfValue decode_text_field(std::string_view raw) {
+    std::string text = decode_text(raw);
+    std::string_view const trimmed = trim_white_space(text);
+    if (trimmed.empty()) return Null{};
+    if (trimmed.size() != text.size()) {
+        auto const start = static_cast<std::size_t>(trimmed.data() - text.data());
+        text.erase(start + trimmed.size());
+        text.erase(0, start);
+    }
+    return Text{std::move(text)};
+}
+
+DbfValue decode_memo_field(DbfTableImpl& table, std::string_view raw) {
+    auto const block = with_utf8_trimmed(raw, parse_block_number);
+    if (!block || *block == 0) return Null{};
+    // A memo that cannot be read leaves only this field empty: the rest of
+    // the record is still good.
+    auto text = read_memo(table.m_memo, *block);
+    if (!text || trim_white_space(*text).empty()) return Null{};
+    return Text{std::move(text).value()};
+}
+
+DbfValue decode_field(DbfTableImpl& table, FieldLayout const& field, char const* record) {
+    // Descriptors that claim more bytes than a record holds leave their
+    // fields without a value instead of reading past the record.
+    if (!field.fits) return Null{};
+    std::string_view const raw(record + field.offset, field.length);
+    switch (field.kind) {
+    case FieldKind::text: return decode_text_field(raw);
+    case FieldKind::date:
+        return with_utf8_trimmed(raw, [](std::string_view text) -> DbfValue {
+            if (text.empty()) return Null{};
+            return Date{std::string(text)};
+        });
+    case FieldKind::logical: {
+        // A logical field of length 0 stores no answer at all.
+        if (raw.empty()) return Null{};
+        char const c = raw[0];
+        return Logical{c == 'T' || c == 't' || c == 'Y' || c == 'y'};
+    }
+    case FieldKind::number:
+        return with_utf8_trimmed(raw, [](std::string_view text) -> DbfValue {
+            if (auto const value = parse_decimal(text)) return Number{*value};
+            return Null{};
+        });
+    case FieldKind::memo: return decode_memo_field(table, raw);
+    }
+    return Null{};
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+DbfValue const* find_value(DbfRecord const& record, std::string_view name) {
+    for (auto const& [field_name, value] : record.fields)
+        if (same_name(field_name, name)) return &value;
+    return nullptr;
+}
+
+}  // namespace
+
+DbfTable::DbfTable(std::unique_ptr<DbfTableImpl> impl) : m_impl(std::move(impl)) {}
+DbfTable::DbfTable(DbfTable&&) noexcept = default;
+DbfTable& DbfTable::operator=(DbfTable&&) noexcept = default;
+DbfTable::~DbfTable() = default;
+
+std::vector<DbfField> const& DbfTable::fields() const { return m_impl->m_fields; }
+std::uint16_t DbfTable::record_length() const { return m_impl->m_record_length; }
+bool DbfTable::has_memo_file() const { return m_impl->m_memo.has_value(); }
+
+Result<DbfTable> open_table(std::string_view path) {
+    auto table = std::make_unique<DbfTableImpl>();
+    std::string const path_text(path);
+    int open_error = 0;
+    table->m_file = detail::open_read_only(path_text, open_error);
+    if (!table->m_file.is_open()) return fail("Cannot open " + path_text + ": " + detail::error_text(open_error));
+    int const fd = table->m_file.fd();
+
+    char header[header_size];
+    detail::ReadOutcome got = detail::read_full(fd, header);
+    if (got.count < header_size) return fail(failure_text("Cannot read header: ", got));
+    std::uint16_t const header_length = read_u16le({header, header_size}, header_length_offset);
+    table->m_record_length = read_u16le({header, header_size}, record_length_offset);
+
+    // A header length below 33 cannot hold the header and its terminator.
+    // Such a table is taken to have no fields and no terminator; its records
+    // still start at the header length, like every table's.
+    if (header_length >= smallest_header_length) {
+        std::size_t const count = (header_length - smallest_header_length) / descriptor_size;
+        // One read covers the descriptors and the terminator; at most 64 KiB.
+        std::string descriptors(count * descriptor_size + 1, '\0');
+        got = detail::read_full(fd, descriptors);
+        if (got.count < count * descriptor_size)
+            return fail(failure_text("Cannot read field descriptor: ", got));
+        if (got.count < descriptors.size()) return fail(failure_text("Cannot read header terminator: ", got));
+
+        table->m_fields.reserve(count);
+        table->m_layout.reserve(count);
+        std::size_t offset = 1;  // after the deletion flag
+        for (std::size_t i = 0; i < count; ++i) {
+            std::string_view const bytes = std::string_view(descriptors).substr(i * descriptor_size, descriptor_size);
+            std::string name = decode_utf8(bytes.substr(0, name_width));
+            while (!name.empty() && name.back() == '\0') name.pop_back();
+            char const type = bytes[type_offset];
+            auto const length = static_cast<std::uint8_t>(bytes[length_offset]);
+            table->m_fields.push_back(DbfField{std::move(name), type, length});
+            table->m_layout.push_back(
+                FieldLayout{offset, length, kind_of(type), offset + length <= table->m_record_length});
+            offset += length;
+        }
+    }
+
+    bool const has_memo_fields = std::any_of(table->m_layout.begin(), table->m_layout.end(),
+                                             [](FieldLayout const& f) { return f.kind == FieldKind::memo; });
+    if (has_memo_fields) {
+        auto memo = find_memo_file(path);
+        if (!memo) return std::move(memo).failure();
+        table->m_memo = std::move(memo).value();
+    }
+
+    if (::lseek(fd, header_length, SEEK_SET) < 0) return fail(detail::error_text(errno));
+    return DbfTable(std::move(table));
+}
+
+Result<std::optional<DbfRecord>> next_record(DbfTable& table) {
+    DbfTableImpl& t = table.impl();
+    std::size_t const record_length = t.m_record_length;
+    // A record length of 0 holds not even the deletion flag: no records.
+    if (t.m_at_end || record_length == 0) {
+        t.m_at_end = true;
+        return std::optional<DbfRecord>();
+    }
+    for (;;) {
+        if (t.m_buffer_end - t.m_buffer_begin < record_length) {
+            if (!t.m_buffer) {
+                t.m_buffer_capacity = std::max(read_ahead_size, record_length);
+                t.m_buffer = std::make_unique_for_overwrite<char[]>(t.m_buffer_capacity);
+            }
+            std::size_t const left = t.m_buffer_end - t.m_buffer_begin;
+            std::memmove(t.m_buffer.get(), t.m_buffer.get() + t.m_buffer_begin, left);
+            t.m_buffer_begin = 0;
+            t.m_buffer_end = left;
+            if (!t.m_file_exhausted) {
+                std::size_t const wanted = t.m_buffer_capacity - left;
+                detail::ReadOutcome const got = detail::read_full(t.m_file.fd(), {t.m_buffer.get() + left, wanted});
+                t.m_buffer_end += got.count;
+                if (got.error != 0) return fail("Cannot read record: " + detail::error_text(got.error));
+                if (got.count < wanted) t.m_file_exhausted = true;
+            }
+            // Data that ends inside a record (a cut file, or the 0x1A that
+            // dBase writers append) ends the table without an error.
+            if (t.m_buffer_end - t.m_buffer_begin < record_length) {
+                t.m_at_end = true;
+                return std::optional<DbfRecord>();
+            }
+        }
+        char const* const record = t.m_buffer.get() + t.m_buffer_begin;
+        t.m_buffer_begin += record_length;
+        if (record[0] == deleted_flag) continue;
+
+        DbfRecord out;
+        out.fields.reserve(t.m_fields.size());
+        for (std::size_t i = 0; i < t.m_fields.size(); ++i)
+            out.fields.emplace_back(t.m_fields[i].name, decode_field(t, t.m_layout[i], record));
+        return std::optional<DbfRecord>(std::move(out));
+    }
+}
+
+std::string field_text(DbfRecord const& record, std::string_view name) {
+    DbfValue const* value = find_value(record, name);
+    if (value == nullptr) return {};
+    return std::visit(
+        [](auto const& v) -> std::string {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, Text> || std::is_same_v<V, Date>) return v.value;
+            else if constexpr (std::is_same_v<V, Number>) return format_number(v.value);
+            else if constexpr (std::is_same_v<V, Logical>) return v.value ? "T" : "F";
+            else return {};
+        },
+        *value);
+}
+
+double field_number(DbfRecord const& record, std::string_view name) {
+    DbfValue const* value = find_value(record, name);
+    if (value == nullptr) return 0;
+    if (auto const* text = std::get_if<Text>(value)) return parse_decimal(text->value).value_or(0);
+    if (auto const* number = std::get_if<Number>(value)) return number->value;
+    return 0;
+}
+
+bool field_flag(DbfRecord const& record, std::string_view name) {
+    DbfValue const* value = find_value(record, name);
+    if (value == nullptr) return false;
+    if (auto const* text = std::get_if<Text>(value)) {
+        std::string const& t = text->value;
+        return t.size() == 1 && (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y' || t[0] == '1');
+    }
+    // A not-a-number compares unequal to 0 and so counts as true.
+    if (auto const* number = std::get_if<Number>(value)) return number->value != 0;
+    if (auto const* logical = std::get_if<Logical>(value)) return logical->value;
+    return false;
+}
+
+}  // namespace quartalo::dbf

@@ -1,0 +1,131 @@
+#include "dbf/memo.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "dbf/dbf.h"
+#include "dbf/table_impl.h"
+
+namespace quartalo::dbf {
+namespace {
+
+constexpr char memo_terminator = '\x1A';
+constexpr std::size_t memo_prefix = 2;
+// The first read of a memo away from the last one is small: most memos fit
+// in a few blocks. Reads that follow on grow, up to the largest window.
+constexpr std::size_t smallest_read = 4096;
+constexpr std::size_t largest_read = 512 * 1024;
+
+bool entry_exists(std::filesystem::path const& path) {
+    std::error_code ignored;
+    return std::filesystem::exists(path, ignored);
+}
+
+}  // namespace
+
+MemoFile::MemoFile(detail::FileHandle file, std::string path)
+    : m_file(std::move(file)), m_path(std::move(path)), m_read_size(smallest_read) {}
+
+MemoFile::MemoFile(MemoFile&&) noexcept = default;
+MemoFile& MemoFile::operator=(MemoFile&&) noexcept = default;
+MemoFile::~MemoFile() = default;
+
+bool MemoFile::load_window(std::uint64_t offset, std::size_t size, int& error) {
+    if (m_window_capacity < size) {
+        m_window = std::make_unique_for_overwrite<char[]>(size);
+        m_window_capacity = size;
+    }
+    detail::ReadOutcome const got = detail::pread_full(m_file.fd(), {m_window.get(), size}, offset);
+    if (got.error != 0) {
+        m_window_valid = false;
+        error = got.error;
+        return false;
+    }
+    m_window_start = offset;
+    m_window_length = got.count;
+    m_window_reaches_end = got.count < size;
+    m_window_valid = true;
+    return true;
+}
+
+Result<std::string_view> MemoFile::read_text_bytes(std::uint64_t block) {
+    // A block whose offset does not fit in 64 bits lies past the end of any
+    // file; it reads as an empty memo rather than at a wrapped-around offset.
+    if (block > std::numeric_limits<std::uint64_t>::max() / block_size) return std::string_view();
+    std::uint64_t const offset = block * block_size;
+
+    bool loaded_here = false;
+    for (;;) {
+        if (m_window_valid && offset >= m_window_start &&
+            (offset - m_window_start <= m_window_length || m_window_reaches_end)) {
+            std::uint64_t const into = offset - m_window_start;
+            std::size_t const have = into < m_window_length ? m_window_length - static_cast<std::size_t>(into) : 0;
+            std::size_t const take = std::min(have, max_memo_read);
+            char const* const start = m_window.get() + (have > 0 ? into : 0);
+            // The window answers exactly as a read of the memo's own 64 KiB
+            // would when it holds all of them, when the file ends inside it,
+            // or when the terminator lies within it.
+            bool const whole = have >= max_memo_read || m_window_reaches_end;
+            if (take >= memo_prefix) {
+                std::size_t const length = take - memo_prefix;
+                auto const* end = static_cast<char const*>(std::memchr(start + memo_prefix, memo_terminator, length));
+                if (end != nullptr) return std::string_view(start + memo_prefix, static_cast<std::size_t>(end - start) - memo_prefix);
+                if (whole) return std::string_view(start + memo_prefix, length);
+            } else if (whole) {
+                return std::string_view();
+            }
+        }
+
+        std::size_t size;
+        if (loaded_here) {
+            size = std::max(m_read_size, max_memo_read);
+        } else {
+            bool const follows_on = m_window_valid && offset >= m_window_start &&
+                                    offset - m_window_start <= m_window_length + m_read_size;
+            m_read_size = follows_on ? std::min(m_read_size * 2, largest_read) : smallest_read;
+            size = m_read_size;
+        }
+        int error = 0;
+        if (!load_window(offset, size, error)) {
+            // These are the failures of positioning the file, not of reading it.
+            if (error == ESPIPE || error == EINVAL || error == EOVERFLOW)
+                return fail("Cannot seek to memo block " + std::to_string(block) + ": " + detail::error_text(error));
+            return fail("Cannot read memo block: " + detail::error_text(error));
+        }
+        loaded_here = true;
+    }
+}
+
+Result<std::optional<MemoFile>> find_memo_file(std::string_view table_path) {
+    std::filesystem::path const path(table_path);
+    if (!path.has_filename()) return std::optional<MemoFile>();
+    // A bare file name has no parent folder; its memo file is looked for
+    // beside it, in the same (current) folder, like any other table's.
+    std::filesystem::path const folder = path.parent_path();
+    std::string const stem = path.stem().string();
+
+    std::filesystem::path chosen = folder / (stem + ".DBT");
+    if (!entry_exists(chosen)) {
+        chosen = folder / (stem + ".dbt");
+        if (!entry_exists(chosen)) return std::optional<MemoFile>();
+    }
+    int error = 0;
+    detail::FileHandle file = detail::open_read_only(chosen.string(), error);
+    if (!file.is_open()) return fail("Cannot open memo file " + chosen.string() + ": " + detail::error_text(error));
+    return std::optional<MemoFile>(std::in_place, std::move(file), chosen.string());
+}
+
+Result<std::string> read_memo(std::optional<MemoFile>& memo, std::uint64_t block) {
+    if (!memo) return fail("No memo file open");
+    auto bytes = memo->read_text_bytes(block);
+    if (!bytes) return std::move(bytes).failure();
+    return decode_text(*bytes);
+}
+
+Result<std::string> read_memo(DbfTable& table, std::uint64_t block) { return read_memo(table.impl().m_memo, block); }
+
+}  // namespace quartalo::dbf

@@ -1,0 +1,312 @@
+// Text decoding, white-space trimming and the number grammar of the tables.
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "dbf/dbf.h"
+#include "dbf/windows_1256.h"
+
+namespace quartalo::dbf {
+namespace {
+
+constexpr char32_t replacement_character = 0xFFFD;
+
+void append_utf8(std::string& out, char32_t cp) {
+    char bytes[4];
+    std::size_t n;
+    if (cp < 0x80) {
+        bytes[0] = static_cast<char>(cp);
+        n = 1;
+    } else if (cp < 0x800) {
+        bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
+        bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        n = 2;
+    } else if (cp < 0x10000) {
+        bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
+        bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        n = 3;
+    } else {
+        bytes[0] = static_cast<char>(0xF0 | (cp >> 18));
+        bytes[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        bytes[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        bytes[3] = static_cast<char>(0x80 | (cp & 0x3F));
+        n = 4;
+    }
+    out.append(bytes, n);
+}
+
+unsigned char byte_at(std::string_view text, std::size_t i) { return static_cast<unsigned char>(text[i]); }
+
+// Most table text is plain ASCII, which every decoder here copies unchanged;
+// finding the end of such a run eight bytes at a time keeps decoding cheap.
+std::size_t ascii_run(std::string_view text, std::size_t from) {
+    std::size_t i = from;
+    std::size_t const n = text.size();
+    while (i + 8 <= n) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if ((word & 0x8080808080808080ull) != 0) break;
+        i += 8;
+    }
+    while (i < n && byte_at(text, i) < 0x80) ++i;
+    return i;
+}
+
+// Follows the UTF-8 decoder of the WHATWG Encoding Standard: a byte that
+// cannot continue the current sequence ends it with one U+FFFD and is then
+// looked at afresh, so each maximal invalid subpart gives one replacement.
+void decode_utf8_into(std::string& out, std::string_view in) {
+    std::size_t i = 0;
+    std::size_t const n = in.size();
+    while (i < n) {
+        std::size_t run_end = ascii_run(in, i);
+        out.append(in.data() + i, run_end - i);
+        i = run_end;
+        if (i == n) break;
+
+        std::size_t const start = i;
+        unsigned char const lead = byte_at(in, i++);
+        unsigned char lower = 0x80;
+        unsigned char upper = 0xBF;
+        int needed;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            needed = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            if (lead == 0xE0) lower = 0xA0;
+            if (lead == 0xED) upper = 0x9F;
+            needed = 2;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            if (lead == 0xF0) lower = 0x90;
+            if (lead == 0xF4) upper = 0x8F;
+            needed = 3;
+        } else {
+            append_utf8(out, replacement_character);
+            continue;
+        }
+        bool complete = true;
+        for (int seen = 0; seen < needed; ++seen) {
+            if (i == n || byte_at(in, i) < lower || byte_at(in, i) > upper) {
+                complete = false;
+                break;
+            }
+            lower = 0x80;
+            upper = 0xBF;
+            ++i;
+        }
+        if (complete)
+            out.append(in.data() + start, i - start);
+        else
+            append_utf8(out, replacement_character);
+    }
+}
+
+enum class Endian { little, big };
+
+// Follows the shared UTF-16 decoder of the WHATWG Encoding Standard: a lone
+// surrogate gives U+FFFD, and whatever is left unfinished at the end (an odd
+// byte, a lead surrogate, or both) gives exactly one U+FFFD.
+void decode_utf16_into(std::string& out, std::string_view in, Endian endian) {
+    std::size_t i = 0;
+    std::size_t const n = in.size();
+    int lead_surrogate = -1;
+    while (i + 1 < n) {
+        unsigned const first = byte_at(in, i);
+        unsigned const second = byte_at(in, i + 1);
+        i += 2;
+        char32_t const unit = endian == Endian::little ? (second << 8 | first) : (first << 8 | second);
+        if (lead_surrogate >= 0) {
+            char32_t const lead = static_cast<char32_t>(lead_surrogate);
+            lead_surrogate = -1;
+            if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                append_utf8(out, 0x10000 + ((lead - 0xD800) << 10) + (unit - 0xDC00));
+                continue;
+            }
+            append_utf8(out, replacement_character);
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            lead_surrogate = static_cast<int>(unit);
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            append_utf8(out, replacement_character);
+        } else {
+            append_utf8(out, unit);
+        }
+    }
+    if (lead_surrogate >= 0 || i < n) append_utf8(out, replacement_character);
+}
+
+void decode_windows_1256_into(std::string& out, std::string_view in) {
+    std::size_t i = 0;
+    std::size_t const n = in.size();
+    while (i < n) {
+        std::size_t run_end = ascii_run(in, i);
+        out.append(in.data() + i, run_end - i);
+        i = run_end;
+        while (i < n && byte_at(in, i) >= 0x80) append_utf8(out, windows_1256_high[byte_at(in, i++) - 0x80u]);
+    }
+}
+
+bool starts_with_bytes(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+    return true;
+}
+
+// When the digits name a number too large or too small for a double, the
+// nearest double is an infinity or zero. Which one follows from the decimal
+// exponent of the first significant digit.
+double out_of_range_value(std::string_view mantissa, std::string_view exponent) {
+    long long magnitude = 0;
+    std::size_t point = mantissa.find('.');
+    if (point == std::string_view::npos) point = mantissa.size();
+    for (std::size_t i = 0; i < mantissa.size(); ++i) {
+        if (mantissa[i] == '.' || mantissa[i] == '0') continue;
+        magnitude = i < point ? static_cast<long long>(point - i - 1) : -static_cast<long long>(i - point);
+        break;
+    }
+    long long power = 0;
+    bool negative_power = false;
+    std::size_t j = 0;
+    if (j < exponent.size() && (exponent[j] == '+' || exponent[j] == '-')) negative_power = exponent[j++] == '-';
+    for (; j < exponent.size(); ++j) {
+        power = power * 10 + (exponent[j] - '0');
+        if (power > 1'000'000'000) power = 1'000'000'000;  // far past any double's range
+    }
+    return magnitude + (negative_power ? -power : power) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+}
+
+}  // namespace
+
+std::string decode_utf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    decode_utf8_into(out, bytes);
+    return out;
+}
+
+std::string decode_text(std::string_view bytes) {
+    std::string out;
+    if (starts_with_bytes(bytes, "\xEF\xBB\xBF")) {
+        out.reserve(bytes.size());
+        decode_utf8_into(out, bytes.substr(3));
+    } else if (starts_with_bytes(bytes, "\xFF\xFE")) {
+        out.reserve(bytes.size() + bytes.size() / 2);
+        decode_utf16_into(out, bytes.substr(2), Endian::little);
+    } else if (starts_with_bytes(bytes, "\xFE\xFF")) {
+        out.reserve(bytes.size() + bytes.size() / 2);
+        decode_utf16_into(out, bytes.substr(2), Endian::big);
+    } else {
+        out.reserve(bytes.size());
+        decode_windows_1256_into(out, bytes);
+    }
+    return out;
+}
+
+std::string decode_text(std::span<std::byte const> bytes) {
+    return decode_text(std::string_view(reinterpret_cast<char const*>(bytes.data()), bytes.size()));
+}
+
+namespace {
+
+std::size_t leading_white_space(std::string_view text) {
+    if (text.empty()) return 0;
+    unsigned char const c = byte_at(text, 0);
+    if (c == ' ' || (c >= 0x09 && c <= 0x0D)) return 1;
+    if (c < 0xC2) return 0;
+    if (starts_with_bytes(text, "\xC2\x85") || starts_with_bytes(text, "\xC2\xA0")) return 2;
+    if (text.size() < 3) return 0;
+    unsigned char const b1 = byte_at(text, 1);
+    unsigned char const b2 = byte_at(text, 2);
+    bool const white = (c == 0xE1 && b1 == 0x9A && b2 == 0x80)                                     // U+1680
+                       || (c == 0xE2 && b1 == 0x80 && ((b2 >= 0x80 && b2 <= 0x8A)                  // U+2000..U+200A
+                                                       || b2 == 0xA8 || b2 == 0xA9 || b2 == 0xAF)) // U+2028, U+2029, U+202F
+                       || (c == 0xE2 && b1 == 0x81 && b2 == 0x9F)                                  // U+205F
+                       || (c == 0xE3 && b1 == 0x80 && b2 == 0x80);                                 // U+3000
+    return white ? 3 : 0;
+}
+
+std::size_t trailing_white_space(std::string_view text) {
+    std::size_t const n = text.size();
+    if (n == 0) return 0;
+    unsigned char const last = byte_at(text, n - 1);
+    if (last < 0x80) return (last == ' ' || (last >= 0x09 && last <= 0x0D)) ? 1 : 0;
+    // Every white-space character beyond ASCII is two or three bytes long; its
+    // lead byte cannot be a continuation byte, so matching the tail is enough.
+    if (n >= 2 && leading_white_space(text.substr(n - 2)) == 2) return 2;
+    if (n >= 3 && leading_white_space(text.substr(n - 3)) == 3) return 3;
+    return 0;
+}
+
+}  // namespace
+
+std::string_view trim_white_space(std::string_view text) {
+    while (std::size_t n = leading_white_space(text)) text.remove_prefix(n);
+    while (std::size_t n = trailing_white_space(text)) text.remove_suffix(n);
+    return text;
+}
+
+std::optional<double> parse_decimal(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    if (equals_ignoring_ascii_case(text, "inf") || equals_ignoring_ascii_case(text, "infinity"))
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    if (equals_ignoring_ascii_case(text, "nan"))
+        return negative ? -std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::quiet_NaN();
+
+    // The grammar is checked here in full; from_chars alone would also take
+    // texts the tables never hold ("1e", hexadecimal floats, "nan(...)").
+    std::size_t i = 0;
+    std::size_t digits = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        if (is_digit(text[i]))
+            ++digits;
+        else if (text[i] == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (digits == 0) return std::nullopt;
+    std::size_t const mantissa_end = i;
+    std::size_t exponent_start = i;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        exponent_start = ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        std::size_t const first_digit = i;
+        while (i < text.size() && is_digit(text[i])) ++i;
+        if (i == first_digit) return std::nullopt;
+    }
+    if (i != text.size()) return std::nullopt;
+
+    double value = 0;
+    auto const [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (error == std::errc::result_out_of_range)
+        value = out_of_range_value(text.substr(0, mantissa_end), text.substr(exponent_start));
+    else if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+std::string format_number(double value) {
+    // Not-a-number and the infinities print as the words the number grammar
+    // reads back; the sign of a not-a-number carries no meaning and is dropped.
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    char buffer[400];  // the longest shortest-fixed double needs 327 characters
+    auto const result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return std::string(buffer, result.ptr);
+}
+
+}  // namespace quartalo::dbf
