@@ -1,1 +1,33 @@
-int main() { return 1; }
+// quartalo-scan FOLDER: the program's folder scan, its JSON on standard output.
+
+#include <cstdio>
+#include <string>
+
+#include "pcpaie/scan.h"
+
+namespace {
+
+bool write_all(std::FILE* stream, std::string const& text) {
+    return std::fwrite(text.data(), 1, text.size(), stream) == text.size() && std::fflush(stream) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("usage: quartalo-scan FOLDER\n", stderr);
+        return 2;
+    }
+    quartalo::Result<quartalo::pcpaie::ScanResult> result = quartalo::pcpaie::scan_folder(argv[1]);
+    if (!result) {
+        write_all(stderr, result.error());
+        std::fputc('\n', stderr);
+        return 1;
+    }
+    // The JSON text alone, byte for byte as the page receives it: no newline.
+    if (!write_all(stdout, quartalo::pcpaie::encode_scan_json(*result))) {
+        std::fputs("Cannot write the result to standard output\n", stderr);
+        return 1;
+    }
+    return 0;
+}
