@@ -11,6 +11,7 @@ packages=(
   xvfb xauth webkit2gtk-driver chromium
   clang libfuzzer-14-dev libclang-rt-14-dev
   imagemagick x11-utils xdotool
+  nlohmann-json3-dev
 )
 
 missing=()
