@@ -1,9 +1,9 @@
-import { fill } from '../i18n/texts';
-import { PLATFORM_URL } from '../platform/links';
 import { FIXED } from '../i18n/texts';
+import { PLATFORM_URL } from '../platform/links';
 import { useLang, useModels } from './context';
 import { ExternalLink } from './ExternalLink';
 import { IssuePanel } from './IssuePanel';
+import { fillIsolated, withLtrExtension } from './Isolate';
 
 function SavedPanel({ path }: { path: string }) {
   const { t } = useLang();
@@ -17,7 +17,7 @@ function SavedPanel({ path }: { path: string }) {
         <li>
           {t('savedOpen')} <ExternalLink href={PLATFORM_URL}>{PLATFORM_URL}</ExternalLink> {t('savedStart')}
         </li>
-        <li>{t('savedImport')}</li>
+        <li>{withLtrExtension(t('savedImport'))}</li>
         <li>{t('savedPrefilled')}</li>
       </ol>
     </section>
@@ -36,7 +36,7 @@ function ExportAction() {
   const busy = wf.busy.value;
   return (
     <button type="button" class="btn btn-primary btn-large" disabled={busy} onClick={() => void wf.exportPack()}>
-      {busy ? t('saveBusy') : t('saveButton')}
+      <span>{busy ? t('saveBusy') : withLtrExtension(t('saveButton'))}</span>
     </button>
   );
 }
@@ -45,7 +45,7 @@ export function ExportStep() {
   const { wf } = useModels();
   const { t } = useLang();
   const form = wf.form.value;
-  const summary = fill(t('exportSummary'), {
+  const summary = fillIsolated(t('exportSummary'), {
     annee: wf.annee.value,
     count: wf.lines.value.length,
     raisonSociale: form.raisonSociale || FIXED.unknownName,

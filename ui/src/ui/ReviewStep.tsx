@@ -26,7 +26,7 @@ function EmployerFields() {
             type="text"
             name={field}
             class={ltr ? 'mono' : undefined}
-            dir={ltr ? 'ltr' : undefined}
+            dir={ltr ? 'ltr' : 'auto'}
             placeholder={placeholder}
             value={form[field]}
             onInput={(e) => wf.setField(field, e.currentTarget.value)}
@@ -46,7 +46,9 @@ function ScanWarnings() {
   return (
     <ul class="scan-warnings">
       {warnings.map((text, i) => (
-        <li key={i}>⚠ {text}</li>
+        <li key={i}>
+          ⚠ <bdi>{text}</bdi>
+        </li>
       ))}
     </ul>
   );

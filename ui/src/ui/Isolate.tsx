@@ -1,0 +1,22 @@
+import type { ComponentChildren } from 'preact';
+
+// The file extension starts with a dot, which the bidirectional algorithm would
+// otherwise carry to the far side of the word in Arabic.
+const EXTENSION = /(\.quartalopack)/;
+
+/** The text with every ".quartalopack" kept as one left-to-right island. */
+export function withLtrExtension(text: string): ComponentChildren {
+  return text.split(EXTENSION).map((part, i) => (i % 2 === 1 ? <bdi dir="ltr">{part}</bdi> : part));
+}
+
+/**
+ * Fills `{name}` placeholders with values isolated from the surrounding text,
+ * so that numbers and Latin names keep their place in an Arabic sentence.
+ */
+export function fillIsolated(template: string, values: Readonly<Record<string, string | number>>): ComponentChildren {
+  return template.split(/\{(\w+)\}/).map((part, i) => {
+    if (i % 2 === 0) return part;
+    const value = Object.hasOwn(values, part) ? String(values[part]) : `{${part}}`;
+    return <bdi>{value}</bdi>;
+  });
+}

@@ -1,0 +1,119 @@
+// A stand-in for the window shell's command channel, installed before the page's
+// own scripts. Tests steer it through window.__fake and read back what it recorded.
+import type { Page } from 'playwright-core';
+
+/** How the fake answers. */
+export interface FakeConfig {
+  /** Answer of the folder picker; null is a cancel. */
+  folder: string | null;
+  /** Answer of scan_pcpaie_folder. */
+  scan: unknown;
+  /** When not null, scan_pcpaie_folder rejects with this value. */
+  scanError: unknown;
+  /** When true, scan_pcpaie_folder waits until window.__fake.release() is called. */
+  holdScan: boolean;
+  /** Answer of the save dialog; null is a cancel. */
+  savePath: string | null;
+  /** When not null, write_file_bytes rejects with this value. */
+  writeError: unknown;
+}
+
+/** One recorded call. */
+export interface FakeCall {
+  command: string;
+  args: Record<string, unknown>;
+}
+
+/** What the fake saw. */
+export interface FakeRecord {
+  calls: FakeCall[];
+  written: { path: string; data: number[] }[];
+  cspViolations: string[];
+  dirWhenBodyAppeared: string | null;
+  langWhenBodyAppeared: string | null;
+}
+
+export const DEFAULT_FAKE: FakeConfig = {
+  folder: '/home/paie/PCPAIE/DOSSIER1',
+  scan: null,
+  scanError: null,
+  holdScan: false,
+  savePath: '/home/paie/quartalopack-test.quartalopack',
+  writeError: null,
+};
+
+function installFake(config: FakeConfig): void {
+  type State = FakeConfig & FakeRecord & { release?: () => void };
+  const state: State = {
+    ...config,
+    calls: [],
+    written: [],
+    cspViolations: [],
+    dirWhenBodyAppeared: null,
+    langWhenBodyAppeared: null,
+  };
+  const w = window as unknown as { __fake: State; __QUARTALO__: unknown };
+  w.__fake = state;
+  w.__QUARTALO__ = {
+    async invoke(command: string, args: Record<string, unknown>) {
+      state.calls.push({ command, args: JSON.parse(JSON.stringify(args)) as Record<string, unknown> });
+      switch (command) {
+        case 'dialog:open':
+          return state.folder;
+        case 'scan_pcpaie_folder':
+          if (state.holdScan) await new Promise<void>((done) => (state.release = done));
+          if (state.scanError !== null) throw state.scanError;
+          return JSON.parse(JSON.stringify(state.scan)) as unknown;
+        case 'dialog:save':
+          return state.savePath;
+        case 'write_file_bytes':
+          if (state.writeError !== null) throw state.writeError;
+          state.written.push({ path: args['path'] as string, data: args['data'] as number[] });
+          return null;
+        default:
+          throw `unknown command ${command}`;
+      }
+    },
+  };
+  document.addEventListener('securitypolicyviolation', (e) => {
+    state.cspViolations.push(`${e.violatedDirective} ${e.blockedURI}`);
+  });
+  // The body is parsed only after the head's scripts have run, and nothing can be
+  // painted before it exists: the direction seen here is the first frame's.
+  new MutationObserver((_, observer) => {
+    if (!document.body) return;
+    state.dirWhenBodyAppeared = document.documentElement.getAttribute('dir');
+    state.langWhenBodyAppeared = document.documentElement.getAttribute('lang');
+    observer.disconnect();
+  }).observe(document, { childList: true, subtree: true });
+}
+
+/** Installs the fake on every document the page loads. */
+export async function addFakeBridge(page: Page, config: Partial<FakeConfig>): Promise<void> {
+  await page.addInitScript(installFake, { ...DEFAULT_FAKE, ...config });
+}
+
+/** Changes how the fake answers from now on. */
+export async function steerFake(page: Page, change: Partial<FakeConfig>): Promise<void> {
+  await page.evaluate((c) => Object.assign((window as unknown as { __fake: object }).__fake, c), change);
+}
+
+/** Lets a held scan answer. */
+export async function releaseScan(page: Page): Promise<void> {
+  await page.waitForFunction(() => typeof (window as unknown as { __fake: { release?: unknown } }).__fake.release === 'function');
+  await page.evaluate(() => (window as unknown as { __fake: { release: () => void } }).__fake.release());
+}
+
+/** What the fake recorded so far. */
+export function fakeRecord(page: Page): Promise<FakeRecord> {
+  return page.evaluate(() => {
+    const f = (window as unknown as { __fake: FakeRecord }).__fake;
+    return {
+      calls: f.calls,
+      written: f.written,
+      cspViolations: f.cspViolations,
+      dirWhenBodyAppeared: f.dirWhenBodyAppeared,
+      langWhenBodyAppeared: f.langWhenBodyAppeared,
+    };
+  });
+}

@@ -1,0 +1,23 @@
+import { execFileSync } from 'node:child_process';
+import { existsSync, readFileSync } from 'node:fs';
+import { resolve } from 'node:path';
+import type { ScanResult } from '../../src/domain';
+
+const REPO = resolve(import.meta.dirname, '../../..');
+
+/** The hand-made folder result: a few employees that trip the rules the page must show. */
+export function smallScan(): ScanResult {
+  return JSON.parse(readFileSync(resolve(import.meta.dirname, '../fixtures/scan-small.json'), 'utf8')) as ScanResult;
+}
+
+/**
+ * What the program's own scan makes of the demo payroll folder. Before the scan tool
+ * and the folder are built, the hand-made result stands in, and `real` says so.
+ */
+export function demoScan(): { scan: ScanResult; real: boolean; folder: string } {
+  const tool = process.env['QUARTALO_SCAN_TOOL'] ?? resolve(REPO, 'build/quartalo-scan');
+  const folder = resolve(REPO, 'samples/demo');
+  if (!existsSync(tool) || !existsSync(folder)) return { scan: smallScan(), real: false, folder };
+  const json = execFileSync(tool, [folder], { encoding: 'utf8', maxBuffer: 64 * 1024 * 1024 });
+  return { scan: JSON.parse(json) as ScanResult, real: true, folder };
+}
