@@ -12,3 +12,8 @@ ctest --test-dir build --output-on-failure -j"$(nproc)"
 
 echo "== Page: type check and unit tests"
 (cd ui && npx tsc --noEmit && npx vitest run)
+
+# The page in Debian's Chromium against its production build; uses build/quartalo-scan
+# on samples/demo, so it runs after the C++ build above.
+echo "== Page: browser tests"
+(cd ui && npm run --silent test:browser)
