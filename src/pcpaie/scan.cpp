@@ -3,6 +3,8 @@
 #include "pcpaie/scan.h"
 
 #include <algorithm>
+#include <array>
+#include <variant>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -50,6 +52,44 @@ struct PayIdentity {
     bool nasFixed = false;
 };
 
+// One entry per matricule met in the pay records, kept small since every
+// record visits one: the identity lives in a side list, and the quarters of
+// the year last paid are remembered, as records come month after month. The
+// pointers stay valid because neither an unordered_map nor a std::map moves
+// its elements when it grows.
+struct PayEntry {
+    EmployeeRecord* employee = nullptr;
+    std::array<QuarterTotals, 4>* quarters = nullptr;
+    std::uint32_t year = 0;
+    std::size_t identity = 0;
+};
+
+// Where a field sits in every record of a table. Records hold one pair per
+// descriptor, in descriptor order, so a position found once holds for all;
+// like the reader's accessors it is the first name equal without regard to
+// ASCII case.
+std::optional<std::size_t> field_position(dbf::DbfTable const& table, std::string_view name) {
+    auto const lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    std::vector<dbf::DbfField> const& fields = table.fields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        std::string_view const field = fields[i].name;
+        if (field.size() == name.size() &&
+            std::equal(field.begin(), field.end(), name.begin(), [&](char a, char b) { return lower(a) == lower(b); }))
+            return i;
+    }
+    return std::nullopt;
+}
+
+// The field's text as field_text gives it, without a copy when the value is
+// text already (the memo texts are the bulk of the pay table).
+std::string_view field_view(dbf::DbfRecord const& record, std::optional<std::size_t> position, std::string& scratch) {
+    if (!position || *position >= record.fields.size()) return {};
+    auto const& [name, value] = record.fields[*position];
+    if (auto const* text = std::get_if<dbf::Text>(&value)) return text->value;
+    scratch = dbf::field_text(record, name);
+    return scratch;
+}
+
 void fill_identity(PayIdentity& identity, dbf::DbfRecord const& record) {
     if (identity.nas.empty()) {
         NormalizedNas normalized = normalize_nas(dbf::field_text(record, "N_SECU_SLE"));
@@ -62,8 +102,7 @@ void fill_identity(PayIdentity& identity, dbf::DbfRecord const& record) {
     if (identity.prenom.empty()) identity.prenom = trimmed_text(record, "PRENOM");
 }
 
-void add_pay(EmployeeRecord& employee, PayPeriod period, std::int64_t centimes) {
-    auto& quarters = employee.years[period.year];
+void add_pay(std::array<QuarterTotals, 4>& quarters, PayPeriod period, std::int64_t centimes) {
     QuarterTotals& quarter = quarters[static_cast<std::size_t>((period.month - 1) / 3)];
     if (!period.hasLetter && quarter.months < std::numeric_limits<std::uint8_t>::max()) ++quarter.months;
     quarter.centimes = add_saturated(quarter.centimes, centimes);
@@ -168,7 +207,13 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
     Result<dbf::DbfTable> table = dbf::open_table(*path);
     if (!table) return table.failure();
 
-    TextMap<PayIdentity> identities;
+    std::optional<std::size_t> const matricule_at = field_position(*table, "MATRICULE");
+    std::optional<std::size_t> const mois_at = field_position(*table, "MOIS");
+    std::optional<std::size_t> const montants_at = field_position(*table, "MONTANTS");
+    std::string scratch;
+
+    TextMap<PayEntry> entries;
+    std::vector<PayIdentity> identities;
     for (;;) {
         Result<std::optional<dbf::DbfRecord>> next = dbf::next_record(*table);
         if (!next) return next.failure();
@@ -176,38 +221,48 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
         dbf::DbfRecord const& record = **next;
         ++context.paiesRecords;
 
-        std::string const matricule_field = dbf::field_text(record, "MATRICULE");
-        std::string_view const matricule = dbf::trim_white_space(matricule_field);
+        std::string_view const matricule = dbf::trim_white_space(field_view(record, matricule_at, scratch));
         if (matricule.empty()) continue;
 
-        auto identity = identities.find(matricule);
-        if (identity == identities.end()) identity = identities.emplace(std::string(matricule), PayIdentity{}).first;
-        fill_identity(identity->second, record);
+        auto found = entries.find(matricule);
+        if (found == entries.end()) {
+            found = entries.emplace(std::string(matricule), PayEntry{.identity = identities.size()}).first;
+            identities.emplace_back();
+        }
+        PayEntry& entry = found->second;
+        fill_identity(identities[entry.identity], record);
 
-        std::optional<PayPeriod> const period = parse_period(dbf::field_text(record, "MOIS"));
+        std::optional<PayPeriod> const period = parse_period(field_view(record, mois_at, scratch));
         if (!period) {
             ++context.periodsSkipped;
             continue;
         }
         std::int64_t const centimes =
-            to_centimes(contributory_amount(dbf::field_text(record, "MONTANTS"), context.contributoryCodes));
+            to_centimes(contributory_amount(field_view(record, montants_at, scratch), context.contributoryCodes));
 
-        auto employee = context.employees.find(matricule);
-        if (employee == context.employees.end()) {
-            EmployeeRecord created;
-            created.matricule = std::string(matricule);
-            created.fromPaiesOnly = true;
-            employee = context.employees.emplace(std::string(matricule), std::move(created)).first;
+        if (entry.employee == nullptr) {
+            auto employee = context.employees.find(matricule);
+            if (employee == context.employees.end()) {
+                EmployeeRecord created;
+                created.matricule = std::string(matricule);
+                created.fromPaiesOnly = true;
+                employee = context.employees.emplace(std::string(matricule), std::move(created)).first;
+            }
+            entry.employee = &employee->second;
         }
-        add_pay(employee->second, *period, centimes);
+        if (entry.quarters == nullptr || entry.year != period->year) {
+            entry.quarters = &entry.employee->years[period->year];
+            entry.year = period->year;
+        }
+        add_pay(*entry.quarters, *period, centimes);
     }
 
     // Identities fill only what the employee master left empty; a matricule
-    // whose every period was unreadable creates no employee.
-    for (auto& [matricule, identity] : identities) {
-        auto employee = context.employees.find(matricule);
-        if (employee == context.employees.end()) continue;
-        EmployeeRecord& e = employee->second;
+    // whose every period was unreadable created no employee and is dropped.
+    for (auto const& [matricule, entry] : entries) {
+        if (entry.employee == nullptr) continue;
+        EmployeeRecord& e = *entry.employee;
+        PayIdentity& identity = identities[entry.identity];
         if (e.nas.empty()) {
             e.nas = std::move(identity.nas);
             e.nasFixed = identity.nasFixed;

@@ -20,7 +20,9 @@ namespace quartalo::pcpaie {
 /// Hashes text keys so that maps can be searched with a string_view.
 struct TextHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+    // Deliberately not noexcept: libstdc++ then stores each node's hash, so a
+    // lookup walks its bucket without hashing every key it passes again.
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
 
 /// Map keyed by exact text, searchable without building a std::string.

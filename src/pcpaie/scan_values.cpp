@@ -71,6 +71,51 @@ std::string upper_for_match(std::string_view name) {
     return out;
 }
 
+bool is_ascii_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The same as dbf::trim_white_space, with a quick path for the ASCII blanks
+// and line ends that pay lines nearly always have.
+std::string_view trim_line(std::string_view text) {
+    while (!text.empty() && is_ascii_space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_ascii_space(text.back())) text.remove_suffix(1);
+    if (!text.empty() && (static_cast<unsigned char>(text.front()) >= 0x80 ||
+                          static_cast<unsigned char>(text.back()) >= 0x80))
+        return dbf::trim_white_space(text);
+    return text;
+}
+
+// A pay line amount. Plain amounts (a sign, at most 15 digits, one point) are
+// an integer below 2^53 over an exact power of ten, and one IEEE division
+// rounds that to the nearest double, as the full reader would; every other
+// form goes to the full decimal grammar.
+std::optional<double> read_amount(std::string_view text) {
+    static constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int fraction_digits = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        char const c = text[i];
+        if (is_digit(c)) {
+            if (digits == 15) return dbf::parse_decimal(text);
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            ++digits;
+            if (point) ++fraction_digits;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return dbf::parse_decimal(text);
+        }
+    }
+    if (digits == 0) return dbf::parse_decimal(text);
+    double const value = static_cast<double>(mantissa) / powers_of_ten[fraction_digits];
+    return negative ? -value : value;
+}
+
 }  // namespace
 
 void ContributoryCodes::add_position(std::uint64_t position) {
@@ -212,15 +257,18 @@ double contributory_amount(std::string_view memo, ContributoryCodes const& codes
         memo = feed == std::string_view::npos ? std::string_view() : memo.substr(feed + 1);
 
         // The carriage return of a CRLF break is white space and goes with the trim.
-        std::string_view const line = dbf::trim_white_space(raw);
+        std::string_view const line = trim_line(raw);
         if (line.size() < 5 || line[0] != 'R') continue;
         std::string_view const code = line.substr(1, 3);
         if (!all_digits(code)) continue;
-        std::optional<double> const amount = dbf::parse_decimal(dbf::trim_white_space(line.substr(4)));
+        bool const is_500 = code == "500";
+        // A line that would be ignored anyway needs no amount read.
+        if (!is_500 && !codes.contains(code)) continue;
+        std::optional<double> const amount = read_amount(trim_line(line.substr(4)));
         if (!amount) continue;
-        if (code == "500") {
+        if (is_500) {
             amount_500 = *amount;
-        } else if (codes.contains(code)) {
+        } else {
             sum += *amount;
         }
     }
