@@ -1,0 +1,175 @@
+import { describe, expect, it } from 'vitest';
+import type { EmployeeRecord, ScanResult, ValidationIssue } from '../domain';
+import {
+  badEmployeeIndexes,
+  digitsOnly,
+  employeeTag,
+  quarterCell,
+  ROW_LIMIT,
+  ROW_LIMIT_NARROWED,
+  tableView,
+  type TableChoices,
+} from './review';
+
+const q = (months: number, centimes: number) => ({ months, centimes });
+
+function employee(matricule: string, over: Partial<EmployeeRecord> = {}): EmployeeRecord {
+  return {
+    matricule,
+    nom: `NOM${matricule}`,
+    prenom: 'Prénom',
+    nas: '851234567826',
+    naissance: '',
+    entree: '',
+    sortie: '',
+    fonction: '',
+    noCnas: false,
+    nasFixed: false,
+    fromPaiesOnly: false,
+    years: { '2024': [q(3, 6_000_000), q(0, 0), q(0, 0), q(0, 0)] },
+    ...over,
+  };
+}
+
+function scanOf(employees: EmployeeRecord[]): ScanResult {
+  return {
+    company: null,
+    employees,
+    years: [2024],
+    warnings: [],
+    stats: { paiesRecords: 0, periodsSkipped: 0, employeesWithSalary: 0 },
+  };
+}
+
+const NONE: TableChoices = { search: '', badOnly: false, excluded: new Set(), nasOverrides: new Map(), editing: null };
+
+const issue = (over: Partial<ValidationIssue>): ValidationIssue => ({
+  severity: 'error',
+  code: 'X',
+  message: 'm',
+  messageAr: 'a',
+  ...over,
+});
+
+describe('badEmployeeIndexes', () => {
+  it('keeps the positions of errors that point at an employee', () => {
+    const issues = [
+      issue({ rowHint: 3 }),
+      issue({ severity: 'warning', rowHint: 5 }),
+      issue({ field: 'raisonSociale' }),
+      issue({ rowHint: 1 }),
+      issue({ rowHint: 3 }),
+    ];
+    expect([...badEmployeeIndexes(issues)]).toEqual([2, 0]);
+  });
+});
+
+describe('employeeTag', () => {
+  it.each([
+    ['HADJ', 'Amina', 'E2', 'HADJ Amina · E2'],
+    ['HADJ', '', 'E2', 'HADJ · E2'],
+    ['', ' ', 'P77', 'P77'],
+  ])('%s / %s / %s gives %s', (nom, prenom, matricule, tag) => {
+    expect(employeeTag(employee(matricule, { nom, prenom }))).toBe(tag);
+  });
+});
+
+describe('quarterCell', () => {
+  it.each([
+    [q(3, 9_000_000), '3m · 90000.00'],
+    [q(2, 7), '2m · 0.07'],
+    [q(0, 150), '0m · 1.50'],
+    [q(1, 12.5), '1m · 0.13'],
+    [q(3, 0), '—'],
+    [q(3, -250), '—'],
+  ])('%o reads %s', (quarter, text) => {
+    expect(quarterCell(quarter)).toBe(text);
+  });
+});
+
+describe('digitsOnly', () => {
+  it.each([
+    ['12 34', '1234'],
+    ['85-12.34/56', '85123456'],
+    ['١٢٣', ''],
+    ['', ''],
+  ])('%s keeps %s', (typed, digits) => {
+    expect(digitsOnly(typed)).toBe(digits);
+  });
+});
+
+describe('tableView', () => {
+  it('asks for a number only from employees with pay in the year, and shows corrections', () => {
+    const scan = scanOf([
+      employee('A', { nas: '123' }),
+      employee('B', { nas: '123', years: { '2023': [q(3, 6_000_000), q(0, 0), q(0, 0), q(0, 0)] } }),
+      employee('C', { nas: '8512345678' }),
+      employee('D', { nas: '123' }),
+    ]);
+    const { rows } = tableView(scan, 2024, { ...NONE, nasOverrides: new Map([['D', '851234567826']]) }, new Set());
+    expect(rows.map((r) => [r.employee.matricule, r.hasSalary, r.needsNumber, r.shownNas])).toEqual([
+      ['A', true, true, '123'],
+      ['B', false, false, '123'],
+      ['C', true, false, '8512345678'],
+      ['D', true, false, '851234567826'],
+    ]);
+  });
+
+  it('keeps the editor of the number being typed open once it is whole', () => {
+    const scan = scanOf([employee('A', { nas: '' })]);
+    const typed = { ...NONE, nasOverrides: new Map([['A', '8512345678']]) };
+    expect(tableView(scan, 2024, typed, new Set()).rows[0]!.showEditor).toBe(false);
+    expect(tableView(scan, 2024, { ...typed, editing: 'A' }, new Set()).rows[0]!.showEditor).toBe(true);
+  });
+
+  it('lists excluded, NO_CNAS and unpaid employees too', () => {
+    const scan = scanOf([employee('A', { noCnas: true }), employee('B', { years: {} }), employee('C')]);
+    const { rows } = tableView(scan, 2024, { ...NONE, excluded: new Set(['C']) }, new Set());
+    expect(rows.map((r) => [r.employee.matricule, r.excluded])).toEqual([
+      ['A', false],
+      ['B', false],
+      ['C', true],
+    ]);
+  });
+
+  it('searches the trimmed text in names, matricule and scanned number, in any case', () => {
+    const scan = scanOf([
+      employee('AB12c', { nom: 'Djabri' }),
+      employee('E2', { nom: 'Hadj', nas: '9011223344' }),
+      employee('E3', { nom: 'Kaci', nas: '12345', prenom: 'Lina' }),
+    ]);
+    const found = (search: string, overrides = new Map<string, string>()) =>
+      tableView(scan, 2024, { ...NONE, search, nasOverrides: overrides }, new Set()).rows.map(
+        (r) => r.employee.matricule,
+      );
+    expect(found('  ab12C ')).toEqual(['AB12c']);
+    expect(found('DJAB')).toEqual(['AB12c']);
+    expect(found('LINA')).toEqual(['E3']);
+    expect(found('901122')).toEqual(['E2']);
+    // Corrections are not searched: the scanned number is.
+    expect(found('777', new Map([['E3', '777']]))).toEqual([]);
+  });
+
+  it('narrows to employees in error, lapsing when no error is left', () => {
+    const scan = scanOf([employee('A'), employee('B'), employee('C')]);
+    const badOnly = { ...NONE, badOnly: true };
+    expect(tableView(scan, 2024, badOnly, new Set([1])).rows.map((r) => r.index)).toEqual([1]);
+    expect(tableView(scan, 2024, badOnly, new Set()).rows.map((r) => r.index)).toEqual([0, 1, 2]);
+  });
+
+  it('shows 80 rows, or 400 once searched or filtered, and counts the rest', () => {
+    const scan = scanOf(Array.from({ length: 500 }, (_, i) => employee(`M${i}`)));
+    const all = new Set(Array.from({ length: 500 }, (_, i) => i));
+    const cases: [TableChoices, number, number][] = [
+      [NONE, ROW_LIMIT, 420],
+      [{ ...NONE, search: '   ' }, ROW_LIMIT, 420],
+      [{ ...NONE, search: 'm' }, ROW_LIMIT_NARROWED, 100],
+      [{ ...NONE, search: 'M49' }, 11, 0],
+      [{ ...NONE, badOnly: true }, ROW_LIMIT_NARROWED, 100],
+    ];
+    for (const [choices, shown, more] of cases) {
+      const view = tableView(scan, 2024, choices, all);
+      expect([view.rows.length, view.more], JSON.stringify(choices.search)).toEqual([shown, more]);
+    }
+  });
+});

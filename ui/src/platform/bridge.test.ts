@@ -1,0 +1,47 @@
+import { describe, expect, it } from 'vitest';
+import { BridgeError, createPlatform, failureText, windowInvoke, type Invoke } from './bridge';
+
+describe('failureText', () => {
+  it.each([
+    ['Écriture /x: refusé', 'Écriture /x: refusé'],
+    [new Error('boom'), 'boom'],
+    [{ code: 5 }, '{"code":5}'],
+    [42, '42'],
+    [undefined, 'undefined'],
+  ])('%o reads %s', (reason, text) => {
+    expect(failureText(reason)).toBe(text);
+  });
+});
+
+describe('windowInvoke', () => {
+  it('turns any rejection into a BridgeError carrying its text', async () => {
+    const win = { __QUARTALO__: { invoke: () => Promise.reject({ why: 'x' }) } } as unknown as Window;
+    const error = await windowInvoke(win)('scan_pcpaie_folder', { path: '/p' }).catch((e: unknown) => e);
+    expect(error).toBeInstanceOf(BridgeError);
+    expect((error as Error).message).toBe('{"why":"x"}');
+  });
+});
+
+describe('createPlatform', () => {
+  function recording(answer: unknown) {
+    const calls: [string, Record<string, unknown>][] = [];
+    const invoke: Invoke = (command, args) => {
+      calls.push([command, args]);
+      return Promise.resolve(answer);
+    };
+    return { calls, platform: createPlatform(invoke) };
+  }
+
+  it('counts any folder answer that is not a text as a cancel', async () => {
+    for (const answer of [null, undefined, 3, ['/a'], { path: '/a' }]) {
+      expect(await recording(answer).platform.pickFolder('t')).toBeNull();
+    }
+    expect(await recording('/a').platform.pickFolder('t')).toBe('/a');
+  });
+
+  it('sends the bytes as an array of integers', async () => {
+    const { calls, platform } = recording(null);
+    await platform.writeFile('/p.quartalopack', new Uint8Array([123, 0, 255]));
+    expect(calls).toEqual([['write_file_bytes', { path: '/p.quartalopack', data: [123, 0, 255] }]]);
+  });
+});
