@@ -9,6 +9,7 @@
 #include "dbf/file.h"
 #include "dbf/memo.h"
 #include "dbf/table_impl.h"
+#include "dbf/text_detail.h"
 
 namespace quartalo::dbf {
 namespace {
@@ -77,6 +78,13 @@ std::optional<std::uint64_t> parse_block_number(std::string_view text) {
 }
 
 DbfValue decode_text_field(std::string_view raw) {
+    // Without a byte-order mark the bytes are windows-1256, where trimming
+    // the bytes first gives the same text and spares decoding the padding.
+    if (!detail::has_byte_order_mark(raw)) {
+        std::string_view const trimmed = detail::trim_windows_1256_white_space(raw);
+        if (trimmed.empty()) return Null{};
+        return Text{detail::decode_windows_1256(trimmed)};
+    }
     std::string text = decode_text(raw);
     std::string_view const trimmed = trim_white_space(text);
     if (trimmed.empty()) return Null{};

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "dbf/dbf.h"
+#include "dbf/text_detail.h"
 #include "dbf/windows_1256.h"
 
 namespace quartalo::dbf {
@@ -148,7 +149,12 @@ void decode_windows_1256_into(std::string& out, std::string_view in) {
     }
 }
 
-bool starts_with_bytes(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool starts_with_bytes(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (text[i] != prefix[i]) return false;
+    return true;
+}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -217,14 +223,16 @@ std::string decode_text(std::span<std::byte const> bytes) {
 
 namespace {
 
-std::size_t leading_white_space(std::string_view text) {
-    if (text.empty()) return 0;
+bool is_ascii_white_space(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+
+// The length of the white-space character beyond ASCII that starts the text,
+// 0 if there is none. Each is two or three bytes long.
+std::size_t wide_white_space(std::string_view text) {
+    if (text.size() < 2) return 0;
     unsigned char const c = byte_at(text, 0);
-    if (c == ' ' || (c >= 0x09 && c <= 0x0D)) return 1;
-    if (c < 0xC2) return 0;
-    if (starts_with_bytes(text, "\xC2\x85") || starts_with_bytes(text, "\xC2\xA0")) return 2;
-    if (text.size() < 3) return 0;
     unsigned char const b1 = byte_at(text, 1);
+    if (c == 0xC2) return (b1 == 0x85 || b1 == 0xA0) ? 2 : 0;  // U+0085, U+00A0
+    if (text.size() < 3) return 0;
     unsigned char const b2 = byte_at(text, 2);
     bool const white = (c == 0xE1 && b1 == 0x9A && b2 == 0x80)                                     // U+1680
                        || (c == 0xE2 && b1 == 0x80 && ((b2 >= 0x80 && b2 <= 0x8A)                  // U+2000..U+200A
@@ -234,25 +242,75 @@ std::size_t leading_white_space(std::string_view text) {
     return white ? 3 : 0;
 }
 
-std::size_t trailing_white_space(std::string_view text) {
-    std::size_t const n = text.size();
-    if (n == 0) return 0;
-    unsigned char const last = byte_at(text, n - 1);
-    if (last < 0x80) return (last == ' ' || (last >= 0x09 && last <= 0x0D)) ? 1 : 0;
-    // Every white-space character beyond ASCII is two or three bytes long; its
-    // lead byte cannot be a continuation byte, so matching the tail is enough.
-    if (n >= 2 && leading_white_space(text.substr(n - 2)) == 2) return 2;
-    if (n >= 3 && leading_white_space(text.substr(n - 3)) == 3) return 3;
-    return 0;
-}
-
 }  // namespace
 
 std::string_view trim_white_space(std::string_view text) {
-    while (std::size_t n = leading_white_space(text)) text.remove_prefix(n);
-    while (std::size_t n = trailing_white_space(text)) text.remove_suffix(n);
-    return text;
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end) {
+        unsigned char const c = byte_at(text, begin);
+        if (is_ascii_white_space(c)) {
+            ++begin;
+            continue;
+        }
+        std::size_t const n = c < 0x80 ? 0 : wide_white_space(text.substr(begin, end - begin));
+        if (n == 0) break;
+        begin += n;
+    }
+    while (end > begin) {
+        unsigned char const c = byte_at(text, end - 1);
+        if (is_ascii_white_space(c)) {
+            --end;
+            continue;
+        }
+        if (c < 0x80) break;
+        // A lead byte is never a continuation byte, so matching the last two
+        // or three bytes finds a whole character.
+        std::size_t const left = end - begin;
+        if (left >= 2 && wide_white_space(text.substr(end - 2, 2)) == 2)
+            end -= 2;
+        else if (left >= 3 && wide_white_space(text.substr(end - 3, 3)) == 3)
+            end -= 3;
+        else
+            break;
+    }
+    return text.substr(begin, end - begin);
 }
+
+namespace detail {
+
+bool has_byte_order_mark(std::string_view bytes) {
+    return starts_with_bytes(bytes, "\xEF\xBB\xBF") || starts_with_bytes(bytes, "\xFF\xFE") ||
+           starts_with_bytes(bytes, "\xFE\xFF");
+}
+
+std::string_view trim_windows_1256_white_space(std::string_view bytes) {
+    // In windows-1256 the white-space characters are the ASCII ones and
+    // U+00A0 at byte 0xA0; no other byte decodes to white space.
+    auto const white = [](unsigned char c) { return is_ascii_white_space(c) || c == 0xA0; };
+    std::size_t begin = 0;
+    std::size_t end = bytes.size();
+    while (begin < end && white(byte_at(bytes, begin))) ++begin;
+    // Fields are mostly padded with blanks at the end: skip those by words.
+    constexpr std::uint64_t blanks = 0x2020202020202020ull;
+    while (end - begin >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + end - 8, sizeof word);
+        if (word != blanks) break;
+        end -= 8;
+    }
+    while (end > begin && white(byte_at(bytes, end - 1))) --end;
+    return bytes.substr(begin, end - begin);
+}
+
+std::string decode_windows_1256(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    decode_windows_1256_into(out, bytes);
+    return out;
+}
+
+}  // namespace detail
 
 std::optional<double> parse_decimal(std::string_view text) {
     bool negative = false;

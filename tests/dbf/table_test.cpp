@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <random>
 #include <type_traits>
 
 #include "dbf/dbf.h"
@@ -455,6 +456,41 @@ TEST(Accessors, AnswerByValueKind) {
     EXPECT_TRUE(field_flag(record, "F"));
     EXPECT_TRUE(std::isnan(field_number(record, "F")));
     EXPECT_EQ(field_text(record, "F"), "nan");
+}
+
+}  // namespace
+}  // namespace quartalo::dbf
+
+namespace quartalo::dbf {
+namespace {
+
+// Character fields are trimmed before they are decoded, when no byte-order
+// mark is present; the text must be the one decoding then trimming gives.
+TEST(NextRecord, CharacterFieldsDecodeThenTrim) {
+    static char const alphabet[] = {' ', ' ', '\t', '\r', '\n', '\x0B', '\x0C', '\xA0', '\x85', '\x20', 'a', '\xC7',
+                                    '\xEF', '\xBB', '\xBF', '\xFE', '\xFF', '\xC2', '\xE2', '\x80', '\0', '\x1A'};
+    std::mt19937 random(33);
+    std::vector<std::string> values;
+    for (int i = 0; i < 3000; ++i) {
+        std::string value(random() % 21, ' ');
+        for (auto& c : value) c = alphabet[random() % std::size(alphabet)];
+        values.push_back(std::move(value));
+    }
+    TableBuilder builder({{"C", 'C', 20}});
+    for (auto const& v : values) builder.add_raw(' ', v + std::string(20 - std::min<std::size_t>(v.size(), 20), ' '));
+    ScratchFolder folder;
+    auto table = open_table(folder.write("T.DTA", builder.bytes()));
+    ASSERT_TRUE(table);
+    auto const records = read_all(*table);
+    ASSERT_EQ(records.size(), values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        std::string padded = values[i];
+        padded.resize(20, ' ');
+        std::string const decoded = decode_text(padded);
+        std::string_view const trimmed = trim_white_space(decoded);
+        DbfValue const expected = trimmed.empty() ? DbfValue(Null{}) : DbfValue(Text{std::string(trimmed)});
+        ASSERT_EQ(records[i].fields[0].second, expected) << "case " << i;
+    }
 }
 
 }  // namespace
