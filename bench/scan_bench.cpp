@@ -20,6 +20,15 @@ double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// Processor time of this process so far, user and system: on a busy
+// machine it shows the work done where wall time also shows the waiting.
+double cpu_seconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto const seconds = [](timeval t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     std::size_t const mid = values.size() / 2;
@@ -42,10 +51,12 @@ int main(int argc, char** argv) {
     std::vector<double> totals;
     std::vector<double> scans;
     std::vector<double> encodes;
+    std::vector<double> cpus;
     std::uint64_t records = 0;
     std::size_t json_bytes = 0;
     std::size_t employees = 0;
     for (int run = 0; run < runs; ++run) {
+        double const cpu_start = cpu_seconds();
         auto const start = Clock::now();
         quartalo::Result<quartalo::pcpaie::ScanResult> result = quartalo::pcpaie::scan_folder(argv[1]);
         double const scanned = seconds_since(start);
@@ -56,13 +67,15 @@ int main(int argc, char** argv) {
         auto const encode_start = Clock::now();
         std::string const json = quartalo::pcpaie::encode_scan_json(*result);
         double const encoded = seconds_since(encode_start);
+        cpus.push_back(cpu_seconds() - cpu_start);
         totals.push_back(scanned + encoded);
         scans.push_back(scanned);
         encodes.push_back(encoded);
         records = result->stats.paiesRecords;
         employees = result->employees.size();
         json_bytes = json.size();
-        std::printf("run %d: %.3f s (scan %.3f s, JSON %.3f s)\n", run + 1, scanned + encoded, scanned, encoded);
+        std::printf("run %d: %.3f s (scan %.3f s, JSON %.3f s), processor %.3f s\n", run + 1, scanned + encoded,
+                    scanned, encoded, cpus.back());
     }
 
     rusage usage{};
@@ -75,6 +88,7 @@ int main(int argc, char** argv) {
     std::printf("runs:            %d\n", runs);
     std::printf("median per run:  %.3f s (scan %.3f s, JSON %.3f s)\n", med, median(scans), median(encodes));
     std::printf("min per run:     %.3f s\n", *std::min_element(totals.begin(), totals.end()));
+    std::printf("processor/run:   %.3f s median (user + system)\n", median(cpus));
     std::printf("records/second:  %.0f (median run)\n", static_cast<double>(records) / med);
     std::printf("peak memory:     %.1f MB (ru_maxrss)\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
     return 0;

@@ -36,6 +36,8 @@ public:
     void add_position(std::uint64_t position);
     /// Whether a code such as "005" or "500" is marked.
     bool contains(std::string_view code) const;
+    /// Whether the three-digit code with this value (5 for "005") is marked.
+    bool contains(int three_digit_code) const;
     /// Every marked code as text ("001", "1234"), in ascending order of text.
     std::vector<std::string> texts() const;
     bool empty() const { return m_three_digit.none() && m_longer.empty(); }
@@ -74,6 +76,22 @@ struct NormalizedNas {
 
 /// Full path of the file `name` directly inside `folder`, letter case ignored; nothing when absent.
 std::optional<std::string> find_table_file(std::string_view folder, std::string_view name);
+
+/// The full Unicode White_Space trim, for texts that end in a non-ASCII byte.
+std::string_view trim_beyond_ascii(std::string_view text);
+
+/// The text without Unicode White_Space at either end.
+inline std::string_view trim(std::string_view text) {
+    // ASCII blanks and line ends are nearly all there is to trim; anything
+    // else at either end goes through the full rule.
+    auto const blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    if (!text.empty() &&
+        (static_cast<unsigned char>(text.front()) >= 0x80 || static_cast<unsigned char>(text.back()) >= 0x80))
+        return trim_beyond_ascii(text);
+    return text;
+}
 
 /// The ASCII digits 0 to 9 of a text, in order.
 std::string digits_of(std::string_view text);

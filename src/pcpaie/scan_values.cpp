@@ -15,7 +15,9 @@ namespace {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool all_digits(std::string_view text) { return std::all_of(text.begin(), text.end(), is_digit); }
+bool all_digits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return is_digit(c); });
+}
 
 // Decimal digits to a number, held at `cap` so that long runs of digits
 // cannot overflow; callers only need to know whether the value is in range.
@@ -71,18 +73,6 @@ std::string upper_for_match(std::string_view name) {
     return out;
 }
 
-bool is_ascii_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// The same as dbf::trim_white_space, with a quick path for the ASCII blanks
-// and line ends that pay lines nearly always have.
-std::string_view trim_line(std::string_view text) {
-    while (!text.empty() && is_ascii_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_ascii_space(text.back())) text.remove_suffix(1);
-    if (!text.empty() && (static_cast<unsigned char>(text.front()) >= 0x80 ||
-                          static_cast<unsigned char>(text.back()) >= 0x80))
-        return dbf::trim_white_space(text);
-    return text;
-}
 
 // A pay line amount. Plain amounts (a sign, at most 15 digits, one point) are
 // an integer below 2^53 over an exact power of ten, and one IEEE division
@@ -118,6 +108,8 @@ std::optional<double> read_amount(std::string_view text) {
 
 }  // namespace
 
+std::string_view trim_beyond_ascii(std::string_view text) { return dbf::trim_white_space(text); }
+
 void ContributoryCodes::add_position(std::uint64_t position) {
     if (position < 1000) {
         m_three_digit.set(static_cast<std::size_t>(position));
@@ -129,6 +121,10 @@ void ContributoryCodes::add_position(std::uint64_t position) {
 bool ContributoryCodes::contains(std::string_view code) const {
     if (code.size() == 3 && all_digits(code)) return m_three_digit.test(read_capped(code, 999));
     return m_longer.find(std::string(code)) != m_longer.end();
+}
+
+bool ContributoryCodes::contains(int three_digit_code) const {
+    return three_digit_code >= 0 && three_digit_code < 1000 && m_three_digit.test(static_cast<std::size_t>(three_digit_code));
 }
 
 std::vector<std::string> ContributoryCodes::texts() const {
@@ -193,7 +189,7 @@ NormalizedNas normalize_nas(std::string_view text) {
 }
 
 std::string format_date_text(std::string_view text) {
-    std::string_view const t = dbf::trim_white_space(text);
+    std::string_view const t = trim(text);
     if (t.size() == 8 && all_digits(t)) {
         std::string out;
         out.reserve(10);
@@ -204,9 +200,9 @@ std::string format_date_text(std::string_view text) {
 }
 
 std::optional<PayPeriod> parse_period(std::string_view text) {
-    std::string_view const t = dbf::trim_white_space(text);
+    std::string_view const t = trim(text);
     PayPeriod period;
-    period.hasLetter = std::any_of(t.begin(), t.end(), is_ascii_letter);
+    period.hasLetter = std::any_of(t.begin(), t.end(), [](char c) { return is_ascii_letter(c); });
 
     // Pieces of digits between hyphens; every other sign vanishes, so that
     // 03/2024 reads as 032024. Three pieces already make the period unreadable.
@@ -251,20 +247,24 @@ std::optional<PayPeriod> parse_period(std::string_view text) {
 double contributory_amount(std::string_view memo, ContributoryCodes const& codes) {
     double sum = 0;
     std::optional<double> amount_500;
-    while (!memo.empty()) {
-        std::size_t const feed = memo.find('\n');
-        std::string_view const raw = memo.substr(0, feed);
-        memo = feed == std::string_view::npos ? std::string_view() : memo.substr(feed + 1);
+    char const* const end = memo.data() + memo.size();
+    for (char const* start = memo.data(); start < end;) {
+        // Pay lines are a dozen bytes long: a plain loop finds their end
+        // sooner than a library call per line.
+        char const* feed = start;
+        while (feed < end && *feed != '\n') ++feed;
+        std::string_view const raw(start, static_cast<std::size_t>(feed - start));
+        start = feed + 1;
 
         // The carriage return of a CRLF break is white space and goes with the trim.
-        std::string_view const line = trim_line(raw);
-        if (line.size() < 5 || line[0] != 'R') continue;
-        std::string_view const code = line.substr(1, 3);
-        if (!all_digits(code)) continue;
-        bool const is_500 = code == "500";
+        std::string_view const line = trim(raw);
+        if (line.size() < 5 || line[0] != 'R' || !is_digit(line[1]) || !is_digit(line[2]) || !is_digit(line[3]))
+            continue;
+        int const code = (line[1] - '0') * 100 + (line[2] - '0') * 10 + (line[3] - '0');
+        bool const is_500 = code == 500;
         // A line that would be ignored anyway needs no amount read.
         if (!is_500 && !codes.contains(code)) continue;
-        std::optional<double> const amount = read_amount(trim_line(line.substr(4)));
+        std::optional<double> const amount = read_amount(trim(line.substr(4)));
         if (!amount) continue;
         if (is_500) {
             amount_500 = *amount;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "dbf/dbf.h"
 #include "fixture.h"
 #include "pcpaie/scan_steps.h"
 
@@ -166,6 +167,36 @@ TEST(ContributoryAmount, AddsMarkedItemsUnlessAnItem500LineIsThere) {
     EXPECT_EQ(contributory_amount("R500 7\nR001 1", ContributoryCodes{}), 7);
     EXPECT_EQ(contributory_amount("R001 1", ContributoryCodes{}), 0);
     EXPECT_TRUE(std::isnan(contributory_amount("R001 nan", codes)));
+}
+
+// Amounts are read by a quick path for plain decimals; every form must come
+// out exactly as the reader's decimal grammar reads it.
+TEST(ContributoryAmount, ReadsAmountsExactlyLikeTheDecimalReader) {
+    ContributoryCodes codes;
+    codes.add_position(1);
+    std::string_view const amounts[] = {
+        "0.1",     "0.3",        "-0.3",         "+5",           "5.",           ".5",
+        "00012.50", "123456789.12", "999999999999999", "9999999999999999", "1234567.891234567",
+        "0.000000000000001", "1e3", "-2.5E-1", "45000.00", "-0",
+    };
+    for (std::string_view amount : amounts) {
+        SCOPED_TRACE(amount);
+        std::optional<double> const expected = dbf::parse_decimal(amount);
+        ASSERT_TRUE(expected.has_value());
+        double const got = contributory_amount("R001 " + std::string(amount), codes);
+        EXPECT_EQ(got, *expected);
+    }
+}
+
+TEST(Trim, RemovesUnicodeWhiteSpaceLikeTheReader) {
+    std::string_view const texts[] = {
+        "  abc\r\n", "\t\v\fabc", "abc", "", "   ", "\xC2\xA0" "abc\xC2\xA0", " \xE3\x80\x80 abc \xE2\x80\xAF ",
+        "\xD8\xA8 ", " \xC2\x85", "a b", std::string_view("\0abc\0", 5),
+    };
+    for (std::string_view text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(trim(text), dbf::trim_white_space(text));
+    }
 }
 
 TEST(ToCentimes, RoundsHalvesAwayFromZeroAndSaturates) {
