@@ -22,10 +22,11 @@ constexpr std::string_view k_origin = "app://localhost/";
 constexpr char k_channel[] = "quartalo";
 
 // Defines window.__QUARTALO__.invoke before any script of the page runs. The
-// arguments travel as JSON text and the reply comes back as JSON text: both
-// are far cheaper across the process boundary than structured objects when a
-// pack of a few megabytes is saved. The reply envelope lets a failure reject
-// with the plain string the page shows, not with an Error object.
+// arguments travel as JSON text and the reply comes back as JSON text: a
+// string of a few megabytes (a pack being saved) crosses the process boundary
+// several times faster than the same data as a structured object. The reply's
+// envelope lets a failure reject with the plain string the page shows, not an
+// Error object.
 constexpr char k_bridge_script[] = R"js((() => {
   'use strict';
   const handlers = window.webkit && window.webkit.messageHandlers;

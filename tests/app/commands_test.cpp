@@ -1,0 +1,296 @@
+#include "app/commands.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using quartalo::app::handle_command;
+
+namespace {
+
+constexpr char k_no_pers0[] = "PERS0.DTA introuvable — ce dossier ne ressemble pas à un dossier PCPAIE.";
+
+/// A fresh folder under the system's temporary folder, removed at the end of the test.
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "quartalo-commands-XXXXXX").string();
+        char* made = ::mkdtemp(pattern.data());
+        EXPECT_NE(made, nullptr);
+        m_path = pattern;
+    }
+    TempDir(TempDir const&) = delete;
+    TempDir& operator=(TempDir const&) = delete;
+    ~TempDir()
+    {
+        std::error_code ec;
+        fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(m_path, ec);
+    }
+
+    fs::path const& path() const { return m_path; }
+    std::string file(std::string_view name) const { return (m_path / name).string(); }
+
+private:
+    fs::path m_path;
+};
+
+std::string read_all(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_text(std::string const& path, std::string const& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string quote(std::string const& text) { return nlohmann::json(text).dump(); }
+
+// The reply as the page gets it: the value's JSON text or the rejection text.
+struct Outcome {
+    bool ok;
+    std::string text;
+};
+
+Outcome call(std::string_view command, std::string const& args)
+{
+    auto reply = handle_command(command, args);
+    EXPECT_TRUE(reply.has_value()) << command;
+    if (!reply)
+        return {false, "<not handled>"};
+    if (*reply)
+        return {true, **reply};
+    return {false, reply->error()};
+}
+
+std::string os_reason(int code) { return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")"; }
+
+}  // namespace
+
+TEST(CommandHandler, AnswersOnlyItsTwoNamesExactly)
+{
+    EXPECT_TRUE(handle_command("scan_pcpaie_folder", "{}").has_value());
+    EXPECT_TRUE(handle_command("write_file_bytes", "{}").has_value());
+    for (char const* name : {"Scan_pcpaie_folder", "WRITE_FILE_BYTES", "write_file_bytes ", "", "dialog:open"})
+        EXPECT_FALSE(handle_command(name, "{}").has_value()) << name;
+}
+
+TEST(CommandHandler, ArgumentErrorsNameTheFirstFailingKeyInCommandOrder)
+{
+    TempDir dir;
+    std::string const target = dir.file("pack.quartalopack");
+    std::string const p = quote(target);
+    struct Case {
+        char const* name;
+        char const* command;
+        std::string args;
+        std::string expected;
+    };
+    std::string const scan_prefix = "invalid args `path` for command `scan_pcpaie_folder`: ";
+    std::string const path_prefix = "invalid args `path` for command `write_file_bytes`: ";
+    std::string const data_prefix = "invalid args `data` for command `write_file_bytes`: ";
+    Case const cases[] = {
+        {"scan without path", "scan_pcpaie_folder", "{}",
+         scan_prefix + "command scan_pcpaie_folder missing required key path"},
+        {"scan path of the wrong case", "scan_pcpaie_folder", R"({"Path":"/"})",
+         scan_prefix + "command scan_pcpaie_folder missing required key path"},
+        {"scan path a number", "scan_pcpaie_folder", R"({"path":5})",
+         scan_prefix + "invalid type: integer `5`, expected a string"},
+        {"scan path null", "scan_pcpaie_folder", R"({"path":null})",
+         scan_prefix + "invalid type: null, expected a string"},
+        {"arguments not an object", "scan_pcpaie_folder", "[1]", scan_prefix + "invalid type: sequence, expected a map"},
+        {"write without anything", "write_file_bytes", "{}",
+         path_prefix + "command write_file_bytes missing required key path"},
+        {"path is checked before data", "write_file_bytes", R"({"data":[256],"path":true})",
+         path_prefix + "invalid type: boolean `true`, expected a string"},
+        {"write without data", "write_file_bytes", "{\"path\":" + p + "}",
+         data_prefix + "command write_file_bytes missing required key data"},
+        {"byte 256", "write_file_bytes", "{\"path\":" + p + ",\"data\":[1,256]}",
+         data_prefix + "invalid value: integer `256` at index 1, expected an integer from 0 to 255"},
+        {"negative byte", "write_file_bytes", "{\"path\":" + p + ",\"data\":[-1]}",
+         data_prefix + "invalid value: integer `-1` at index 0, expected an integer from 0 to 255"},
+        {"fraction", "write_file_bytes", "{\"path\":" + p + ",\"data\":[0,1.5]}",
+         data_prefix + "invalid type: floating point `1.5` at index 1, expected an integer from 0 to 255"},
+        {"text element", "write_file_bytes", "{\"path\":" + p + ",\"data\":[\"7\"]}",
+         data_prefix + "invalid type: string \"7\" at index 0, expected an integer from 0 to 255"},
+        {"data a text", "write_file_bytes", "{\"path\":" + p + ",\"data\":\"abc\"}",
+         data_prefix + "invalid type: string \"abc\", expected a sequence of integers from 0 to 255"},
+        {"data an object", "write_file_bytes", "{\"path\":" + p + ",\"data\":{\"0\":1}}",
+         data_prefix + "invalid type: map, expected a sequence of integers from 0 to 255"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome const out = call(c.command, c.args);
+        EXPECT_FALSE(out.ok);
+        EXPECT_EQ(out.text, c.expected);
+    }
+    // A command that fails on its arguments never reaches the disk.
+    EXPECT_FALSE(fs::exists(target));
+}
+
+TEST(CommandHandler, BadArgumentsLeaveAnExistingFileAlone)
+{
+    TempDir dir;
+    std::string const target = dir.file("pack.quartalopack");
+    write_text(target, "keep me");
+    Outcome const out = call("write_file_bytes", "{\"path\":" + quote(target) + ",\"data\":[1,2,300]}");
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(read_all(target), "keep me");
+}
+
+TEST(WriteFileBytes, AcceptsEveryWayJsonCanSpellTheSameArguments)
+{
+    TempDir dir;
+    struct Case {
+        char const* name;
+        std::string args;
+        std::string path;
+        std::string bytes;
+    };
+    std::string const plain = dir.file("a.bin");
+    std::string const arabic = dir.file("ملف.quartalopack");
+    Case const cases[] = {
+        {"data before path, spaces everywhere", " { \"data\" : [ 0 , 65 ,255 ] , \"path\" : " + quote(plain) + " } ",
+         plain, std::string("\0A\xff", 3)},
+        {"escaped path and an extra key", "{\"path\":" + quote(arabic) + ",\"extra\":{\"x\":[\"]}\"]},\"data\":[104,105]}",
+         arabic, "hi"},
+        {"escapes in the path text", "{\"path\":\"" + dir.path().string() + "\\/\\u0062.bin\",\"data\":[1]}",
+         dir.file("b.bin"), "\x01"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome const out = call("write_file_bytes", c.args);
+        ASSERT_TRUE(out.ok) << out.text;
+        EXPECT_EQ(out.text, "null");
+        EXPECT_EQ(read_all(c.path), c.bytes);
+    }
+}
+
+TEST(WriteFileBytes, ReplacesALongerFileAndWritesEmptyFiles)
+{
+    TempDir dir;
+    std::string const target = dir.file("pack.quartalopack");
+    write_text(target, std::string(10000, 'x'));
+    ASSERT_TRUE(call("write_file_bytes", "{\"path\":" + quote(target) + ",\"data\":[79,75]}").ok);
+    EXPECT_EQ(read_all(target), "OK");
+
+    ASSERT_TRUE(call("write_file_bytes", "{\"path\":" + quote(target) + ",\"data\":[]}").ok);
+    EXPECT_TRUE(fs::exists(target));
+    EXPECT_EQ(fs::file_size(target), 0u);
+
+    std::string const fresh = dir.file("new.quartalopack");
+    ASSERT_TRUE(call("write_file_bytes", "{\"path\":" + quote(fresh) + ",\"data\":[ ]}").ok);
+    EXPECT_TRUE(fs::exists(fresh));
+    EXPECT_EQ(fs::file_size(fresh), 0u);
+}
+
+TEST(WriteFileBytes, SystemFailuresGiveThePathAndTheSystemReason)
+{
+    TempDir dir;
+    write_text(dir.file("plain-file"), "x");
+    fs::create_directory(dir.path() / "a-folder");
+    struct Case {
+        char const* name;
+        std::string path;
+        int code;
+    };
+    Case const cases[] = {
+        {"folder that does not exist", dir.file("missing/pack.quartalopack"), ENOENT},
+        {"target is a folder", dir.file("a-folder"), EISDIR},
+        {"parent is a file", dir.file("plain-file/pack.quartalopack"), ENOTDIR},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome const out = call("write_file_bytes", "{\"path\":" + quote(c.path) + ",\"data\":[1,2,3]}");
+        EXPECT_FALSE(out.ok);
+        EXPECT_EQ(out.text, "Écriture " + c.path + ": " + os_reason(c.code));
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "missing"));
+}
+
+// Root writes through permission bits, so the refusal is checked as an
+// unprivileged user in a child process when the tests run as root.
+TEST(WriteFileBytes, AProtectedFolderGivesAccessDenied)
+{
+    TempDir dir;
+    fs::path const locked = dir.path() / "locked";
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir.path(), fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
+    std::string const target = (locked / "pack.quartalopack").string();
+    std::string const args = "{\"path\":" + quote(target) + ",\"data\":[1]}";
+    std::string const expected = "Écriture " + target + ": " + os_reason(EACCES);
+
+    if (::geteuid() != 0) {
+        Outcome const out = call("write_file_bytes", args);
+        EXPECT_EQ(out.text, expected);
+        return;
+    }
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    pid_t const child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipe_fds[0]);
+        // 65534 is "nobody" on Debian; any unprivileged id would do.
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        auto reply = handle_command("write_file_bytes", args);
+        std::string const text = (reply && !*reply) ? reply->error() : std::string("<no failure>");
+        ssize_t const n = ::write(pipe_fds[1], text.data(), text.size());
+        ::_exit(n == static_cast<ssize_t>(text.size()) ? 0 : 4);
+    }
+    ::close(pipe_fds[1]);
+    std::string text;
+    char buffer[512];
+    ssize_t n;
+    while ((n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipe_fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(text, expected);
+    EXPECT_FALSE(fs::exists(target));
+}
+
+TEST(ScanPcpaieFolder, PassesTheScanFailureTextOnUnchanged)
+{
+    TempDir dir;
+    for (std::string const& path : {dir.path().string(), dir.file("does-not-exist")}) {
+        SCOPED_TRACE(path);
+        Outcome const out = call("scan_pcpaie_folder", "{\"path\":" + quote(path) + "}");
+        EXPECT_FALSE(out.ok);
+        EXPECT_EQ(out.text, k_no_pers0);
+    }
+}
+
+TEST(ScanPcpaieFolder, RepliesWithTheScanAsValidJson)
+{
+    fs::path const sample = QUARTALO_SAMPLE_DIR;
+    if (!fs::exists(sample / "PERS0.DTA"))
+        GTEST_SKIP() << "no sample folder at " << sample;
+    Outcome const out = call("scan_pcpaie_folder", "{\"path\":" + quote(sample.string()) + "}");
+    ASSERT_TRUE(out.ok) << out.text;
+    auto const scan = nlohmann::json::parse(out.text, nullptr, false);
+    ASSERT_FALSE(scan.is_discarded());
+    ASSERT_TRUE(scan.is_object());
+    EXPECT_TRUE(scan.contains("employees"));
+    EXPECT_TRUE(scan.contains("years"));
+}

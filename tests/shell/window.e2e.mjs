@@ -1,0 +1,270 @@
+// Drives the real program through WebKitWebDriver: the window as it opens,
+// the page's invoke channel with both commands, the page's security policy
+// and the storage that outlives a run. Run inside a display (xvfb-run -a):
+//
+//   node tests/shell/window.e2e.mjs BUILD/quartalo SAMPLE_FOLDER
+//
+// Prints the figures it measures; it never fails on time.
+
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const require = createRequire(path.join(here, '../../ui/package.json'));
+const { Builder } = require('selenium-webdriver');
+
+const [binary, sampleFolder] = process.argv.slice(2);
+assert.ok(binary && fs.existsSync(binary), `usage: window.e2e.mjs PROGRAM SAMPLE_FOLDER (got ${binary})`);
+
+const TITLE = 'Quartalo \u2014 Nembra';
+const NO_PERS0 = 'PERS0.DTA introuvable \u2014 ce dossier ne ressemble pas \u00e0 un dossier PCPAIE.';
+
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'quartalo-window-'));
+const env = {
+  ...process.env,
+  XDG_DATA_HOME: path.join(work, 'data'),
+  XDG_CACHE_HOME: path.join(work, 'cache'),
+  XDG_CONFIG_HOME: path.join(work, 'config'),
+  GSETTINGS_BACKEND: 'memory',
+  QUARTALO_AUTOMATION: '1',
+};
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+async function startDriver() {
+  const port = await freePort();
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
+    env,
+    stdio: ['ignore', 'ignore', 'inherit'],
+  });
+  // The driver is ready once it accepts connections.
+  for (let i = 0; i < 100; i++) {
+    const up = await new Promise((resolve) => {
+      const socket = net.connect(port, '127.0.0.1', () => {
+        socket.end();
+        resolve(true);
+      });
+      socket.on('error', () => resolve(false));
+    });
+    if (up) return { process: driver, url: `http://127.0.0.1:${port}` };
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  driver.kill();
+  throw new Error('WebKitWebDriver did not start');
+}
+
+async function openSession(serverUrl) {
+  const started = performance.now();
+  const session = await new Builder()
+    .usingServer(serverUrl)
+    .withCapabilities({
+      browserName: 'Quartalo',
+      'webkitgtk:browserOptions': { binary: path.resolve(binary), args: [] },
+    })
+    .build();
+  await session.manage().setTimeouts({ script: 60000 });
+  // The first page may still be loading when the session starts.
+  await session.wait(
+    async () => session.executeScript('return document.readyState === "complete" && !!window.__QUARTALO__'),
+    30000,
+  );
+  return { session, startedIn: performance.now() - started };
+}
+
+// Calls the page's invoke wrapper and tells a resolution from a rejection.
+async function invoke(session, command, args) {
+  return session.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     window.__QUARTALO__.invoke(arguments[0], arguments[1]).then(
+       (value) => done({ ok: true, value }),
+       (error) => done({ ok: false, error, type: typeof error }));`,
+    command,
+    args,
+  );
+}
+
+async function rejected(session, command, args) {
+  const reply = await invoke(session, command, args);
+  assert.equal(reply.ok, false, `${command} should be rejected`);
+  assert.equal(reply.type, 'string', 'a rejection is always a string');
+  return reply.error;
+}
+
+const results = [];
+async function check(name, body) {
+  try {
+    await body();
+    results.push(`ok   ${name}`);
+  } catch (error) {
+    results.push(`FAIL ${name}\n     ${String(error && error.stack ? error.stack : error).split('\n').join('\n     ')}`);
+  }
+}
+
+const driver = await startDriver();
+let session;
+try {
+  const first = await openSession(driver.url);
+  session = first.session;
+  console.log(`session ready, page loaded: ${first.startedIn.toFixed(0)} ms`);
+
+  await check('window: title, page and size as it opens', async () => {
+    assert.equal(await session.getTitle(), TITLE);
+    assert.equal(await session.getCurrentUrl(), 'app://localhost/index.html');
+    const rect = await session.manage().window().getRect();
+    assert.equal(rect.width, 1080);
+    assert.equal(rect.height, 760);
+    const inner = await session.executeScript('return [window.innerWidth, window.innerHeight, window.devicePixelRatio]');
+    assert.deepEqual(inner, [1080, 760, 1]);
+  });
+
+  await check('window: cannot be made smaller than 860 x 600', async () => {
+    await session.manage().window().setRect({ width: 500, height: 400 });
+    await session.wait(async () => {
+      const r = await session.manage().window().getRect();
+      return r.width >= 860 && r.height >= 600;
+    }, 5000);
+    await session.manage().window().setRect({ width: 1080, height: 760 });
+  });
+
+  await check('scan: the sample folder gives a ScanResult', async () => {
+    if (!sampleFolder || !fs.existsSync(path.join(sampleFolder, 'PERS0.DTA'))) {
+      console.log('  (no sample folder: skipped)');
+      return;
+    }
+    const reply = await invoke(session, 'scan_pcpaie_folder', { path: path.resolve(sampleFolder) });
+    assert.equal(reply.ok, true, JSON.stringify(reply.error));
+    assert.equal(typeof reply.value, 'object');
+    assert.ok(Array.isArray(reply.value.employees) && reply.value.employees.length > 0);
+    assert.ok(Array.isArray(reply.value.years));
+  });
+
+  await check('scan: a folder without PERS0.DTA rejects with the scan text', async () => {
+    const empty = fs.mkdtempSync(path.join(work, 'empty-'));
+    assert.equal(await rejected(session, 'scan_pcpaie_folder', { path: empty }), NO_PERS0);
+  });
+
+  await check('invoke: argument and name errors reach the page as strings', async () => {
+    assert.equal(
+      await rejected(session, 'scan_pcpaie_folder', {}),
+      'invalid args `path` for command `scan_pcpaie_folder`: command scan_pcpaie_folder missing required key path',
+    );
+    assert.equal(await rejected(session, 'Scan_pcpaie_folder', { path: '/' }), 'Command Scan_pcpaie_folder not found');
+    assert.equal(await rejected(session, 'dialog:message', {}), 'Command dialog:message not found');
+  });
+
+  await check('write: the file holds exactly the bytes sent, Arabic path included', async () => {
+    const target = path.join(work, 'ملف.quartalopack');
+    fs.writeFileSync(target, 'an older and much longer content than the new one');
+    const bytes = [...Buffer.from('{"a":"é"}\n')];
+    const reply = await invoke(session, 'write_file_bytes', { path: target, data: bytes });
+    assert.deepEqual(reply, { ok: true, value: null });
+    assert.deepEqual([...fs.readFileSync(target)], bytes);
+  });
+
+  await check('write: a folder that does not exist rejects with the system reason', async () => {
+    const target = path.join(work, 'missing', 'x.quartalopack');
+    const error = await rejected(session, 'write_file_bytes', { path: target, data: [1] });
+    assert.match(error, /^Écriture .+: .+ \(os error 2\)$/);
+    assert.ok(error.startsWith(`Écriture ${target}: `));
+    assert.equal(fs.existsSync(path.dirname(target)), false);
+  });
+
+  await check('page policy: foreign and unlisted inline scripts refused, inline styles and data images allowed', async () => {
+    const outcome = await session.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      const violations = [];
+      document.addEventListener('securitypolicyviolation', (e) => violations.push(e.effectiveDirective));
+      window.__inlineRan = false;
+      const inline = document.createElement('script');
+      inline.textContent = 'window.__inlineRan = true;';
+      document.head.appendChild(inline);
+      const foreign = document.createElement('script');
+      foreign.src = 'http://127.0.0.1:9/x.js';
+      document.head.appendChild(foreign);
+      const box = document.createElement('div');
+      box.setAttribute('style', 'width: 37px');
+      document.body.appendChild(box);
+      const img = new Image();
+      img.onload = () => finish(true);
+      img.onerror = () => finish(false);
+      img.src = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=';
+      function finish(imageShown) {
+        setTimeout(() => done({ inlineRan: window.__inlineRan, width: box.getBoundingClientRect().width,
+                                imageShown, violations }), 300);
+      }`);
+    assert.equal(outcome.inlineRan, false);
+    assert.equal(outcome.width, 37);
+    assert.equal(outcome.imageShown, true);
+    assert.ok(outcome.violations.some((d) => d.startsWith('script-src')), JSON.stringify(outcome.violations));
+  });
+
+  await check('page: new windows do not open inside the program', async () => {
+    const opened = await session.executeScript('return window.open("https://example.invalid/") === null');
+    assert.equal(opened, true);
+    assert.equal((await session.getAllWindowHandles()).length, 1);
+    await session.executeScript('location.href = "https://example.invalid/"');
+    await new Promise((r) => setTimeout(r, 300));
+    assert.equal(await session.getCurrentUrl(), 'app://localhost/index.html');
+  });
+
+  await check('write: a 5,000-employee pack (2,000,000 bytes) round trip', async () => {
+    const target = path.join(work, 'large.quartalopack');
+    const timing = await session.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      const size = 2000000;
+      const data = new Array(size);
+      for (let i = 0; i < size; i++) data[i] = (i * 7 + 3) & 255;
+      const started = performance.now();
+      window.__QUARTALO__.invoke('write_file_bytes', { path: arguments[0], data }).then(
+        (value) => done({ value, ms: performance.now() - started }),
+        (error) => done({ error, ms: performance.now() - started }));`, target);
+    assert.equal(timing.value, null, JSON.stringify(timing.error));
+    const written = fs.readFileSync(target);
+    assert.equal(written.length, 2000000);
+    assert.equal(written[12345], (12345 * 7 + 3) & 255);
+    console.log(`  save of 2,000,000 bytes, invoke to reply: ${timing.ms.toFixed(0)} ms`);
+  });
+
+  await check('storage: the chosen language survives a restart', async () => {
+    await session.executeScript('localStorage.setItem("quartalo-lang", "ar")');
+    await session.quit();
+    session = undefined;
+    const second = await openSession(driver.url);
+    session = second.session;
+    const attrs = await session.executeScript(
+      'return [document.documentElement.lang, document.documentElement.dir, localStorage.getItem("quartalo-lang")]',
+    );
+    assert.deepEqual(attrs, ['ar', 'rtl', 'ar']);
+    const store = path.join(env.XDG_DATA_HOME, 'com.nembra.quartalo');
+    assert.ok(fs.existsSync(store), `${store} should hold the page's storage`);
+  });
+} finally {
+  if (session) await session.quit().catch(() => {});
+  if (driver.process.exitCode === null && driver.process.signalCode === null) {
+    const exited = new Promise((resolve) => driver.process.once('exit', resolve));
+    driver.process.kill();
+    await exited;
+  }
+}
+
+console.log(results.join('\n'));
+// The web processes may still be writing their caches for a moment after the
+// driver has gone.
+await new Promise((r) => setTimeout(r, 500));
+fs.rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+process.exit(results.some((r) => r.startsWith('FAIL')) || results.length === 0 ? 1 : 0);
