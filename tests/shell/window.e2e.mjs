@@ -263,8 +263,14 @@ try {
 }
 
 console.log(results.join('\n'));
-// The web processes may still be writing their caches for a moment after the
-// driver has gone.
-await new Promise((r) => setTimeout(r, 500));
-fs.rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+// The web processes may still be writing their caches for a few moments
+// after the driver has gone; a folder left in /tmp is no test failure.
+for (let attempt = 0; attempt < 20; attempt++) {
+  try {
+    fs.rmSync(work, { recursive: true, force: true });
+    break;
+  } catch {
+    await new Promise((r) => setTimeout(r, 250));
+  }
+}
 process.exit(results.some((r) => r.startsWith('FAIL')) || results.length === 0 ? 1 : 0);
