@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <array>
-#include <variant>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <utility>
+#include <variant>
 
 #include "dbf/dbf.h"
 #include "pcpaie/scan_steps.h"
@@ -34,7 +34,7 @@ constexpr std::string_view counted_nas_fixed =
 constexpr std::string_view counted_no_cnas = " salarié(s) marqué(s) non affilié(s) (NO_CNAS) — exclus par défaut.";
 
 std::string trimmed_text(dbf::DbfRecord const& record, std::string_view name) {
-    return std::string(dbf::trim_white_space(dbf::field_text(record, name)));
+    return std::string(trim(dbf::field_text(record, name)));
 }
 
 std::uint32_t closing_year(double value) {
@@ -135,7 +135,8 @@ Result<void> read_employer_file(std::string_view folder, ScanContext& context) {
 
     CompanyInfo company;
     company.matricule = digits_of(dbf::field_text(record, "DOSS_NSECU"));
-    // A 12-digit employer number carries a two-digit key the fund does not want.
+    // Twelve digits are the employer number and its two-digit key; the
+    // declaration takes the number alone.
     if (company.matricule.size() == 12) company.matricule.resize(10);
     company.raisonSociale = trimmed_text(record, "DOSS_NOM");
     std::string const street = trimmed_text(record, "DOSS_RUE");
@@ -221,7 +222,7 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
         dbf::DbfRecord const& record = **next;
         ++context.paiesRecords;
 
-        std::string_view const matricule = dbf::trim_white_space(field_view(record, matricule_at, scratch));
+        std::string_view const matricule = trim(field_view(record, matricule_at, scratch));
         if (matricule.empty()) continue;
 
         auto found = entries.find(matricule);
