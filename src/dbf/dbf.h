@@ -63,10 +63,14 @@ public:
     DbfTable& operator=(DbfTable const&) = delete;
     ~DbfTable();
 
+    /// The field descriptors, in the order of the file.
     std::vector<DbfField> const& fields() const;
+    /// Bytes per record, the deletion flag included.
     std::uint16_t record_length() const;
+    /// Whether a memo file was found and attached when the table was opened.
     bool has_memo_file() const;
 
+    /// The reader's own state; for the reader's sources only.
     DbfTableImpl& impl() { return *m_impl; }
 
 private:

@@ -26,6 +26,7 @@ struct FieldLayout {
     bool fits;  // false when the descriptors run past the record length
 };
 
+/// What an open table holds: its files, its layout and its read-ahead.
 class DbfTableImpl {
 public:
     detail::FileHandle m_file;
