@@ -211,6 +211,18 @@ TEST(Windows1256, WriterAndReaderAgree) {
         std::string const text = decode_text(one);
         EXPECT_EQ(dbfwrite::to_windows_1256(text), one) << std::hex << byte;
     }
+    // Characters outside the code page, and malformed input, become '?'.
+    struct Case {
+        char const* utf8;
+        char const* bytes;
+    };
+    const Case cases[] = {
+        {"a\u0627b", "a\xC7" "b"}, {"\U0001F600", "?"}, {"\u4E2D", "?"}, {"\xC3", "?"}, {"a\x80" "b", "a?b"}, {"\xE2\x82", "??"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(dbfwrite::to_windows_1256(c.utf8), c.bytes);
+    }
 }
 
 }  // namespace

@@ -107,20 +107,36 @@ void write_file(std::string const& path, std::string_view bytes) {
 
 std::string to_windows_1256(std::string_view utf8) {
     std::string out;
+    out.reserve(utf8.size());
+    auto const byte = [utf8](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
     for (std::size_t i = 0; i < utf8.size();) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        char32_t cp;
-        std::size_t n;
-        if (c < 0x80) { cp = c; n = 1; }
-        else if ((c >> 5) == 0x6 && i + 1 < utf8.size()) { cp = ((c & 0x1F) << 6) | (utf8[i + 1] & 0x3F); n = 2; }
-        else if ((c >> 4) == 0xE && i + 2 < utf8.size()) {
-            cp = ((c & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F); n = 3;
-        } else { cp = U'?'; n = 1; }
-        i += n;
-        if (cp < 0x80) { out += static_cast<char>(cp); continue; }
+        unsigned char const lead = byte(i);
+        std::size_t const length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        char32_t cp = length == 4 ? lead & 0x07u : length == 3 ? lead & 0x0Fu : length == 2 ? lead & 0x1Fu : lead;
+        bool whole = length > 0 && i + length <= utf8.size();
+        for (std::size_t k = 1; whole && k < length; ++k) {
+            if ((byte(i + k) & 0xC0) != 0x80) whole = false;
+            cp = cp << 6 | (byte(i + k) & 0x3Fu);
+        }
+        // A malformed sequence becomes one '?' for its first byte; the rest
+        // are looked at again.
+        if (!whole) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        i += length;
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+            continue;
+        }
         char mapped = '?';
-        for (std::size_t k = 0; k < dbf::windows_1256_high.size(); ++k)
-            if (dbf::windows_1256_high[k] == cp) { mapped = static_cast<char>(0x80 + k); break; }
+        for (std::size_t k = 0; k < dbf::windows_1256_high.size(); ++k) {
+            if (dbf::windows_1256_high[k] == cp) {
+                mapped = static_cast<char>(0x80 + k);
+                break;
+            }
+        }
         out += mapped;
     }
     return out;
