@@ -4,27 +4,23 @@ import type { DeclarationLine, ScanResult } from './types';
 /** The unit of every derived line's durations: months. */
 export const UNIT_MONTHS = 'M';
 
-const QUARTERS = 4;
+const hasOwn = Object.prototype.hasOwnProperty;
 
-interface Quarter {
-  months: number;
-  centimes: number;
+/** A quarter's field of a scanned year; a missing year, element or field counts as 0. */
+function quarterField(yearEntry: unknown, q: number, key: 'months' | 'centimes'): number {
+  if (!Array.isArray(yearEntry)) return 0;
+  const element: unknown = yearEntry[q];
+  if (element === null || typeof element !== 'object') return 0;
+  return asNumber((element as Record<string, unknown>)[key]);
 }
 
-const EMPTY_QUARTER: Quarter = { months: 0, centimes: 0 };
-
 /**
- * One quarter of a scanned year. A missing year, a missing or empty element,
- * or a value that is not a number counts as 0. Amounts are rounded to whole
- * centimes, halves towards positive infinity, which is what Math.round does.
+ * A quarter's amount in whole centimes: a fractional value goes to the nearest
+ * integer, halves towards positive infinity, which is what Math.round does.
+ * Adding 0 turns the -0 that Math.round gives for -0.5 into a plain 0.
  */
-function quarterOf(yearEntry: unknown, q: number): Quarter {
-  if (!Array.isArray(yearEntry)) return EMPTY_QUARTER;
-  const element: unknown = yearEntry[q];
-  if (element === null || typeof element !== 'object') return EMPTY_QUARTER;
-  const e = element as Record<string, unknown>;
-  // Adding 0 turns the -0 that Math.round gives for -0.5 into a plain 0.
-  return { months: asNumber(e['months']), centimes: Math.round(asNumber(e['centimes'])) + 0 };
+function quarterCentimes(yearEntry: unknown, q: number): number {
+  return Math.round(quarterField(yearEntry, q, 'centimes')) + 0;
 }
 
 /**
@@ -38,7 +34,8 @@ function quarterOf(yearEntry: unknown, q: number): Quarter {
  * | otherwise | one line; nas from nasOverrides when the matricule has an entry |
  *
  * Empty birth, entry, leaving and function texts give absent properties.
- * With no scan, there are no lines.
+ * With no scan, there are no lines. A hand-edited scan never makes it throw:
+ * what is not an employee is skipped, what is not a number counts as 0.
  *
  * @example deriveDeclarationLines(scan, 2024, false, new Set(['A']), new Map())
  */
@@ -65,44 +62,40 @@ export function deriveDeclarationLines(
 
     const years: unknown = emp['years'];
     const entry: unknown =
-      years !== null && typeof years === 'object' && Object.prototype.hasOwnProperty.call(years, yearKey)
+      years !== null && typeof years === 'object' && hasOwn.call(years, yearKey)
         ? (years as Record<string, unknown>)[yearKey]
         : undefined;
-    const q: Quarter[] = [];
-    let anyPositive = false;
-    for (let i = 0; i < QUARTERS; i++) {
-      const quarter = quarterOf(entry, i);
-      if (quarter.centimes > 0) anyPositive = true;
-      q.push(quarter);
-    }
-    if (!anyPositive) continue;
+    const a1 = quarterCentimes(entry, 0);
+    const a2 = quarterCentimes(entry, 1);
+    const a3 = quarterCentimes(entry, 2);
+    const a4 = quarterCentimes(entry, 3);
+    if (!(a1 > 0 || a2 > 0 || a3 > 0 || a4 > 0)) continue;
 
     const override = nasOverrides.get(matricule);
-    const naissance = asText(emp['naissance']);
-    const entree = asText(emp['entree']);
-    const sortie = asText(emp['sortie']);
-    const fonction = asText(emp['fonction']);
-    const [q1, q2, q3, q4] = q as [Quarter, Quarter, Quarter, Quarter];
     const line: DeclarationLine = {
       lineIndex: index,
       empIndex,
       nas: override !== undefined ? override : asText(emp['nas']),
       nom: asText(emp['nom']),
       prenom: asText(emp['prenom']),
-      ...(naissance !== '' && { dateNaissance: naissance }),
-      ...(entree !== '' && { dateEntree: entree }),
-      ...(sortie !== '' && { dateSortie: sortie }),
-      ...(fonction !== '' && { observation: fonction }),
       unite: UNIT_MONTHS,
-      t1Jours: q1.months,
-      t2Jours: q2.months,
-      t3Jours: q3.months,
-      t4Jours: q4.months,
-      t1SalaireCent: q1.centimes,
-      t2SalaireCent: q2.centimes,
-      t3SalaireCent: q3.centimes,
-      t4SalaireCent: q4.centimes,
+      t1Jours: quarterField(entry, 0, 'months'),
+      t2Jours: quarterField(entry, 1, 'months'),
+      t3Jours: quarterField(entry, 2, 'months'),
+      t4Jours: quarterField(entry, 3, 'months'),
+      t1SalaireCent: a1,
+      t2SalaireCent: a2,
+      t3SalaireCent: a3,
+      t4SalaireCent: a4,
     };
+    const naissance = asText(emp['naissance']);
+    if (naissance !== '') line.dateNaissance = naissance;
+    const entree = asText(emp['entree']);
+    if (entree !== '') line.dateEntree = entree;
+    const sortie = asText(emp['sortie']);
+    if (sortie !== '') line.dateSortie = sortie;
+    const fonction = asText(emp['fonction']);
+    if (fonction !== '') line.observation = fonction;
     lines.push(line);
   }
   return lines;

@@ -212,17 +212,45 @@ export type Params = Readonly<Record<string, Param>>;
 
 const PLACEHOLDER_RE = /\{(\w+)\}/g;
 
+/** A template cut at its placeholders: texts[0] name[0] texts[1] … texts[n]. */
+interface CompiledTemplate {
+  texts: string[];
+  names: string[];
+}
+
+function compile(template: string): CompiledTemplate {
+  const texts: string[] = [];
+  const names: string[] = [];
+  let last = 0;
+  for (const m of template.matchAll(PLACEHOLDER_RE)) {
+    texts.push(template.slice(last, m.index));
+    names.push(m[1] ?? '');
+    last = (m.index ?? 0) + m[0].length;
+  }
+  texts.push(template.slice(last));
+  return { texts, names };
+}
+
+// The page fills thousands of messages on every change of a large payroll, so
+// the table's templates are cut once rather than searched on every issue.
+const COMPILED = new Map<string, CompiledTemplate>();
+
+function compiled(template: string): CompiledTemplate {
+  let c = COMPILED.get(template);
+  if (c === undefined) {
+    c = compile(template);
+    COMPILED.set(template, c);
+  }
+  return c;
+}
+
 /**
  * Fills "{name}" placeholders in one pass, so a value that itself contains
  * braces (a hand-typed number, say) is written as it is and never filled again.
  * An unknown placeholder stays visible rather than vanishing.
  */
 export function fillMessage(template: string, params: Params, lang: Lang): string {
-  return template.replace(PLACEHOLDER_RE, (whole, name: string) => {
-    const value = Object.prototype.hasOwnProperty.call(params, name) ? params[name] : undefined;
-    if (value === undefined) return whole;
-    return typeof value === 'string' ? value : value[lang];
-  });
+  return fillCompiled(compiled(template), params, lang);
 }
 
 /** Where an issue points, beyond its code. */
@@ -234,17 +262,90 @@ export interface IssueTarget {
 
 /** Builds an issue with both messages from the table; absent targets stay absent properties. */
 export function makeIssue(code: IssueCode, params: Params = {}, target: IssueTarget = {}): ValidationIssue {
-  const template = MESSAGES[code];
-  const issue: ValidationIssue = {
-    severity: SEVERITY[code],
-    code,
-    message: fillMessage(template.fr, params, 'fr'),
-    messageAr: fillMessage(template.ar, params, 'ar'),
-  };
+  const { fr: message, ar: messageAr } = messagesOf(code, params);
+  const issue: ValidationIssue = { severity: SEVERITY[code], code, message, messageAr };
   if (target.field !== undefined) issue.field = target.field;
   if (target.lineIndex !== undefined) issue.lineIndex = target.lineIndex;
   if (target.rowHint !== undefined) issue.rowHint = target.rowHint;
   return issue;
+}
+
+// Codes whose placeholders take few distinct values (a quarter label, the
+// SNMG, a field name): thousands of lines share the same few messages, so
+// they are filled once and the texts shared. The cache is bounded by clearing.
+const SHARED_CODES: ReadonlySet<IssueCode> = new Set<IssueCode>([
+  'NAME_MISSING',
+  'NAME_NON_LATIN',
+  'NAISSANCE_MISSING',
+  'AGE_IMPLAUSIBLE',
+  'DATES_INCOHERENT',
+  'DAYS_INVALID',
+  'SALARY_NEGATIVE',
+  'DAYS_WITHOUT_SALARY',
+  'SALARY_WITHOUT_DAYS',
+  'SALARY_BELOW_SNMG',
+  'SALARY_ZERO',
+  'PERIOD_GAP',
+]);
+const SHARED_MESSAGES = new Map<string, Bilingual>();
+const SHARED_LIMIT = 4096;
+
+interface CompiledMessage {
+  fr: CompiledTemplate;
+  ar: CompiledTemplate;
+  /** Every placeholder of either language, once: what makes two fillings equal. */
+  names: string[];
+}
+
+const COMPILED_MESSAGES = new Map<IssueCode, CompiledMessage>(
+  (Object.keys(MESSAGES) as IssueCode[]).map((code) => {
+    const fr = compiled(MESSAGES[code].fr);
+    const ar = compiled(MESSAGES[code].ar);
+    return [code, { fr, ar, names: [...new Set([...fr.names, ...ar.names])] }];
+  }),
+);
+
+function fillCompiled({ texts, names }: CompiledTemplate, params: Params, lang: Lang): string {
+  let out = texts[0] ?? '';
+  for (let i = 0; i < names.length; i++) {
+    const name = names[i] ?? '';
+    const value = Object.prototype.hasOwnProperty.call(params, name) ? params[name] : undefined;
+    out += value === undefined ? `{${name}}` : typeof value === 'string' ? value : value[lang];
+    out += texts[i + 1] ?? '';
+  }
+  return out;
+}
+
+function messagesOf(code: IssueCode, params: Params): Bilingual {
+  const c = COMPILED_MESSAGES.get(code);
+  if (c === undefined) return { fr: code, ar: code };
+  if (!SHARED_CODES.has(code)) return { fr: fillCompiled(c.fr, params, 'fr'), ar: fillCompiled(c.ar, params, 'ar') };
+  let key: string = code;
+  for (const name of c.names) {
+    const value = Object.prototype.hasOwnProperty.call(params, name) ? params[name] : undefined;
+    key += value === undefined ? '\u0000' : typeof value === 'string' ? `\u0001${value}` : `\u0001${value.fr}\u0002${value.ar}`;
+  }
+  let both = SHARED_MESSAGES.get(key);
+  if (both === undefined) {
+    both = { fr: fillCompiled(c.fr, params, 'fr'), ar: fillCompiled(c.ar, params, 'ar') };
+    if (SHARED_MESSAGES.size >= SHARED_LIMIT) SHARED_MESSAGES.clear();
+    SHARED_MESSAGES.set(key, both);
+  }
+  return both;
+}
+
+/** Builds an issue on a declaration line, the hot path of the line rules. */
+export function makeLineIssue(
+  code: IssueCode,
+  params: Params,
+  field: string | undefined,
+  lineIndex: number,
+  rowHint: number,
+): ValidationIssue {
+  const { fr: message, ar: messageAr } = messagesOf(code, params);
+  return field === undefined
+    ? { severity: SEVERITY[code], code, message, messageAr, lineIndex, rowHint }
+    : { severity: SEVERITY[code], code, message, messageAr, field, lineIndex, rowHint };
 }
 
 /**

@@ -471,3 +471,53 @@ describe('odd input', () => {
     expect(validateLines(null as unknown as DeclarationLine[], 2024, NOW)).toEqual([]);
   });
 });
+
+describe('validateLines across runs', () => {
+  const lines = [
+    line({ lineIndex: 0, empIndex: 0 }),
+    line({ lineIndex: 1, empIndex: 1, nas: '1234567890', t2SalaireCent: 100 }),
+    line({ lineIndex: 2, empIndex: 2, nas: '8501234567' }),
+  ];
+
+  it('gives the same issues when run again on equal lines', () => {
+    const first = validateLines(lines, 2024, NOW);
+    expect(validateLines(lines.map((l) => ({ ...l })), 2024, NOW)).toStrictEqual(first);
+  });
+
+  it('places a line that moved at its new position', () => {
+    validateLines(lines, 2024, NOW);
+    const moved = lines.slice(1).map((l) => ({ ...l, lineIndex: l.lineIndex + 5, empIndex: l.empIndex + 7 }));
+    const issues = validateLines(moved, 2024, NOW);
+    expect(issues.map((i) => [i.code, i.lineIndex, i.rowHint])).toEqual([
+      ['NAS_NO_CLE', 6, 9],
+      ['NAS_BIRTH_MISMATCH', 6, 9],
+      ['SALARY_BELOW_SNMG', 6, 9],
+      ['NAS_NO_CLE', 7, 10],
+    ]);
+    expect(issues).toStrictEqual(validateLines(moved.map((l) => ({ ...l })), 2024, NOW));
+  });
+
+  it('checks a changed line afresh, even the same object changed in place', () => {
+    const own = lines.map((l) => ({ ...l }));
+    validateLines(own, 2024, NOW);
+    own[0]!.nom = '';
+    expect(codes(validateLines(own, 2024, NOW).filter((i) => i.lineIndex === 0))).toEqual(['NAME_MISSING@nom']);
+  });
+
+  it('checks every line afresh for another year', () => {
+    const rich = [line({ t1SalaireCent: 6_500_000 })];
+    expect(validateLines(rich, 2025, NOW)).toEqual([]);
+    expect(codes(validateLines(rich, 2026, NOW))).toEqual(['SALARY_BELOW_SNMG@t1Salaire']);
+    expect(validateLines(rich, 2025, NOW)).toEqual([]);
+  });
+
+  it('places two lines with the same content each at its own position', () => {
+    const twins = [line({ lineIndex: 0, empIndex: 0, nom: '' }), line({ lineIndex: 3, empIndex: 4, nom: '' })];
+    const issues = validateLines(twins, 2024, NOW);
+    expect(issues.map((i) => [i.code, i.lineIndex, i.rowHint])).toEqual([
+      ['NAME_MISSING', 0, 1],
+      ['NAS_DUPLICATE', 3, 5],
+      ['NAME_MISSING', 3, 5],
+    ]);
+  });
+});

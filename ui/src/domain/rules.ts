@@ -1,5 +1,5 @@
 import { asNumber, asText, frenchGrouped, hasNonDigitNonBlank, onlyDigits, pad2, plainDecimal, trimText } from './format';
-import { makeIssue, type IssueCode, type IssueTarget, type Params } from './messages';
+import { makeLineIssue, type IssueCode, type Params } from './messages';
 import type { DeclarationLine, ReadDateResult, ValidationIssue } from './types';
 import { checkDeclarationYear } from './year';
 
@@ -116,6 +116,7 @@ const COMBINING_MARKS_RE = /[\u0300-\u036f]/g;
 const LIGATURE_OE_RE = /[œŒ]/g;
 const LIGATURE_AE_RE = /[æÆ]/g;
 const NON_LATIN_RE = /[^\u0020-\u007e\t\r\n]/;
+const PRINTABLE_ASCII_RE = /^[\u0020-\u007e]*$/;
 
 /**
  * A name with its French accents and ligatures folded to plain Latin letters:
@@ -124,7 +125,10 @@ const NON_LATIN_RE = /[^\u0020-\u007e\t\r\n]/;
  * @example foldName(' Œdipe Éloïse ') // "oedipe Eloise"
  */
 export function foldName(text: unknown): string {
-  const folded = asText(text)
+  const raw = asText(text);
+  // Plain ASCII has nothing to decompose or replace; most names are.
+  if (PRINTABLE_ASCII_RE.test(raw)) return trimText(raw);
+  const folded = raw
     .normalize('NFD')
     .replace(COMBINING_MARKS_RE, '')
     .replace(LIGATURE_OE_RE, 'oe')
@@ -142,6 +146,18 @@ export function foldName(text: unknown): string {
  */
 export function snmgFor(annee?: number | null): number {
   return typeof annee === 'number' && annee < SNMG_CHANGE_YEAR ? SNMG_BEFORE_2026 : SNMG_FROM_2026;
+}
+
+const SNMG_TEXTS = new Map<number, string>();
+
+/** The SNMG in dinars as the messages show it, "20 000" with U+202F; there are only two. */
+function snmgText(snmg: number): string {
+  let text = SNMG_TEXTS.get(snmg);
+  if (text === undefined) {
+    text = frenchGrouped(Math.trunc(snmg / 100));
+    SNMG_TEXTS.set(snmg, text);
+  }
+  return text;
 }
 
 type DateField = 'dateEntree' | 'dateSortie';
@@ -203,16 +219,10 @@ export function validateLine(line: DeclarationLine, annee?: number | null): Vali
   const l = lineOf(line);
   const year = yearOf(annee);
   const lineIndex = asNumber(l.lineIndex);
-  const target = (field?: string): IssueTarget => {
-    const t: IssueTarget = {};
-    if (field !== undefined) t.field = field;
-    t.lineIndex = lineIndex;
-    t.rowHint = asNumber(l.empIndex) + 1;
-    return t;
-  };
+  const rowHint = asNumber(l.empIndex) + 1;
   const issues: ValidationIssue[] = [];
   const add = (code: IssueCode, params: Params, field?: string): void => {
-    issues.push(makeIssue(code, params, target(field)));
+    issues.push(makeLineIssue(code, params, field, lineIndex, rowHint));
   };
 
   // NAS
@@ -334,7 +344,7 @@ export function validateLine(line: DeclarationLine, annee?: number | null): Vali
     }
     if (A > 0 && D === 0) add('SALARY_WITHOUT_DAYS', { quarter }, daysField);
     if (D > 0 && A > 0 && belowSnmg(A, D, snmg)) {
-      add('SALARY_BELOW_SNMG', { quarter, snmg: frenchGrouped(snmg / 100) }, salaryField);
+      add('SALARY_BELOW_SNMG', { quarter, snmg: snmgText(snmg) }, salaryField);
     }
   }
   const sum = (xs: number[]): number => xs.reduce((s, x) => s + x, 0);
@@ -351,11 +361,54 @@ export function validateLine(line: DeclarationLine, annee?: number | null): Vali
   return issues;
 }
 
+// The page runs every rule again whenever a choice changes, while most lines
+// stay the same. The issues of each line of the last run are kept under the
+// line's content (every field the rules read) and the year, and reused when a
+// line of the next run has the same content; only its position is stamped
+// anew. Only the last run is kept, so memory stays that of one issue list.
+interface LineMemo {
+  lineIndex: number;
+  rowHint: number;
+  issues: ValidationIssue[];
+}
+let memoYear: unknown;
+let memo = new Map<string, LineMemo>();
+
+const KEY_TEXT_FIELDS = ['nas', 'nom', 'prenom', 'dateNaissance', 'dateEntree', 'dateSortie'] as const;
+const KEY_NUMBER_FIELDS = [...DURATION_FIELDS, ...SALARY_FIELDS] as const;
+
+/** The content key of a well-typed line; none for a line holding odd types, which is never kept. */
+function contentKey(l: LooseLine): string | undefined {
+  let key = '';
+  for (const f of KEY_TEXT_FIELDS) {
+    const v = l[f];
+    if (typeof v === 'string') key += `\u0001${v}`;
+    else if (v === undefined) key += '\u0002';
+    else return undefined;
+  }
+  for (const f of KEY_NUMBER_FIELDS) {
+    const v = l[f];
+    if (typeof v !== 'number') return undefined;
+    key += `\u0001${v}`;
+  }
+  return key;
+}
+
+function restamp(issues: readonly ValidationIssue[], lineIndex: number, rowHint: number): ValidationIssue[] {
+  return issues.map(({ severity, code, message, messageAr, field }) =>
+    field === undefined
+      ? { severity, code, message, messageAr, lineIndex, rowHint }
+      : { severity, code, message, messageAr, field, lineIndex, rowHint },
+  );
+}
+
 /**
  * Checks every line: first the declaration year, then for each line in order
  * a NAS_DUPLICATE warning when its ten-digit base was used by an earlier line
  * (named by lineIndex + 1, as is the line itself), then the line's own issues.
  * Bases shorter than ten digits take no part.
+ *
+ * The issues returned are shared with later runs and must not be changed.
  *
  * @param now the moment whose local year bounds the declaration year; the clock by default.
  * @example validateLines(lines, 1999) // ANNEE_INVALID first, then the line issues
@@ -367,26 +420,45 @@ export function validateLines(
 ): ValidationIssue[] {
   const issues = checkDeclarationYear(annee, now);
   if (!Array.isArray(lines)) return issues;
+  const previous = Object.is(memoYear, annee) ? memo : new Map<string, LineMemo>();
+  const next = new Map<string, LineMemo>();
   const firstByBase = new Map<string, number>();
   for (const line of lines) {
     const l = lineOf(line);
+    const lineIndex = asNumber(l.lineIndex);
+    const rowHint = asNumber(l.empIndex) + 1;
     const base = onlyDigits(asText(l.nas)).slice(0, NAS_BASE_DIGITS);
     if (base.length === NAS_BASE_DIGITS) {
-      const lineIndex = asNumber(l.lineIndex);
       const first = firstByBase.get(base);
       if (first === undefined) {
         firstByBase.set(base, lineIndex);
       } else {
         issues.push(
-          makeIssue(
+          makeLineIssue(
             'NAS_DUPLICATE',
             { base, firstLine: String(first + 1), line: String(lineIndex + 1) },
-            { field: 'nas', lineIndex, rowHint: asNumber(l.empIndex) + 1 },
+            'nas',
+            lineIndex,
+            rowHint,
           ),
         );
       }
     }
-    for (const issue of validateLine(line, annee)) issues.push(issue);
+
+    const key = contentKey(l);
+    let own: ValidationIssue[];
+    if (key === undefined) {
+      own = validateLine(line, annee);
+    } else {
+      const kept = next.get(key) ?? previous.get(key);
+      if (kept === undefined) own = validateLine(line, annee);
+      else if (kept.lineIndex === lineIndex && kept.rowHint === rowHint) own = kept.issues;
+      else own = restamp(kept.issues, lineIndex, rowHint);
+      next.set(key, { lineIndex, rowHint, issues: own });
+    }
+    for (const issue of own) issues.push(issue);
   }
+  memo = next;
+  memoYear = annee;
   return issues;
 }

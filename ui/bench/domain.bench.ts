@@ -1,0 +1,164 @@
+// Figures for the page's recomputation on a large payroll: deriving the lines
+// of a year and running every rule, as the page does on each change.
+// Run with: npm run bench:domain
+import { bench, describe } from 'vitest';
+import {
+  buildPack,
+  cnasKey,
+  deriveDeclarationLines,
+  packFile,
+  salaryMass,
+  validateEmployer,
+  validateLines,
+  type EmployeeRecord,
+  type EmployerForm,
+  type QuarterTotals,
+  type ScanResult,
+} from '../src/domain';
+
+const EMPLOYEES = 5000;
+const YEARS = [2022, 2023, 2024];
+const ANNEE = 2024;
+const RUNS = 100;
+
+// A small deterministic generator, so every run measures the same data.
+function rng(seed: number): () => number {
+  let s = seed >>> 0;
+  return () => {
+    s = (Math.imul(s, 1664525) + 1013904223) >>> 0;
+    return s / 2 ** 32;
+  };
+}
+
+/**
+ * A payroll of `count` employees over three years. With `noisy` set, about a
+ * third of the quarters fall below the SNMG and most numbers lack their key,
+ * so every line carries several issues; otherwise numbers are whole and pay is
+ * mostly sound, as in a well-kept payroll.
+ */
+function synthScan(count: number, noisy: boolean): ScanResult {
+  const next = rng(noisy ? 42 : 7);
+  const pick = <T>(xs: readonly T[]): T => xs[Math.floor(next() * xs.length)]!;
+  const noms = ['Benali', 'Haddad', 'Boudiaf', 'Mansouri', 'Zerrouki', 'Kaci', 'Belkacem', 'بن علي', 'Lætitia'];
+  const prenoms = ['Karim', 'Amina', 'Éloïse', 'Yacine', 'Nadia', 'Sofiane', 'Meriem', ''];
+  const employees: EmployeeRecord[] = [];
+  for (let i = 0; i < count; i++) {
+    const birthYear = 1960 + Math.floor(next() * 45);
+    const base = `${String(birthYear % 100).padStart(2, '0')}${String(Math.floor(next() * 1e8)).padStart(8, '0')}`;
+    const key = cnasKey(base);
+    const withKey = `${base}${String(key ?? 0).padStart(2, '0')}`;
+    const form = next();
+    const nas = noisy
+      ? form < 0.6
+        ? base
+        : form < 0.85
+          ? `${base}${String(Math.floor(next() * 100)).padStart(2, '0')}`
+          : `${base.slice(0, 4)} ${base.slice(4)}-x`
+      : form < 0.97
+        ? withKey
+        : base;
+    const years: Record<string, QuarterTotals[]> = {};
+    for (const y of YEARS) {
+      if (next() < 0.1) continue;
+      years[String(y)] = [0, 1, 2, 3].map(() => {
+        if (noisy) {
+          const months = next() < 0.1 ? 0 : 3;
+          return { months, centimes: months === 0 && next() < 0.5 ? 0 : Math.floor(next() * 20_000_000) - 100_000 };
+        }
+        return { months: 3, centimes: 7_500_000 + Math.floor(next() * 30_000_000) };
+      });
+    }
+    employees.push({
+      matricule: `M${i}`,
+      nom: noisy ? pick(noms) : pick(noms.slice(0, 7)),
+      prenom: noisy ? pick(prenoms) : pick(prenoms.slice(0, 7)),
+      nas,
+      naissance:
+        noisy && next() < 0.05
+          ? `00/00/${birthYear}`
+          : `${String(1 + Math.floor(next() * 28)).padStart(2, '0')}/0${1 + Math.floor(next() * 9)}/${birthYear}`,
+      entree: next() < 0.5 ? '01/01/2015' : '',
+      sortie: noisy && next() < 0.1 ? '31/12/2014' : '',
+      fonction: pick(['Agent', 'Comptable', 'Chauffeur', '']),
+      noCnas: next() < 0.03,
+      nasFixed: false,
+      fromPaiesOnly: false,
+      years,
+    });
+  }
+  return {
+    company: { matricule: '0123456789', raisonSociale: 'SARL Atlas', adresse: 'Alger', centrePayeur: '16001', anneeCloture: 2024 },
+    employees,
+    years: [...YEARS].reverse(),
+    warnings: [],
+    stats: { paiesRecords: count * 36, periodsSkipped: 0, employeesWithSalary: count },
+  };
+}
+
+const form: EmployerForm = {
+  matriculeEmployeur: '0123456789',
+  raisonSociale: 'SARL Atlas',
+  adresse: 'Alger',
+  centrePayeur: '16001',
+  typeDeclaration: 'N',
+};
+const excluded = new Set(['M3', 'M77']);
+const excludedTop = new Set([...excluded, 'M0']);
+const overrides = new Map([['M5', '850123456738']]);
+
+function recompute(scan: ScanResult, annee: number, ex: ReadonlySet<string>): number {
+  const lines = deriveDeclarationLines(scan, annee, false, ex, overrides);
+  const issues = [...validateEmployer(form), ...validateLines(lines, annee)];
+  return issues.length + (salaryMass(lines) > 0 ? 1 : 0);
+}
+
+/** Times `RUNS` calls after a warm-up; wall time, and the process's CPU time, which a busy machine inflates less. */
+function measure(name: string, run: (i: number) => unknown): void {
+  for (let i = 0; i < 20; i++) run(i);
+  const wall: number[] = [];
+  const cpu: number[] = [];
+  for (let i = 0; i < RUNS; i++) {
+    const c0 = process.cpuUsage();
+    const t0 = performance.now();
+    run(i);
+    wall.push(performance.now() - t0);
+    const c = process.cpuUsage(c0);
+    cpu.push((c.user + c.system) / 1000);
+  }
+  const median = (xs: number[]): number => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)]!;
+  const min = (xs: number[]): number => Math.min(...xs);
+  console.log(
+    `${name.padEnd(44)} wall median ${median(wall).toFixed(2)} ms, min ${min(wall).toFixed(2)} ms | cpu median ${median(cpu).toFixed(2)} ms`,
+  );
+}
+
+for (const noisy of [false, true]) {
+  const scan = synthScan(EMPLOYEES, noisy);
+  const lines = deriveDeclarationLines(scan, ANNEE, false, excluded, overrides);
+  const issues = validateLines(lines, ANNEE);
+  const label = noisy ? 'noisy' : 'typical';
+  console.log(`${label}: ${EMPLOYEES} employees, ${lines.length} lines, ${issues.length} issues in ${ANNEE}`);
+  // Every run on another year: nothing of the previous run can be reused.
+  measure(`${label}: derive + all rules, year changed`, (i) => recompute(scan, i % 2 ? ANNEE : ANNEE - 1, excluded));
+  // The first employee excluded and back: every later line moves.
+  measure(`${label}: derive + all rules, first row toggled`, (i) => recompute(scan, ANNEE, i % 2 ? excludedTop : excluded));
+  measure(`${label}: derive + all rules, nothing changed`, () => recompute(scan, ANNEE, excluded));
+  measure(`${label}: derive only`, () => deriveDeclarationLines(scan, ANNEE, false, excluded, overrides));
+}
+
+{
+  const scan = synthScan(EMPLOYEES, false);
+  const lines = deriveDeclarationLines(scan, ANNEE, false, excluded, overrides);
+  const t0 = performance.now();
+  const { bytes } = await packFile(buildPack(form, ANNEE, lines).pack);
+  console.log(`build + sign the pack of ${lines.length} lines: ${(performance.now() - t0).toFixed(1)} ms, ${bytes.length} bytes`);
+}
+
+describe(`${EMPLOYEES} employees`, () => {
+  const scan = synthScan(EMPLOYEES, false);
+  let turn = 0;
+  bench('derive + all rules, year changed', () => {
+    turn ^= 1;
+    recompute(scan, ANNEE - turn, excluded);
+  });
+});
