@@ -150,6 +150,47 @@ std::string json_quote(std::string_view text)
     return out;
 }
 
+std::string with_byte_members(std::string_view args_json, std::span<const ByteMember> members)
+{
+    if (members.empty())
+        return std::string(args_json);
+    std::size_t extra = 0;
+    for (auto const& m : members)
+        extra += m.key.size() + 8 + m.bytes.size() * 4;
+    std::string out;
+    out.reserve(args_json.size() + extra);
+    // The wrapper only takes members out of an object, so the text ends in '}'.
+    std::size_t const close = args_json.find_last_of('}');
+    if (close == std::string_view::npos)
+        return std::string(args_json);
+    std::string_view const head = args_json.substr(0, close);
+    out.append(head);
+    bool empty_object = head.find_last_not_of(" \t\r\n") == head.find('{');
+    for (auto const& m : members) {
+        if (!empty_object)
+            out += ',';
+        empty_object = false;
+        out += json_quote(m.key);
+        out += ":[";
+        char digits[4];
+        for (std::size_t i = 0; i < m.bytes.size(); ++i) {
+            if (i)
+                out += ',';
+            unsigned v = m.bytes[i];
+            std::size_t n = 0;
+            if (v >= 100)
+                digits[n++] = static_cast<char>('0' + v / 100);
+            if (v >= 10)
+                digits[n++] = static_cast<char>('0' + v / 10 % 10);
+            digits[n++] = static_cast<char>('0' + v % 10);
+            out.append(digits, n);
+        }
+        out += ']';
+    }
+    out.append(args_json.substr(close));
+    return out;
+}
+
 std::string reply_envelope(CommandReply const& reply)
 {
     if (reply)

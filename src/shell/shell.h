@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/result.h"
 
@@ -101,6 +102,15 @@ bool is_external_link(std::string_view uri);
 
 /// `text` as a JSON string literal; invalid UTF-8 becomes U+FFFD so the reply always parses.
 std::string json_quote(std::string_view text);
+
+/// A member of the argument object that travelled apart from its JSON text, as raw bytes.
+struct ByteMember {
+    std::string key;
+    std::vector<std::uint8_t> bytes;
+};
+
+/// `args_json` (an object) with each byte member added back as a JSON array of numbers.
+std::string with_byte_members(std::string_view args_json, std::span<const ByteMember> members);
 
 /// The reply the page's invoke wrapper unpacks: resolves with the value or rejects with the error string.
 std::string reply_envelope(CommandReply const& reply);

@@ -23,20 +23,50 @@ constexpr char k_channel[] = "quartalo";
 
 // Defines window.__QUARTALO__.invoke before any script of the page runs. The
 // arguments travel as JSON text and the reply comes back as JSON text: a
-// string of a few megabytes (a pack being saved) crosses the process boundary
-// several times faster than the same data as a structured object. The reply's
-// envelope lets a failure reject with the plain string the page shows, not an
-// Error object.
+// string crosses the process boundary far faster than a structured object.
+// A long array of bytes (the pack being saved: about two million numbers for
+// 5,000 employees) would still be four times its size as JSON text, and both
+// writing and sending that text cost most of a second; such a top-level member
+// travels apart as Base64 and the shell puts it back, as the same JSON array,
+// before the command sees its arguments. The reply's envelope lets a failure
+// reject with the plain string the page shows, not with an Error object.
 constexpr char k_bridge_script[] = R"js((() => {
   'use strict';
   const handlers = window.webkit && window.webkit.messageHandlers;
   const channel = handlers && handlers.quartalo;
   if (!channel) return;
+  const LONG = 4096;
+  const base64OfBytes = (value) => {
+    if (!Array.isArray(value) || value.length < LONG) return null;
+    for (let i = 0; i < value.length; i++) {
+      const v = value[i];
+      if (typeof v !== 'number' || !(v >= 0 && v <= 255) || Math.floor(v) !== v) return null;
+    }
+    const bytes = Uint8Array.from(value);
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 8192) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+    }
+    return btoa(text);
+  };
+  const pack = (args) => {
+    if (args === undefined) args = {};
+    const bytes = {};
+    let rest = args;
+    if (args !== null && typeof args === 'object' && !Array.isArray(args) && typeof args.toJSON !== 'function') {
+      for (const key of Object.keys(args)) {
+        const encoded = base64OfBytes(args[key]);
+        if (encoded === null) continue;
+        if (rest === args) rest = { ...args };
+        delete rest[key];
+        bytes[key] = encoded;
+      }
+    }
+    return { args: JSON.stringify(rest), bytes };
+  };
   const invoke = async (command, args) => {
-    const text = await channel.postMessage({
-      cmd: String(command),
-      args: JSON.stringify(args === undefined ? {} : args),
-    });
+    const packed = pack(args);
+    const text = await channel.postMessage({ cmd: String(command), args: packed.args, bytes: packed.bytes });
     const reply = JSON.parse(text);
     if (reply.ok) return reply.value;
     throw reply.error;
@@ -265,34 +295,67 @@ void save_dialog(Runtime& rt, std::string_view args, WebKitScriptMessageReply* r
     show_dialog(rt, dialog, reply, context, false);
 }
 
+struct StrvFree {
+    void operator()(char** strv) const noexcept { g_strfreev(strv); }
+};
+
+// The byte members the wrapper sent apart, Base64 text by key.
+bool read_byte_members(JSCValue* bytes, std::vector<ByteMember>& out)
+{
+    if (!bytes || jsc_value_is_undefined(bytes))
+        return true;
+    if (!jsc_value_is_object(bytes))
+        return false;
+    std::unique_ptr<char*, StrvFree> keys(jsc_value_object_enumerate_properties(bytes));
+    for (char** key = keys.get(); key && *key; ++key) {
+        auto value = adopt(jsc_value_object_get_property(bytes, *key));
+        if (!jsc_value_is_string(value.get()))
+            return false;
+        GCharPtr text(jsc_value_to_string(value.get()));
+        gsize length = 0;
+        std::unique_ptr<guchar, GFree> decoded(g_base64_decode(text.get(), &length));
+        ByteMember member{*key, {}};
+        if (length)
+            member.bytes.assign(decoded.get(), decoded.get() + length);
+        out.push_back(std::move(member));
+    }
+    return true;
+}
+
 gboolean on_invoke(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data)
 {
     auto& rt = *static_cast<Runtime*>(data);
     JSCContext* context = jsc_value_get_context(message);
     GCharPtr command;
-    GCharPtr args;
+    GCharPtr args_text;
+    std::vector<ByteMember> byte_members;
+    bool valid = false;
     if (jsc_value_is_object(message)) {
         auto cmd_value = adopt(jsc_value_object_get_property(message, "cmd"));
         auto args_value = adopt(jsc_value_object_get_property(message, "args"));
+        auto bytes_value = adopt(jsc_value_object_get_property(message, "bytes"));
         if (jsc_value_is_string(cmd_value.get()) && jsc_value_is_string(args_value.get())) {
             command.reset(jsc_value_to_string(cmd_value.get()));
-            args.reset(jsc_value_to_string(args_value.get()));
+            args_text.reset(jsc_value_to_string(args_value.get()));
+            valid = command && args_text && read_byte_members(bytes_value.get(), byte_members);
         }
     }
-    if (!command || !args) {
+    if (!valid) {
         answer(reply, context, fail("invalid invoke message"));
         return TRUE;
     }
+    std::string const args = with_byte_members(args_text.get(), byte_members);
+    byte_members.clear();
     std::string_view const name = command.get();
     if (rt.shell.dialogs_registered() && name == "dialog:open") {
-        open_dialog(rt, args.get(), reply, context);
+        open_dialog(rt, args, reply, context);
         return TRUE;
     }
     if (rt.shell.dialogs_registered() && name == "dialog:save") {
-        save_dialog(rt, args.get(), reply, context);
+        save_dialog(rt, args, reply, context);
         return TRUE;
     }
-    answer(reply, context, rt.shell.dispatch(name, args.get()));
+    answer(reply, context, rt.shell.dispatch(name, args));
     return TRUE;
 }
 

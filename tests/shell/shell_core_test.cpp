@@ -132,3 +132,27 @@ TEST(DialogAnswer, NullOnCancelAPathOrAListOfPaths)
     EXPECT_EQ(dialog_answer_json({"/home/ملف"}, false), "\"/home/ملف\"");
     EXPECT_EQ(dialog_answer_json({"/a", "/b"}, true), "[\"/a\",\"/b\"]");
 }
+
+TEST(ByteMembers, GoBackIntoTheArgumentObjectAsJsonArrays)
+{
+    std::vector<ByteMember> const members{{"data", {0, 9, 10, 99, 100, 255}}};
+    struct Case {
+        char const* name;
+        std::string args;
+        std::string expected;
+    };
+    Case const cases[] = {
+        {"after other members", R"({"path":"/x"})", R"({"path":"/x","data":[0,9,10,99,100,255]})"},
+        {"into an empty object", "{}", R"({"data":[0,9,10,99,100,255]})"},
+        {"into an empty object with spaces", "{ }", R"({ "data":[0,9,10,99,100,255]})"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string const text = with_byte_members(c.args, members);
+        EXPECT_EQ(text, c.expected);
+        EXPECT_FALSE(nlohmann::json::parse(text, nullptr, false).is_discarded());
+    }
+    EXPECT_EQ(with_byte_members(R"({"a":1})", {}), R"({"a":1})");
+    std::vector<ByteMember> const two{{"b", {}}, {"c\"", {7}}};
+    EXPECT_EQ(with_byte_members(R"({"a":1})", two), R"({"a":1,"b":[],"c\"":[7]})");
+}

@@ -184,6 +184,23 @@ try {
     assert.equal(fs.existsSync(path.dirname(target)), false);
   });
 
+  await check('write: long byte arrays keep the same argument rules', async () => {
+    const target = path.join(work, 'long.quartalopack');
+    const bytes = Array.from({ length: 5000 }, (_, i) => i & 255);
+    assert.equal(
+      await rejected(session, 'write_file_bytes', { data: bytes }),
+      'invalid args `path` for command `write_file_bytes`: command write_file_bytes missing required key path',
+    );
+    assert.equal(
+      await rejected(session, 'write_file_bytes', { path: target, data: [...bytes, 256] }),
+      'invalid args `data` for command `write_file_bytes`: invalid value: integer `256` at index 5000, expected an integer from 0 to 255',
+    );
+    assert.equal(fs.existsSync(target), false);
+    const reply = await invoke(session, 'write_file_bytes', { path: target, data: bytes });
+    assert.deepEqual(reply, { ok: true, value: null });
+    assert.deepEqual([...fs.readFileSync(target)], bytes);
+  });
+
   await check('page policy: foreign and unlisted inline scripts refused, inline styles and data images allowed', async () => {
     const outcome = await session.executeAsyncScript(`
       const done = arguments[arguments.length - 1];
