@@ -154,10 +154,16 @@ TEST(ScanFolder, FailsWithTheReaderTextWhenATableDoesNotOpen) {
 TEST(ScanFolder, SortsEmployeesByBytesAndYearsNewestFirst) {
     TempFolder folder;
     folder.write("PERS0.DTA",
-                 pers0_table().add(employee_row("9")).add(employee_row("A1")).add(employee_row("10")).bytes());
+                 pers0_table()
+                     .add(employee_row("9"))
+                     .add(employee_row(dbfwrite::to_windows_1256("ب1")))
+                     .add(employee_row("A1"))
+                     .add(employee_row("10"))
+                     .bytes());
     write_paies(folder, {{"9", "2022-05", "R500 1"}, {"10", "2024-01", "R500 1"}, {"10", "2022-11", "R500 1"}});
     ScanResult const result = scan_ok(folder);
-    EXPECT_EQ(matricules(result), (std::vector<std::string>{"10", "9", "A1"}));
+    // Bytes compare unsigned: the Arabic letter (0xD8 0xA8) comes after every ASCII text.
+    EXPECT_EQ(matricules(result), (std::vector<std::string>{"10", "9", "A1", "ب1"}));
     EXPECT_EQ(result.years, (std::vector<std::uint32_t>{2024, 2022}));
     EXPECT_EQ(result.stats.employeesWithSalary, 2u);
 }
