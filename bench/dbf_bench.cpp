@@ -3,6 +3,7 @@
 // once also asking field_text of every field.
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +17,14 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Processor time of this process, user and system: on a busy machine it
+// says more than the wall clock.
+double processor_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -38,11 +47,14 @@ int main(int argc, char** argv) {
 
     std::vector<double> read_times;
     std::vector<double> text_times;
+    std::vector<double> read_processor;
+    std::vector<double> text_processor;
     std::size_t records = 0;
     std::size_t text_bytes = 0;
     for (int run = 0; run < 2 * runs; ++run) {
         bool const with_text = run % 2 == 1;
         auto const start = Clock::now();
+        double const processor_start = processor_seconds();
         auto table = quartalo::dbf::open_table(argv[1]);
         if (!table) {
             std::fprintf(stderr, "%s\n", table.error().c_str());
@@ -61,6 +73,7 @@ int main(int argc, char** argv) {
             for (auto const& field : table->fields()) text_bytes += quartalo::dbf::field_text(**next, field.name).size();
         }
         (with_text ? text_times : read_times).push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        (with_text ? text_processor : read_processor).push_back(processor_seconds() - processor_start);
     }
 
     rusage usage{};
@@ -69,10 +82,10 @@ int main(int argc, char** argv) {
     std::printf("records      %zu\n", records);
     std::printf("text bytes   %zu\n", text_bytes / static_cast<std::size_t>(runs));
     std::printf("runs         %d of each\n", runs);
-    std::printf("read only    median %.3f s, best %.3f s\n", median(read_times),
-                *std::min_element(read_times.begin(), read_times.end()));
-    std::printf("read + text  median %.3f s, best %.3f s\n", median(text_times),
-                *std::min_element(text_times.begin(), text_times.end()));
+    std::printf("read only    median %.3f s, best %.3f s, processor %.3f s median\n", median(read_times),
+                *std::min_element(read_times.begin(), read_times.end()), median(read_processor));
+    std::printf("read + text  median %.3f s, best %.3f s, processor %.3f s median\n", median(text_times),
+                *std::min_element(text_times.begin(), text_times.end()), median(text_processor));
     std::printf("peak memory  %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
     return 0;
 }
