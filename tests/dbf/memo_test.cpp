@@ -230,17 +230,6 @@ TEST(FindMemoFile, BareFileNameLooksInTheCurrentFolder) {
     EXPECT_EQ(values, std::vector<DbfValue>{Text{"here"}});
 }
 
-TEST(OpenTable, MemoFileOnlyForMemoFields) {
-    ScratchFolder folder;
-    folder.write("T.DBT", memo_image("\xFF\xFFx\x1A"));
-    auto table = open_table(folder.write("T.DTA", TableBuilder({{"C", 'C', 3}, {"N", 'N', 3}}).add({"a", "1"}).bytes()));
-    ASSERT_TRUE(table);
-    EXPECT_FALSE(table->has_memo_file());
-    auto text = read_memo(*table, 1);
-    ASSERT_FALSE(text);
-    EXPECT_EQ(text.error(), "No memo file open");
-}
-
 // A bound UNIX socket is an entry that exists but that open() refuses,
 // even for root.
 class SocketFile {
@@ -262,6 +251,23 @@ private:
     int m_fd;
     bool m_bound = false;
 };
+
+TEST(OpenTable, MemoFileOnlyForMemoFields) {
+    ScratchFolder folder;
+    folder.write("T.DBT", memo_image("\xFF\xFFx\x1A"));
+    std::string const no_memo_fields = TableBuilder({{"C", 'C', 3}, {"N", 'N', 3}}).add({"a", "1"}).bytes();
+    auto table = open_table(folder.write("T.DTA", no_memo_fields));
+    ASSERT_TRUE(table);
+    EXPECT_FALSE(table->has_memo_file());
+    auto text = read_memo(*table, 1);
+    ASSERT_FALSE(text);
+    EXPECT_EQ(text.error(), "No memo file open");
+
+    // Not even looked for: one that cannot be opened does not matter.
+    SocketFile socket(folder.file("U.DBT"));
+    ASSERT_TRUE(socket.bound());
+    EXPECT_TRUE(open_table(folder.write("U.DTA", no_memo_fields)));
+}
 
 TEST(OpenTable, MemoFileThatCannotBeOpenedFailsTheOpen) {
     ScratchFolder folder;
