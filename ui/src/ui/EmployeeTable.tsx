@@ -1,10 +1,17 @@
 import { memo } from 'preact/compat';
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { TableRow } from '../app/review';
 import { employeeTag } from '../app/review';
 import { fill, FIXED } from '../i18n/texts';
 import { useLang, useModels, type LangAccess } from './context';
 
 const NAS_MAX_LENGTH = 14;
+
+// Up to 400 rows may match, but the box shows about ten. Drawing only the rows in
+// view (plus a margin) keeps each keystroke cheap; every row has the same height
+// (ROW_HEIGHT in px, held by the style sheet) so the hidden ones are plain spacers.
+const ROW_HEIGHT = 38;
+const OVERSCAN = 10;
 
 function NasCell({ row, access }: { row: TableRow; access: LangAccess }) {
   const { wf } = useModels();
@@ -150,21 +157,43 @@ function Toolbar() {
   );
 }
 
+function Spacer({ rows }: { rows: number }) {
+  if (rows <= 0) return null;
+  return <tr class="spacer" aria-hidden="true" style={{ height: `${rows * ROW_HEIGHT}px` }} />;
+}
+
 export function EmployeeTable() {
   const { wf } = useModels();
   const access = useLang();
   const { t } = access;
   const { rows, more } = wf.table.value;
+  const search = wf.search.value;
+  const badOnly = wf.badOnly.value;
+  const scroller = useRef<HTMLDivElement>(null);
+  const [scrollTop, setScrollTop] = useState(0);
+  const [viewport, setViewport] = useState(20 * 16);
+
+  useLayoutEffect(() => {
+    if (scroller.current) setViewport(scroller.current.clientHeight || 20 * 16);
+  }, []);
+  // A new search or filter starts from the top, where a located employee shows.
+  useEffect(() => {
+    if (scroller.current) scroller.current.scrollTop = 0;
+    setScrollTop(0);
+  }, [search, badOnly]);
+
+  const first = Math.min(rows.length, Math.max(0, Math.floor(scrollTop / ROW_HEIGHT) - OVERSCAN));
+  const last = Math.min(rows.length, Math.ceil((scrollTop + viewport) / ROW_HEIGHT) + OVERSCAN);
   return (
     <div class="table-box" id="employee-table">
       <Toolbar />
-      <div class="table-scroll">
+      <div class="table-scroll" ref={scroller} onScroll={(e) => setScrollTop(e.currentTarget.scrollTop)}>
         <table class="employees">
           <thead>
             <tr>
               <th class="col-nas">{t('colNas')}</th>
-              <th>{t('colName')}</th>
-              <th>{t('colFonction')}</th>
+              <th class="col-name">{t('colName')}</th>
+              <th class="col-fonction">{t('colFonction')}</th>
               {FIXED.quarters.map((label) => (
                 <th class="col-quarter" key={label}>
                   <span dir="ltr">{label}</span>
@@ -174,9 +203,11 @@ export function EmployeeTable() {
             </tr>
           </thead>
           <tbody>
-            {rows.map((row) => (
+            <Spacer rows={first} />
+            {rows.slice(first, last).map((row) => (
               <Row key={row.employee.matricule + '\u0000' + row.index} row={row} access={access} />
             ))}
+            <Spacer rows={rows.length - last} />
           </tbody>
         </table>
       </div>

@@ -1,0 +1,118 @@
+// Time from a keystroke to the updated screen, with 5,000 employees loaded:
+// in the table's search field and in an employer field. Prints medians.
+// Run with: npm run bench:page
+import { chromium, type Page } from 'playwright-core';
+import { afterAll, beforeAll, it } from 'vitest';
+import { addFakeBridge } from '../tests/support/fake-bridge';
+import { serveDist, type DistServer } from '../tests/support/server';
+import { largeScan } from './page-data';
+
+const EMPLOYEES = 5000;
+const SAMPLES = 200;
+
+let server: DistServer;
+let browser: Awaited<ReturnType<typeof chromium.launch>>;
+
+beforeAll(async () => {
+  server = await serveDist();
+  browser = await chromium.launch({
+    executablePath: process.env['QUARTALO_CHROMIUM'] ?? '/usr/bin/chromium',
+    headless: true,
+    args: [
+      '--headless',
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      // Frames are drawn as soon as they are ready, so a sample is not rounded up to the next vsync.
+      '--disable-gpu-vsync',
+      '--disable-frame-rate-limit',
+    ],
+  });
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+/** Types each text into the field and measures until the frame after it has been painted. */
+function measure(page: Page, selector: string, typed: string[]) {
+  return page.evaluate(
+    async ({ selector, typed }) => {
+      const field = document.querySelector<HTMLInputElement>(selector)!;
+      field.focus();
+      const toScript: number[] = [];
+      const toPaint: number[] = [];
+      const afterPaint = () => new Promise<void>((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+      const afterMicrotasks = () => new Promise<void>((done) => queueMicrotask(() => queueMicrotask(done)));
+      await afterPaint();
+      for (const text of typed) {
+        const start = performance.now();
+        field.value = text;
+        field.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText', data: text.slice(-1) }));
+        await afterMicrotasks();
+        toScript.push(performance.now() - start);
+        await afterPaint();
+        toPaint.push(performance.now() - start);
+      }
+      return { toScript, toPaint };
+    },
+    { selector, typed },
+  );
+}
+
+function median(values: number[]): number {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[mid]! : (sorted[mid - 1]! + sorted[mid]!) / 2;
+}
+
+function p95(values: number[]): number {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * 0.95))]!;
+}
+
+function report(name: string, result: { toScript: number[]; toPaint: number[] }) {
+  const f = (n: number) => n.toFixed(2).padStart(7);
+  process.stdout.write(
+    `${name.padEnd(34)} samples ${String(result.toPaint.length).padStart(4)}  ` +
+      `to DOM: median ${f(median(result.toScript))} ms  ` +
+      `to painted frame: median ${f(median(result.toPaint))} ms, p95 ${f(p95(result.toPaint))} ms\n`,
+  );
+}
+
+// Typing a name and clearing it again, over and over: each step changes the rows shown.
+function searchKeystrokes(count: number): string[] {
+  const words = ['benali', 'saidi', '0042', 'amina'];
+  const out: string[] = [];
+  for (let w = 0; out.length < count; w += 1) {
+    const word = words[w % words.length]!;
+    for (let i = 1; i <= word.length && out.length < count; i += 1) out.push(word.slice(0, i));
+    if (out.length < count) out.push('');
+  }
+  return out;
+}
+
+function employerKeystrokes(count: number): string[] {
+  const base = 'SARL Grande Entreprise';
+  return Array.from({ length: count }, (_, i) => `${base} ${'x'.repeat((i % 20) + 1)}`);
+}
+
+it(`keystroke to screen with ${EMPLOYEES} employees`, async () => {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+  await addFakeBridge(page, { scan: largeScan(EMPLOYEES) });
+  await page.goto(server.url);
+  await page.getByRole('button', { name: 'Choisir le dossier de paie…' }).click();
+  await page.getByRole('heading', { name: 'Employeur' }).waitFor();
+
+  process.stdout.write(`\npage benchmark: ${EMPLOYEES} employees, ${SAMPLES} keystrokes per field\n`);
+  report('search field', await measure(page, 'input[type="search"]', searchKeystrokes(SAMPLES)));
+  report('employer field (raison sociale)', await measure(page, 'input[name="raisonSociale"]', employerKeystrokes(SAMPLES)));
+  report('employer field (matricule, flips)', await measure(page, 'input[name="matriculeEmployeur"]',
+    Array.from({ length: SAMPLES }, (_, i) => (i % 2 ? '1612345678' : '161234567'))));
+  await page.close();
+});
