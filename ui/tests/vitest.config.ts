@@ -2,6 +2,8 @@ import { defineConfig } from 'vitest/config';
 
 // The page in Debian's Chromium, against the production build in ../dist.
 export default defineConfig({
+  // Keep Vite's cache with the others, out of the source folders.
+  cacheDir: '../node_modules/.vite',
   test: {
     root: import.meta.dirname,
     include: ['**/*.test.ts'],
