@@ -25,7 +25,9 @@ double seconds_since(Clock::time_point start) {
 double cpu_seconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    auto const seconds = [](timeval t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    auto const seconds = [](timeval t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -74,8 +76,8 @@ int main(int argc, char** argv) {
         records = result->stats.paiesRecords;
         employees = result->employees.size();
         json_bytes = json.size();
-        std::printf("run %d: %.3f s (scan %.3f s, JSON %.3f s), processor %.3f s\n", run + 1, scanned + encoded,
-                    scanned, encoded, cpus.back());
+        std::printf("run %d: %.3f s (scan %.3f s, JSON %.3f s), processor %.3f s\n", run + 1,
+                    scanned + encoded, scanned, encoded, cpus.back());
     }
 
     rusage usage{};

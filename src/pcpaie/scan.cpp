@@ -31,7 +31,8 @@ constexpr std::string_view counted_pay_only =
     " matricule(s) présent(s) dans PAIES mais absent(s) de PERS0 — fiche(s) à compléter.";
 constexpr std::string_view counted_nas_fixed =
     " N° SS à plus de 12 chiffres raccourci(s) automatiquement (clé CNAS vérifiée).";
-constexpr std::string_view counted_no_cnas = " salarié(s) marqué(s) non affilié(s) (NO_CNAS) — exclus par défaut.";
+constexpr std::string_view counted_no_cnas =
+    " salarié(s) marqué(s) non affilié(s) (NO_CNAS) — exclus par défaut.";
 
 std::string trimmed_text(dbf::DbfRecord const& record, std::string_view name) {
     return std::string(trim(dbf::field_text(record, name)));
@@ -73,8 +74,8 @@ std::optional<std::size_t> field_position(dbf::DbfTable const& table, std::strin
     std::vector<dbf::DbfField> const& fields = table.fields();
     for (std::size_t i = 0; i < fields.size(); ++i) {
         std::string_view const field = fields[i].name;
-        if (field.size() == name.size() &&
-            std::equal(field.begin(), field.end(), name.begin(), [&](char a, char b) { return lower(a) == lower(b); }))
+        if (field.size() == name.size() && std::equal(field.begin(), field.end(), name.begin(),
+                                                      [&](char a, char b) { return lower(a) == lower(b); }))
             return i;
     }
     return std::nullopt;
@@ -82,7 +83,8 @@ std::optional<std::size_t> field_position(dbf::DbfTable const& table, std::strin
 
 // The field's text as field_text gives it, without a copy when the value is
 // text already (the memo texts are the bulk of the pay table).
-std::string_view field_view(dbf::DbfRecord const& record, std::optional<std::size_t> position, std::string& scratch) {
+std::string_view field_view(dbf::DbfRecord const& record, std::optional<std::size_t> position,
+                            std::string& scratch) {
     if (!position || *position >= record.fields.size()) return {};
     auto const& [name, value] = record.fields[*position];
     if (auto const* text = std::get_if<dbf::Text>(&value)) return text->value;
@@ -238,8 +240,8 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
             ++context.periodsSkipped;
             continue;
         }
-        std::int64_t const centimes =
-            to_centimes(contributory_amount(field_view(record, montants_at, scratch), context.contributoryCodes));
+        std::int64_t const centimes = to_centimes(
+            contributory_amount(field_view(record, montants_at, scratch), context.contributoryCodes));
 
         if (entry.employee == nullptr) {
             auto employee = context.employees.find(matricule);

@@ -38,13 +38,27 @@ public:
             m_out.append(text.substr(plain_from, i - plain_from));
             plain_from = i + 1;
             switch (c) {
-                case '"': m_out += "\\\""; break;
-                case '\\': m_out += "\\\\"; break;
-                case '\b': m_out += "\\b"; break;
-                case '\t': m_out += "\\t"; break;
-                case '\n': m_out += "\\n"; break;
-                case '\f': m_out += "\\f"; break;
-                case '\r': m_out += "\\r"; break;
+                case '"':
+                    m_out += "\\\"";
+                    break;
+                case '\\':
+                    m_out += "\\\\";
+                    break;
+                case '\b':
+                    m_out += "\\b";
+                    break;
+                case '\t':
+                    m_out += "\\t";
+                    break;
+                case '\n':
+                    m_out += "\\n";
+                    break;
+                case '\f':
+                    m_out += "\\f";
+                    break;
+                case '\r':
+                    m_out += "\\r";
+                    break;
                 default: {
                     static constexpr char hex[] = "0123456789abcdef";
                     char escape[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};

@@ -12,8 +12,12 @@
 namespace quartalo::pcpaie {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool is_ascii_letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 bool all_digits(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return is_digit(c); });
@@ -41,9 +45,9 @@ std::string upper_for_match(std::string_view name) {
         std::string_view upper;
     };
     static constexpr Special specials[] = {
-        {"\xC4\xB1", "I"},       {"\xC5\xBF", "S"},       {"\xC3\x9F", "SS"},      {"\xEF\xAC\x80", "FF"},
-        {"\xEF\xAC\x81", "FI"},  {"\xEF\xAC\x82", "FL"},  {"\xEF\xAC\x83", "FFI"}, {"\xEF\xAC\x84", "FFL"},
-        {"\xEF\xAC\x85", "ST"},  {"\xEF\xAC\x86", "ST"},
+        {"\xC4\xB1", "I"},      {"\xC5\xBF", "S"},      {"\xC3\x9F", "SS"},      {"\xEF\xAC\x80", "FF"},
+        {"\xEF\xAC\x81", "FI"}, {"\xEF\xAC\x82", "FL"}, {"\xEF\xAC\x83", "FFI"}, {"\xEF\xAC\x84", "FFL"},
+        {"\xEF\xAC\x85", "ST"}, {"\xEF\xAC\x86", "ST"},
     };
     std::string out;
     out.reserve(name.size());
@@ -72,7 +76,6 @@ std::string upper_for_match(std::string_view name) {
     }
     return out;
 }
-
 
 // A pay line amount. Plain amounts (a sign, at most 15 digits, one point) are
 // an integer below 2^53 over an exact power of ten, and one IEEE division
@@ -108,7 +111,9 @@ std::optional<double> read_amount(std::string_view text) {
 
 }  // namespace
 
-std::string_view trim_beyond_ascii(std::string_view text) { return dbf::trim_white_space(text); }
+std::string_view trim_beyond_ascii(std::string_view text) {
+    return dbf::trim_white_space(text);
+}
 
 void ContributoryCodes::add_position(std::uint64_t position) {
     if (position < 1000) {
@@ -124,7 +129,8 @@ bool ContributoryCodes::contains(std::string_view code) const {
 }
 
 bool ContributoryCodes::contains(int three_digit_code) const {
-    return three_digit_code >= 0 && three_digit_code < 1000 && m_three_digit.test(static_cast<std::size_t>(three_digit_code));
+    return three_digit_code >= 0 && three_digit_code < 1000 &&
+           m_three_digit.test(static_cast<std::size_t>(three_digit_code));
 }
 
 std::vector<std::string> ContributoryCodes::texts() const {
@@ -193,7 +199,11 @@ std::string format_date_text(std::string_view text) {
     if (t.size() == 8 && all_digits(t)) {
         std::string out;
         out.reserve(10);
-        out.append(t.substr(0, 4)).append(1, '-').append(t.substr(4, 2)).append(1, '-').append(t.substr(6, 2));
+        out.append(t.substr(0, 4))
+            .append(1, '-')
+            .append(t.substr(4, 2))
+            .append(1, '-')
+            .append(t.substr(6, 2));
         return out;
     }
     return std::string(t);
@@ -258,7 +268,8 @@ double contributory_amount(std::string_view memo, ContributoryCodes const& codes
 
         // The carriage return of a CRLF break is white space and goes with the trim.
         std::string_view const line = trim(raw);
-        if (line.size() < 5 || line[0] != 'R' || !is_digit(line[1]) || !is_digit(line[2]) || !is_digit(line[3]))
+        if (line.size() < 5 || line[0] != 'R' || !is_digit(line[1]) || !is_digit(line[2]) ||
+            !is_digit(line[3]))
             continue;
         int const code = (line[1] - '0') * 100 + (line[2] - '0') * 10 + (line[3] - '0');
         bool const is_500 = code == 500;

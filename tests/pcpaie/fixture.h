@@ -34,7 +34,9 @@ public:
 
     std::string path() const { return m_path.string(); }
     std::string path(std::string_view name) const { return (m_path / name).string(); }
-    void write(std::string_view name, std::string_view bytes) const { dbfwrite::write_file(path(name), bytes); }
+    void write(std::string_view name, std::string_view bytes) const {
+        dbfwrite::write_file(path(name), bytes);
+    }
 
 private:
     std::filesystem::path m_path;
@@ -52,7 +54,8 @@ inline TableBuilder dossier_table(char year_type = 'N') {
 
 /// RUBRIQUEX.DTA with IS_SECU_S of the given type.
 inline TableBuilder items_table(char flag_type = 'L') {
-    return TableBuilder({{"LIBELLE", 'C', 20}, {"IS_SECU_S", flag_type, flag_type == 'L' ? std::uint8_t{1} : std::uint8_t{4}}});
+    return TableBuilder({{"LIBELLE", 'C', 20},
+                         {"IS_SECU_S", flag_type, flag_type == 'L' ? std::uint8_t{1} : std::uint8_t{4}}});
 }
 
 /// PERS0.DTA: MATRICULE, NOM, PRENOM, N_SECU_SLE, NAISS_DATE, DTE_ENTREE, DTE_SORTIE, EMPLOI, NO_CNAS.
@@ -80,8 +83,8 @@ struct Pay {
 };
 
 /// Writes PAIES.DTA and PAIES.DBT holding these records, in order.
-inline void write_paies(TempFolder const& folder, std::vector<Pay> const& pays, std::string_view table_name = "PAIES.DTA",
-                        std::string_view memo_name = "PAIES.DBT") {
+inline void write_paies(TempFolder const& folder, std::vector<Pay> const& pays,
+                        std::string_view table_name = "PAIES.DTA", std::string_view memo_name = "PAIES.DBT") {
     TableBuilder table({{"MATRICULE", 'C', 10},
                         {"NOM", 'C', 30},
                         {"PRENOM", 'C', 30},
@@ -90,7 +93,8 @@ inline void write_paies(TempFolder const& folder, std::vector<Pay> const& pays, 
                         {"MONTANTS", 'M', 10}});
     MemoBuilder memos;
     for (Pay const& p : pays) {
-        std::string block = p.memo.empty() ? std::string() : std::to_string(memos.add(dbfwrite::to_windows_1256(p.memo)));
+        std::string block =
+            p.memo.empty() ? std::string() : std::to_string(memos.add(dbfwrite::to_windows_1256(p.memo)));
         table.add({dbfwrite::to_windows_1256(p.matricule), dbfwrite::to_windows_1256(p.nom),
                    dbfwrite::to_windows_1256(p.prenom), p.nas, p.mois, block},
                   p.deleted);
@@ -100,9 +104,10 @@ inline void write_paies(TempFolder const& folder, std::vector<Pay> const& pays, 
 }
 
 /// A PERS0 row with the given matricule, names and number, dates and the rest blank.
-inline std::vector<std::string> employee_row(std::string matricule, std::string nom = "", std::string nas = "",
-                                             std::string prenom = "") {
-    return {std::move(matricule), dbfwrite::to_windows_1256(nom), dbfwrite::to_windows_1256(prenom), std::move(nas)};
+inline std::vector<std::string> employee_row(std::string matricule, std::string nom = "",
+                                             std::string nas = "", std::string prenom = "") {
+    return {std::move(matricule), dbfwrite::to_windows_1256(nom), dbfwrite::to_windows_1256(prenom),
+            std::move(nas)};
 }
 
 }  // namespace quartalo::pcpaie::testing

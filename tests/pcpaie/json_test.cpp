@@ -1,7 +1,6 @@
 // The JSON text of a scan result, and the quartalo-scan tool that prints it.
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -20,7 +19,8 @@
 namespace quartalo::pcpaie {
 namespace {
 
-constexpr std::string_view empty_tail = "],\"stats\":{\"paiesRecords\":0,\"periodsSkipped\":0,\"employeesWithSalary\":0}}";
+constexpr std::string_view empty_tail =
+    "],\"stats\":{\"paiesRecords\":0,\"periodsSkipped\":0,\"employeesWithSalary\":0}}";
 
 std::string json_of_warning(std::string text) {
     ScanResult result;
@@ -108,10 +108,11 @@ struct ToolRun {
 // Runs the scan tool with its output streams captured in files.
 ToolRun run_scan_tool(std::string const& arguments) {
     testing::TempFolder capture;
-    std::string const command = std::string(QUARTALO_SCAN_TOOL) + " " + arguments + " >" + capture.path("out") +
-                                " 2>" + capture.path("err");
+    std::string const command = std::string(QUARTALO_SCAN_TOOL) + " " + arguments + " >" +
+                                capture.path("out") + " 2>" + capture.path("err");
     int const raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(capture.path("out")), read_file(capture.path("err"))};
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(capture.path("out")),
+            read_file(capture.path("err"))};
 }
 
 TEST(ScanTool, PrintsExactlyTheJsonTextOrTheFailure) {

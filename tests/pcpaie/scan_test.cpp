@@ -1,5 +1,7 @@
 // Folder scans over small payroll folders written in the test.
 
+#include "pcpaie/scan.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 
 #include "dbf/dbf.h"
 #include "fixture.h"
-#include "pcpaie/scan.h"
 #include "pcpaie/scan_steps.h"
 
 namespace quartalo::pcpaie {
@@ -23,7 +24,8 @@ using testing::pers0_table;
 using testing::TempFolder;
 using testing::write_paies;
 
-constexpr std::string_view pers0_missing = "PERS0.DTA introuvable — ce dossier ne ressemble pas à un dossier PCPAIE.";
+constexpr std::string_view pers0_missing =
+    "PERS0.DTA introuvable — ce dossier ne ressemble pas à un dossier PCPAIE.";
 constexpr std::string_view dossier_missing = "DOSSIER.DTA introuvable — employeur à saisir.";
 constexpr std::string_view items_missing = "RUBRIQUEX.DTA introuvable — cotisable lu via R500 uniquement.";
 constexpr std::string_view paies_missing = "PAIES.DTA introuvable — aucun salaire importé.";
@@ -49,7 +51,8 @@ std::vector<std::string> matricules(ScanResult const& result) {
 
 // Marks items 001 and 002 as contributory, 003 not.
 void write_items(TempFolder const& folder) {
-    folder.write("RUBRIQUEX.DTA", items_table().add({"Base", "T"}).add({"Prime", "T"}).add({"Panier", "F"}).bytes());
+    folder.write("RUBRIQUEX.DTA",
+                 items_table().add({"Base", "T"}).add({"Prime", "T"}).add({"Panier", "F"}).bytes());
 }
 
 void write_two_employees(TempFolder const& folder, std::string_view name = "PERS0.DTA") {
@@ -64,7 +67,8 @@ TEST(ScanFolder, MasterTableAloneGivesItsEmployeesAndThreeWarnings) {
         std::string_view name;
         std::string_view pers0_name;
     };
-    Case const cases[] = {{"upper case", "PERS0.DTA"}, {"lower case", "pers0.dta"}, {"mixed case", "Pers0.Dta"}};
+    Case const cases[] = {
+        {"upper case", "PERS0.DTA"}, {"lower case", "pers0.dta"}, {"mixed case", "Pers0.Dta"}};
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
@@ -88,7 +92,8 @@ TEST(ScanFolder, LowerCaseTablesReadLikeUpperCase) {
     for (auto [folder, suffix] : {std::pair{&upper, "DTA"}, std::pair{&lower, "dta"}}) {
         std::string const s = suffix;
         bool const is_lower = s == "dta";
-        folder->write(is_lower ? "dossier.dta" : "DOSSIER.DTA", dossier_table().add({"SARL", "", "ORAN", "1234567890"}).bytes());
+        folder->write(is_lower ? "dossier.dta" : "DOSSIER.DTA",
+                      dossier_table().add({"SARL", "", "ORAN", "1234567890"}).bytes());
         folder->write(is_lower ? "rubriquex.dta" : "RUBRIQUEX.DTA", items_table().add({"Base", "T"}).bytes());
         write_two_employees(*folder, is_lower ? "pers0.dta" : "PERS0.DTA");
         write_paies(*folder, {{"E1", "2024-01", "R001 100"}}, is_lower ? "paies.dta" : "PAIES.DTA",
@@ -153,14 +158,14 @@ TEST(ScanFolder, FailsWithTheReaderTextWhenATableDoesNotOpen) {
 
 TEST(ScanFolder, SortsEmployeesByBytesAndYearsNewestFirst) {
     TempFolder folder;
-    folder.write("PERS0.DTA",
-                 pers0_table()
-                     .add(employee_row("9"))
-                     .add(employee_row(dbfwrite::to_windows_1256("ب1")))
-                     .add(employee_row("A1"))
-                     .add(employee_row("10"))
-                     .bytes());
-    write_paies(folder, {{"9", "2022-05", "R500 1"}, {"10", "2024-01", "R500 1"}, {"10", "2022-11", "R500 1"}});
+    folder.write("PERS0.DTA", pers0_table()
+                                  .add(employee_row("9"))
+                                  .add(employee_row(dbfwrite::to_windows_1256("ب1")))
+                                  .add(employee_row("A1"))
+                                  .add(employee_row("10"))
+                                  .bytes());
+    write_paies(folder,
+                {{"9", "2022-05", "R500 1"}, {"10", "2024-01", "R500 1"}, {"10", "2022-11", "R500 1"}});
     ScanResult const result = scan_ok(folder);
     // Bytes compare unsigned: the Arabic letter (0xD8 0xA8) comes after every ASCII text.
     EXPECT_EQ(matricules(result), (std::vector<std::string>{"10", "9", "A1", "ب1"}));
@@ -277,7 +282,7 @@ TEST(ScanFolder, StopsMonthsAt255AndSaturatesCentimes) {
 TEST(ScanFolder, CompletesIdentitiesFromPayRecords) {
     TempFolder folder;
     folder.write("PERS0.DTA", pers0_table()
-                                  .add(employee_row("E1", "", "", ""))                  // all empty
+                                  .add(employee_row("E1", "", "", ""))                         // all empty
                                   .add(employee_row("E2", "Haddad", "123456789031", "Karim"))  // all filled
                                   .bytes());
     write_paies(folder, {
@@ -334,9 +339,14 @@ TEST(ReadEmployerFile, BuildsTheCompanyFromTheFirstLiveRecord) {
         CompanyInfo company;
     };
     Case const cases[] = {
-        {"12 digits with spaces keep 10", 'N', {"SARL Atlas", "12 rue Didouche", "Alger", "16 1234 5678 29", "16A02", "2023"},
+        {"12 digits with spaces keep 10",
+         'N',
+         {"SARL Atlas", "12 rue Didouche", "Alger", "16 1234 5678 29", "16A02", "2023"},
          {"1612345678", "SARL Atlas", "12 rue Didouche Alger", "1602", 2023}},
-        {"11 digits kept", 'N', {"", "", "ORAN   ", "12345678901", "", "2023.7"}, {"12345678901", "", "ORAN", "", 2023}},
+        {"11 digits kept",
+         'N',
+         {"", "", "ORAN   ", "12345678901", "", "2023.7"},
+         {"12345678901", "", "ORAN", "", 2023}},
         {"street alone", 'N', {"  X  ", " Rue 1 ", "", "", "", "-5"}, {"", "X", "Rue 1", "", 0}},
         {"year as text", 'C', {"", "", "", "", "", "2023"}, {"", "", "", "", 2023}},
         {"year text not a number", 'C', {"", "", "", "", "", "deux"}, {"", "", "", "", 0}},
@@ -346,7 +356,8 @@ TEST(ReadEmployerFile, BuildsTheCompanyFromTheFirstLiveRecord) {
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
-        folder.write("DOSSIER.DTA", dossier_table(c.year_type).add(c.values).add({"Second", "", "", "999"}).bytes());
+        folder.write("DOSSIER.DTA",
+                     dossier_table(c.year_type).add(c.values).add({"Second", "", "", "999"}).bytes());
         ScanContext context;
         ASSERT_TRUE(read_employer_file(folder.path(), context).has_value());
         ASSERT_TRUE(context.company.has_value());
@@ -388,7 +399,8 @@ TEST(ReadContributoryItems, NumbersLiveRecordsFromOne) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         auto table = items_table();
-        for (int p = 1; p <= 600; ++p) table.add({"Item", p == 1 || p == 2 || p == 500 ? "T" : "F"}, p == c.deleted_position);
+        for (int p = 1; p <= 600; ++p)
+            table.add({"Item", p == 1 || p == 2 || p == 500 ? "T" : "F"}, p == c.deleted_position);
         folder.write("RUBRIQUEX.DTA", table.bytes());
         ScanContext context;
         ASSERT_TRUE(read_contributory_items(folder.path(), context).has_value());
@@ -417,15 +429,15 @@ TEST(ReadContributoryItems, ReadsTheFlagAsTextAndKeepsLongCodes) {
 
 TEST(ReadEmployeeMaster, KeepsTheLastRecordOfAMatriculeAndReadsEveryField) {
     TempFolder folder;
-    folder.write("PERS0.DTA",
-                 pers0_table('C', 'C')
-                     .add({"00012", "Old"})
-                     .add({"  ", "No matricule"})
-                     .add({"00012 ", "  Haddad ", " Karim", "12.3456.7890.31", "20010915", "20200301", "", " Comptable ",
-                           "Y"})
-                     .add({"00013", dbfwrite::to_windows_1256("بن علي"), "", "", "", "", "20241231", "", "OUI"})
-                     .add({"00014", "", "", "", "", "", "", "", "1"})
-                     .bytes());
+    folder.write("PERS0.DTA", pers0_table('C', 'C')
+                                  .add({"00012", "Old"})
+                                  .add({"  ", "No matricule"})
+                                  .add({"00012 ", "  Haddad ", " Karim", "12.3456.7890.31", "20010915",
+                                        "20200301", "", " Comptable ", "Y"})
+                                  .add({"00013", dbfwrite::to_windows_1256("بن علي"), "", "", "", "",
+                                        "20241231", "", "OUI"})
+                                  .add({"00014", "", "", "", "", "", "", "", "1"})
+                                  .bytes());
     ScanContext context;
     ASSERT_TRUE(read_employee_master(folder.path(), context).has_value());
     ASSERT_EQ(context.employees.size(), 3u);

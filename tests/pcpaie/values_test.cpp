@@ -23,10 +23,7 @@ TEST(DigitsOf, KeepsOnlyAsciiDigits) {
         std::string_view digits;
     };
     Case const cases[] = {
-        {"1234567890", "1234567890"},
-        {"12 34.56-7/8", "12345678"},
-        {"A1b2", "12"},
-        {"", ""},
+        {"1234567890", "1234567890"},     {"12 34.56-7/8", "12345678"}, {"A1b2", "12"}, {"", ""},
         {"\xD9\xA1\xD9\xA2\xD9\xA3", ""},  // Arabic-Indic digits are not kept
         {"N\xC2\xB0 16 02", "1602"},
     };
@@ -70,15 +67,9 @@ TEST(FormatDateText, HyphenatesEightDigitsOnly) {
         std::string_view shown;
     };
     Case const cases[] = {
-        {"19850102", "1985-01-02"},
-        {"  20010915 ", "2001-09-15"},
-        {"19851341", "1985-13-41"},
-        {"02/01/1985", "02/01/1985"},
-        {" 1985-01-02 ", "1985-01-02"},
-        {"", ""},
-        {"1985010", "1985010"},
-        {"198501023", "198501023"},
-        {"1985O102", "1985O102"},
+        {"19850102", "1985-01-02"},   {"  20010915 ", "2001-09-15"},  {"19851341", "1985-13-41"},
+        {"02/01/1985", "02/01/1985"}, {" 1985-01-02 ", "1985-01-02"}, {"", ""},
+        {"1985010", "1985010"},       {"198501023", "198501023"},     {"1985O102", "1985O102"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.text);
@@ -175,9 +166,22 @@ TEST(ContributoryAmount, ReadsAmountsExactlyLikeTheDecimalReader) {
     ContributoryCodes codes;
     codes.add_position(1);
     std::string_view const amounts[] = {
-        "0.1",     "0.3",        "-0.3",         "+5",           "5.",           ".5",
-        "00012.50", "123456789.12", "999999999999999", "9999999999999999", "1234567.891234567",
-        "0.000000000000001", "1e3", "-2.5E-1", "45000.00", "-0",
+        "0.1",
+        "0.3",
+        "-0.3",
+        "+5",
+        "5.",
+        ".5",
+        "00012.50",
+        "123456789.12",
+        "999999999999999",
+        "9999999999999999",
+        "1234567.891234567",
+        "0.000000000000001",
+        "1e3",
+        "-2.5E-1",
+        "45000.00",
+        "-0",
     };
     for (std::string_view amount : amounts) {
         SCOPED_TRACE(amount);
@@ -190,8 +194,18 @@ TEST(ContributoryAmount, ReadsAmountsExactlyLikeTheDecimalReader) {
 
 TEST(Trim, RemovesUnicodeWhiteSpaceLikeTheReader) {
     std::string_view const texts[] = {
-        "  abc\r\n", "\t\v\fabc", "abc", "", "   ", "\xC2\xA0" "abc\xC2\xA0", " \xE3\x80\x80 abc \xE2\x80\xAF ",
-        "\xD8\xA8 ", " \xC2\x85", "a b", std::string_view("\0abc\0", 5),
+        "  abc\r\n",
+        "\t\v\fabc",
+        "abc",
+        "",
+        "   ",
+        "\xC2\xA0"
+        "abc\xC2\xA0",
+        " \xE3\x80\x80 abc \xE2\x80\xAF ",
+        "\xD8\xA8 ",
+        " \xC2\x85",
+        "a b",
+        std::string_view("\0abc\0", 5),
     };
     for (std::string_view text : texts) {
         SCOPED_TRACE(text);

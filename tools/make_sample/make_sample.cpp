@@ -55,18 +55,21 @@ private:
 };
 
 constexpr std::array<std::string_view, 20> family_names = {
-    "Benali",  "Bouzid",  "Haddad",   "Khelifi", "Saadi",   "Boudiaf", "Mansouri", "Cherif",  "Belkacem", "Ait Ahmed",
-    "Zerrouki", "Hamidi", "Brahimi", "Slimani", "Meziane", "Lounis",  "Touati",   "Djebbar", "Rahmani",  "Ouali",
+    "Benali",  "Bouzid",   "Haddad",    "Khelifi",  "Saadi",   "Boudiaf", "Mansouri",
+    "Cherif",  "Belkacem", "Ait Ahmed", "Zerrouki", "Hamidi",  "Brahimi", "Slimani",
+    "Meziane", "Lounis",   "Touati",    "Djebbar",  "Rahmani", "Ouali",
 };
 constexpr std::array<std::string_view, 20> first_names = {
-    "Karim",  "Nadia", "Yacine", "Amina",   "Sofiane", "Lynda", "Mourad", "Samira",  "Rachid", "Meriem",
-    "Farid",  "Nassima", "Walid", "Houda",  "Kamel",   "Sabrina", "Mohamed", "Fatima", "Yasmine", "Hichem",
+    "Karim", "Nadia",   "Yacine", "Amina", "Sofiane", "Lynda",   "Mourad",  "Samira", "Rachid",  "Meriem",
+    "Farid", "Nassima", "Walid",  "Houda", "Kamel",   "Sabrina", "Mohamed", "Fatima", "Yasmine", "Hichem",
 };
 constexpr std::array<std::string_view, 12> family_names_ar = {
-    "بن علي", "بوزيد", "حداد", "خليفي", "سعدي", "منصوري", "شريف", "بلقاسم", "إبراهيمي", "سليماني", "زروقي", "رحماني",
+    "بن علي", "بوزيد",  "حداد",     "خليفي",   "سعدي",  "منصوري",
+    "شريف",   "بلقاسم", "إبراهيمي", "سليماني", "زروقي", "رحماني",
 };
 constexpr std::array<std::string_view, 12> first_names_ar = {
-    "كريم", "نادية", "ياسين", "أمينة", "سفيان", "مراد", "سميرة", "رشيد", "مريم", "فريد", "خديجة", "عبد القادر",
+    "كريم",  "نادية", "ياسين", "أمينة", "سفيان", "مراد",
+    "سميرة", "رشيد",  "مريم",  "فريد",  "خديجة", "عبد القادر",
 };
 
 struct Job {
@@ -112,7 +115,9 @@ constexpr std::array<Item, 12> items = {{
 }};
 constexpr int item_table_size = 90;
 
-std::string cp(std::string_view utf8) { return to_windows_1256(utf8); }
+std::string cp(std::string_view utf8) {
+    return to_windows_1256(utf8);
+}
 
 std::string padded(std::int64_t value, std::size_t width) {
     std::string text = std::to_string(value);
@@ -171,7 +176,9 @@ struct Employee {
     int last_month = 0;
 };
 
-std::string date_text(int year, int month, int day) { return padded(year, 4) + padded(month, 2) + padded(day, 2); }
+std::string date_text(int year, int month, int day) {
+    return padded(year, 4) + padded(month, 2) + padded(day, 2);
+}
 
 Employee make_employee(Random& random, int number, int first_year, int last_year, bool demo) {
     Employee e;
@@ -186,7 +193,8 @@ Employee make_employee(Random& random, int number, int first_year, int last_year
     e.uses_r500 = random.chance(15);
     // Nobody is hired before twenty.
     int const birth_year = static_cast<int>(random.between(1962, std::min(first_year - 21, 2001)));
-    e.naissance = date_text(birth_year, static_cast<int>(random.between(1, 12)), static_cast<int>(random.between(1, 28)));
+    e.naissance = date_text(birth_year, static_cast<int>(random.between(1, 12)),
+                            static_cast<int>(random.between(1, 28)));
     e.nas_stored = valid_nas(random, birth_year);
 
     Month entry{static_cast<int>(random.between(std::max(2008, birth_year + 20), first_year - 1)),
@@ -195,8 +203,9 @@ Employee make_employee(Random& random, int number, int first_year, int last_year
     if (demo && number > 3) {
         // A few hired during the covered years, a few gone before its end; the
         // first three stay all along, as they carry the special slips below.
-        if (random.chance(20)) entry = {static_cast<int>(random.between(first_year, last_year)),
-                                        static_cast<int>(random.between(1, 12))};
+        if (random.chance(20))
+            entry = {static_cast<int>(random.between(first_year, last_year)),
+                     static_cast<int>(random.between(1, 12))};
         if (random.chance(15)) {
             int const year = static_cast<int>(random.between(std::max(entry.year, first_year), last_year));
             leave = {year, static_cast<int>(random.between(year == entry.year ? entry.month : 1, 12))};
@@ -212,14 +221,21 @@ Employee make_employee(Random& random, int number, int first_year, int last_year
 void apply_nas_kind(Employee& e, NasKind kind) {
     std::string const twelve = e.nas_stored.substr(0, 12);
     switch (kind) {
-        case NasKind::valid: break;
+        case NasKind::valid:
+            break;
         case NasKind::spaced:
             e.nas_stored = twelve.substr(0, 2) + " " + twelve.substr(2, 4) + " " + twelve.substr(6, 4) + " " +
                            twelve.substr(10, 2);
             break;
-        case NasKind::missing: e.nas_stored.clear(); break;
-        case NasKind::thirteen_fixed: e.nas_stored = twelve + "7"; break;
-        case NasKind::ten_digits: e.nas_stored = twelve.substr(0, 10); break;
+        case NasKind::missing:
+            e.nas_stored.clear();
+            break;
+        case NasKind::thirteen_fixed:
+            e.nas_stored = twelve + "7";
+            break;
+        case NasKind::ten_digits:
+            e.nas_stored = twelve.substr(0, 10);
+            break;
         case NasKind::key_mismatch: {
             char& last = e.nas_stored[11];
             last = last == '9' ? '0' : static_cast<char>(last + 1);
@@ -240,7 +256,8 @@ std::string pay_memo(Random& random, Employee const& e, Month m, int first_year)
     if (random.chance(4)) lines.emplace_back(5, -base / 22 * random.between(1, 3));
     lines.emplace_back(10, base * random.between(0, 10) / 100);
     // Experience allowance: one percent of base per year served.
-    std::int64_t const years_served = std::clamp<std::int64_t>(m.year - std::stoi(e.entree.substr(0, 4)), 0, 30);
+    std::int64_t const years_served =
+        std::clamp<std::int64_t>(m.year - std::stoi(e.entree.substr(0, 4)), 0, 30);
     if (years_served > 0) lines.emplace_back(15, base * years_served / 100);
     lines.emplace_back(20, 22 * 20000);
     lines.emplace_back(25, 22 * 10000);
@@ -257,7 +274,8 @@ std::string pay_memo(Random& random, Employee const& e, Month m, int first_year)
     if (e.uses_r500) lines.emplace_back(500, contributory);
     // The employee's share (9 %) and the tax line follow; neither is contributory.
     lines.emplace_back(510, -contributory * 9 / 100);
-    lines.emplace_back(520, -(contributory * 91 / 100 - 3000000 > 0 ? (contributory * 91 / 100 - 3000000) / 5 : 0));
+    lines.emplace_back(
+        520, -(contributory * 91 / 100 - 3000000 > 0 ? (contributory * 91 / 100 - 3000000) / 5 : 0));
 
     std::string memo;
     std::int64_t net = 0;
@@ -332,13 +350,14 @@ void write_folder(Options const& o) {
                           {"DOSS_NSECU", 'C', 16},
                           {"DOSS_SEC1", 'C', 6},
                           {"CLOT_ANNEE", 'N', 4}});
-    dossier.add({cp("SARL Atlas Distribution Services"), cp("12, rue des Frères Amrani"), cp("Bir Mourad Raïs"),
-                 "16 1234567 8 29", "16 02", std::to_string(last_year)});
+    dossier.add({cp("SARL Atlas Distribution Services"), cp("12, rue des Frères Amrani"),
+                 cp("Bir Mourad Raïs"), "16 1234567 8 29", "16 02", std::to_string(last_year)});
     write_file(path("DOSSIER.DTA"), dossier.bytes());
 
     TableBuilder rubriques({{"LIBELLE", 'C', 40}, {"IS_SECU_S", 'L', 1}});
     for (int position = 1; position <= item_table_size; ++position) {
-        auto const item = std::find_if(items.begin(), items.end(), [&](Item const& i) { return i.code == position; });
+        auto const item =
+            std::find_if(items.begin(), items.end(), [&](Item const& i) { return i.code == position; });
         if (item == items.end()) {
             rubriques.add({cp("Rubrique libre " + padded(position, 3)), "F"});
         } else {
@@ -348,7 +367,8 @@ void write_folder(Options const& o) {
     write_file(path("RUBRIQUEX.DTA"), rubriques.bytes());
 
     std::vector<Employee> staff;
-    for (int n = 1; n <= o.employees; ++n) staff.push_back(make_employee(random, n, first_year, last_year, o.demo));
+    for (int n = 1; n <= o.employees; ++n)
+        staff.push_back(make_employee(random, n, first_year, last_year, o.demo));
     if (o.demo) {
         // The folder's awkward cases, each on a fixed employee so they are easy to find.
         apply_nas_kind(staff[1], NasKind::spaced);
@@ -385,12 +405,12 @@ void write_folder(Options const& o) {
     for (std::size_t i = 0; i < staff.size(); ++i) {
         Employee const& e = staff[i];
         if (!e.in_master) continue;
-        pers.add({e.matricule, cp(e.nom), cp(e.prenom), e.nas_stored, e.naissance, e.entree, e.sortie, cp(e.emploi),
-                  e.no_cnas ? "T" : "F"});
+        pers.add({e.matricule, cp(e.nom), cp(e.prenom), e.nas_stored, e.naissance, e.entree, e.sortie,
+                  cp(e.emploi), e.no_cnas ? "T" : "F"});
         // A former employee's card, deleted in the package, sits among the others.
         if (o.demo && i == 20)
-            pers.add({padded(o.employees + 2, 5), cp("Kaci"), cp("Omar"), "", "19700101", "20100101", "20211231",
-                      cp("Chauffeur"), "F"},
+            pers.add({padded(o.employees + 2, 5), cp("Kaci"), cp("Omar"), "", "19700101", "20100101",
+                      "20211231", cp("Chauffeur"), "F"},
                      true);
     }
     write_file(path("PERS0.DTA"), pers.bytes());
@@ -404,7 +424,8 @@ void write_folder(Options const& o) {
     MemoBuilder memos;
     auto add_slip = [&](Employee const& e, std::string const& period, std::string const& memo, bool deleted) {
         std::uint64_t const block = memos.add(cp(memo));
-        paies.add({e.matricule, cp(e.nom), cp(e.prenom), e.nas_stored, period, std::to_string(block)}, deleted);
+        paies.add({e.matricule, cp(e.nom), cp(e.prenom), e.nas_stored, period, std::to_string(block)},
+                  deleted);
     };
     for (int index = Month{first_year, 1}.index(); index <= Month{last_year, 12}.index(); ++index) {
         Month const m{index / 12, index % 12 + 1};
