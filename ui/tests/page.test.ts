@@ -21,6 +21,7 @@ import { texts, type TextKey } from '../src/i18n/texts';
 import { launchChromium } from './support/browser';
 import { addFakeBridge, fakeRecord, releaseScan, steerFake, type FakeConfig } from './support/fake-bridge';
 import { demoScan, smallScan } from './support/scans';
+import { largeScan } from '../bench/page-data';
 import { serveDist, type DistServer } from './support/server';
 
 const SHOTS = resolve(import.meta.dirname, '../test-results');
@@ -54,7 +55,7 @@ afterEach(async () => {
   context = null;
 });
 
-async function openPage(config: Partial<FakeConfig>, viewport = { width: 1200, height: 900 }): Promise<Page> {
+async function openPage(config: Partial<FakeConfig>, viewport = { width: 1080, height: 760 }): Promise<Page> {
   context = await browser.newContext({ viewport, locale: 'fr-FR' });
   const page = await context.newPage();
   page.on('pageerror', (error) => pageErrors.push(error.message));
@@ -274,6 +275,34 @@ describe('review step', () => {
     expect(await page.locator('.issue-panel[data-tone="error"] li').allTextContents()).not.toContainEqual(
       expect.stringContaining('E002'),
     );
+  });
+});
+
+describe('long tables', () => {
+  it('shows 80 of 100 employees, counts the rest, and draws the rows scrolled to', async () => {
+    const page = await openPage({ scan: largeScan(100) });
+    await readFolder(page);
+    expect(await text(page, '.more-rows')).toBe('… et 20 autres salariés — utilisez la recherche');
+    const scroller = page.locator('.table-scroll');
+    await scroller.evaluate((el) => (el.scrollTop = el.scrollHeight));
+    await row(page, '00080').waitFor();
+    expect(await row(page, '00081').count()).toBe(0);
+    expect(await row(page, '00001').count()).toBe(0);
+    await shot(page, 'fr-review-long');
+
+    await page.getByRole('searchbox').fill('0');
+    expect(await page.locator('.more-rows').count()).toBe(0);
+    expect(await scroller.evaluate((el) => el.scrollTop)).toBe(0);
+    await row(page, '00001').waitFor();
+    await scroller.evaluate((el) => (el.scrollTop = el.scrollHeight));
+    await row(page, '00100').waitFor();
+
+    // Tabbing past the last drawn row brings the next ones in.
+    await page.getByRole('searchbox').fill('');
+    await row(page, '00001').getByRole('button', { name: /Exclure/ }).focus();
+    for (let i = 0; i < 40; i += 1) await page.keyboard.press('Tab');
+    const focused = await page.evaluate(() => document.activeElement?.closest('tr')?.getAttribute('data-matricule'));
+    expect(focused).toBe('00041');
   });
 });
 

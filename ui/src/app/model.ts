@@ -157,12 +157,13 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
 
   const exportPack = action(async () => {
     if (busy.value || blocked.value) return;
-    const pack = buildPack(form.value, annee.value, lines.value);
+    const inputs = { form: form.value, annee: annee.value, lines: lines.value };
     batch(() => {
       busy.value = true;
       banner.value = null;
     });
     try {
+      const pack = buildPack(inputs.form, inputs.annee, inputs.lines);
       const path = await platform.pickSaveTarget(pack.fileName, FIXED.packFilterName);
       if (path === null) return;
       const { bytes } = await packFile(pack.pack);
