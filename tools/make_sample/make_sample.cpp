@@ -192,12 +192,14 @@ Employee make_employee(Random& random, int number, int first_year, int last_year
     e.children = static_cast<int>(random.between(0, 4));
     e.uses_r500 = random.chance(15);
     // Nobody is hired before twenty.
-    int const birth_year = static_cast<int>(random.between(1962, std::min(first_year - 21, 2001)));
+    int const birth_year =
+        static_cast<int>(random.between(std::min(1962, first_year - 40), std::min(first_year - 21, 2001)));
     e.naissance = date_text(birth_year, static_cast<int>(random.between(1, 12)),
                             static_cast<int>(random.between(1, 28)));
     e.nas_stored = valid_nas(random, birth_year);
 
-    Month entry{static_cast<int>(random.between(std::max(2008, birth_year + 20), first_year - 1)),
+    Month entry{static_cast<int>(random.between(std::min(std::max(2008, birth_year + 20), first_year - 1),
+                                                first_year - 1)),
                 static_cast<int>(random.between(1, 12))};
     Month leave{last_year, 12};
     if (demo && number > 3) {
@@ -324,7 +326,7 @@ bool parse_options(int argc, char** argv, Options& options) {
             if (!number(options.employees, 1, 99999)) return false;
             options.demo = false;
         } else if (arg == "--years") {
-            if (!number(options.years, 1, 50)) return false;
+            if (!number(options.years, 1, 30)) return false;
             options.demo = false;
         } else if (options.out_dir.empty() && !arg.starts_with("--")) {
             options.out_dir = arg;
