@@ -1,0 +1,137 @@
+// Figures of the real program, printed, never asserted. Run inside a display:
+//
+//   xvfb-run -a node tests/shell/window.bench.mjs BUILD/quartalo [RUNS]
+//
+// - start-up: from asking WebDriver for a session (which starts the program)
+//   to the page's first contentful paint, per run;
+// - a save of 2,000,000 bytes (a pack of about 5,000 employees) through
+//   window.__QUARTALO__.invoke, first call and following calls;
+// - peak resident memory (VmHWM) of the program and its two web processes;
+// - the size of the executable.
+
+import { execFileSync, spawn } from 'node:child_process';
+import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const require = createRequire(path.join(here, '../../ui/package.json'));
+const { Builder } = require('selenium-webdriver');
+
+const binary = path.resolve(process.argv[2] ?? 'build/quartalo');
+const runs = Number(process.argv[3] ?? 3);
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'quartalo-bench-'));
+const env = {
+  ...process.env,
+  XDG_DATA_HOME: path.join(work, 'data'),
+  XDG_CACHE_HOME: path.join(work, 'cache'),
+  GSETTINGS_BACKEND: 'memory',
+  QUARTALO_AUTOMATION: '1',
+};
+
+const port = await new Promise((resolve) => {
+  const server = net.createServer();
+  server.listen(0, '127.0.0.1', () => {
+    const { port } = server.address();
+    server.close(() => resolve(port));
+  });
+});
+const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: 'ignore' });
+await new Promise((r) => setTimeout(r, 500));
+
+function descendants(pid) {
+  const out = execFileSync('ps', ['-eo', 'pid=,ppid=,comm=']).toString().trim().split('\n');
+  const rows = out.map((l) => l.trim().split(/\s+/)).map(([p, pp, c]) => ({ pid: +p, ppid: +pp, comm: c }));
+  const found = [];
+  const walk = (parent) => {
+    for (const r of rows.filter((x) => x.ppid === parent)) {
+      found.push(r);
+      walk(r.pid);
+    }
+  };
+  walk(pid);
+  return found;
+}
+
+// User and system time of a process so far, in milliseconds: on a busy
+// machine this shows the work done, where the wall time mostly shows waiting.
+function cpuMs(pid) {
+  try {
+    const fields = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+    return ((Number(fields[11]) + Number(fields[12])) * 1000) / ticksPerSecond;
+  } catch {
+    return 0;
+  }
+}
+const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim()) || 100;
+
+function peakKiB(pid) {
+  try {
+    const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
+    return Number(/VmHWM:\s+(\d+)/.exec(status)[1]);
+  } catch {
+    return NaN;
+  }
+}
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const startups = [];
+let memory = null;
+const saves = [];
+const saveCpu = [];
+
+for (let run = 0; run < runs; run++) {
+  const asked = Date.now();
+  const session = await new Builder()
+    .usingServer(`http://127.0.0.1:${port}`)
+    .withCapabilities({ browserName: 'Quartalo', 'webkitgtk:browserOptions': { binary, args: [] } })
+    .build();
+  await session.manage().setTimeouts({ script: 120000 });
+  const paint = await session.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    const look = () => {
+      const fcp = performance.getEntriesByName('first-contentful-paint')[0];
+      if (fcp) done(performance.timeOrigin + fcp.startTime); else setTimeout(look, 20);
+    };
+    look();`);
+  startups.push(paint - asked);
+
+  if (run === 0) {
+    await session.executeScript(`
+      const data = new Array(2000000);
+      for (let i = 0; i < data.length; i++) data[i] = (i * 7 + 3) & 255;
+      window.__benchData = data;`);
+    const program = descendants(driver.pid).filter((p) => /quartalo|WebKitWebProces/.test(p.comm));
+    for (let k = 0; k < 5; k++) {
+      const before = program.reduce((sum, p) => sum + cpuMs(p.pid), 0);
+      const ms = await session.executeAsyncScript(`
+        const done = arguments[arguments.length - 1];
+        const data = window.__benchData;
+        const started = performance.now();
+        window.__QUARTALO__.invoke('write_file_bytes', { path: arguments[0], data })
+          .then(() => done(performance.now() - started), (e) => done(-1));`, path.join(work, 'pack.bin'));
+      saveCpu.push(program.reduce((sum, p) => sum + cpuMs(p.pid), 0) - before);
+      saves.push(ms);
+    }
+    const procs = descendants(driver.pid);
+    memory = procs
+      .filter((p) => /quartalo|WebKitWebProces|WebKitNetworkPr/.test(p.comm))
+      .map((p) => ({ name: p.comm, peakMiB: peakKiB(p.pid) / 1024 }));
+  }
+  await session.quit();
+}
+
+driver.kill();
+await new Promise((r) => setTimeout(r, 500));
+fs.rmSync(work, { recursive: true, force: true });
+
+console.log(`load average at the end: ${os.loadavg().map((x) => x.toFixed(1)).join(' ')} (${os.cpus().length} cores)`);
+console.log(`start-up to first contentful paint: ${startups.map((x) => x.toFixed(0)).join(', ')} ms (median ${median(startups).toFixed(0)})`);
+console.log(`save of 2,000,000 bytes: first ${saves[0].toFixed(0)} ms, then ${saves.slice(1).map((x) => x.toFixed(0)).join(', ')} ms`);
+console.log(`  CPU time of the program and its web process per save: ${saveCpu.map((x) => x.toFixed(0)).join(', ')} ms`);
+for (const m of memory ?? []) console.log(`peak memory ${m.name}: ${m.peakMiB.toFixed(0)} MiB`);
+if (memory) console.log(`peak memory, sum of the three: ${memory.reduce((s, m) => s + m.peakMiB, 0).toFixed(0)} MiB`);
+console.log(`executable: ${(fs.statSync(binary).size / 1048576).toFixed(2)} MiB (${binary})`);
