@@ -521,3 +521,18 @@ describe('validateLines across runs', () => {
     ]);
   });
 });
+
+describe('validateLines on many lines sharing one number', () => {
+  it('checks each line for itself', () => {
+    const many = Array.from({ length: 40 }, (_, i) =>
+      line({ lineIndex: i, empIndex: i, nas: '', nom: i % 2 ? 'Benali' : '', t1SalaireCent: 7_500_000 + i }),
+    );
+    for (let run = 0; run < 2; run++) {
+      const issues = validateLines(many, 2024, NOW);
+      expect(issues.filter((i) => i.code === 'NAME_MISSING').map((i) => i.lineIndex)).toEqual(
+        many.filter((_, i) => i % 2 === 0).map((l) => l.lineIndex),
+      );
+      expect(issues.filter((i) => i.code === 'NAS_BAD_LENGTH')).toHaveLength(40);
+    }
+  });
+});

@@ -65,6 +65,10 @@ const DATE_DMY_RE = /^([0-9]{2})[/.-]([0-9]{2})[/.-]([0-9]{4})$/;
 const DATE_ISO_RE = /^([0-9]{4})-([0-9]{2})-([0-9]{2})$/;
 const DATE_PACKED_RE = /^([0-9]{2})([0-9]{2})([0-9]{4})$/;
 
+// Shared and frozen: the page reads thousands of dates per run.
+const READ_EMPTY: ReadDateResult = Object.freeze({ st: 'empty' });
+const READ_FORMAT: ReadDateResult = Object.freeze({ st: 'format' });
+
 function daysInMonth(year: number, month: number): number {
   if (month === 2) return (year % 4 === 0 && year % 100 !== 0) || year % 400 === 0 ? 29 : 28;
   return month === 4 || month === 6 || month === 9 || month === 11 ? 30 : 31;
@@ -86,7 +90,7 @@ function daysInMonth(year: number, month: number): number {
  */
 export function readDate(text?: unknown): ReadDateResult {
   const t = trimText(asText(text));
-  if (t === '') return { st: 'empty' };
+  if (t === '') return READ_EMPTY;
   let day: number;
   let month: number;
   let year: number;
@@ -104,7 +108,7 @@ export function readDate(text?: unknown): ReadDateResult {
     month = Number(m[2]);
     year = Number(m[3]);
   } else {
-    return { st: 'format' };
+    return READ_FORMAT;
   }
   if (day === 0 && month === 0) return { st: 'partial', ymd: year * 10000 };
   const ymd = year * 10000 + month * 100 + day;
@@ -161,7 +165,7 @@ function snmgText(snmg: number): string {
 }
 
 type DateField = 'dateEntree' | 'dateSortie';
-type NameField = 'nom' | 'prenom';
+type AddIssue = (code: IssueCode, params: Params, field?: string) => void;
 
 /** A line as the rules see it: every field may be missing or of the wrong type. */
 type LooseLine = Partial<Record<keyof DeclarationLine, unknown>>;
@@ -188,6 +192,16 @@ const QUARTER_LABELS = ['T1', 'T2', 'T3', 'T4'] as const;
  */
 export function belowSnmg(centimes: number, months: number, snmg: number): boolean {
   return centimes < snmg * months;
+}
+
+/** Reads an entry or leaving date and reports it when it is not empty and not a real date. */
+function checkOtherDate(l: LooseLine, field: DateField, add: AddIssue): ReadDateResult {
+  const text = asText(l[field]);
+  const r = readDate(text);
+  if (r.st === 'format') add('DATE_FORMAT', { which: WHICH_DATE[field], date: text }, field);
+  else if (r.st === 'invalid') add('DATE_INVALID', { which: WHICH_DATE[field], date: text }, field);
+  else if (r.st === 'partial') add('DATE_PARTIAL', { which: WHICH_DATE[field], date: text }, field);
+  return r;
 }
 
 /**
@@ -221,7 +235,7 @@ export function validateLine(line: DeclarationLine, annee?: number | null): Vali
   const lineIndex = asNumber(l.lineIndex);
   const rowHint = asNumber(l.empIndex) + 1;
   const issues: ValidationIssue[] = [];
-  const add = (code: IssueCode, params: Params, field?: string): void => {
+  const add: AddIssue = (code, params, field) => {
     issues.push(makeLineIssue(code, params, field, lineIndex, rowHint));
   };
 
@@ -260,13 +274,12 @@ export function validateLine(line: DeclarationLine, annee?: number | null): Vali
   }
 
   // Names
-  const names: Record<NameField, string> = { nom: asText(l.nom), prenom: asText(l.prenom) };
-  for (const field of ['nom', 'prenom'] as const) {
-    if (trimText(names[field]) === '') add('NAME_MISSING', { who: NAME_MISSING_WHO[field] }, field);
-  }
-  for (const field of ['nom', 'prenom'] as const) {
-    if (NON_LATIN_RE.test(foldName(names[field]))) add('NAME_NON_LATIN', { label: NAME_LABEL[field] }, field);
-  }
+  const nom = asText(l.nom);
+  const prenom = asText(l.prenom);
+  if (trimText(nom) === '') add('NAME_MISSING', { who: NAME_MISSING_WHO.nom }, 'nom');
+  if (trimText(prenom) === '') add('NAME_MISSING', { who: NAME_MISSING_WHO.prenom }, 'prenom');
+  if (NON_LATIN_RE.test(foldName(nom))) add('NAME_NON_LATIN', { label: NAME_LABEL.nom }, 'nom');
+  if (NON_LATIN_RE.test(foldName(prenom))) add('NAME_NON_LATIN', { label: NAME_LABEL.prenom }, 'prenom');
 
   // Birth
   const birthText = asText(l.dateNaissance);
@@ -303,26 +316,16 @@ export function validateLine(line: DeclarationLine, annee?: number | null): Vali
   }
 
   // Entry and leaving
-  const read: Partial<Record<DateField, ReadDateResult>> = {};
-  for (const field of ['dateEntree', 'dateSortie'] as const) {
-    const text = asText(l[field]);
-    const r = readDate(text);
-    read[field] = r;
-    const params = { which: WHICH_DATE[field], date: text };
-    if (r.st === 'format') add('DATE_FORMAT', params, field);
-    else if (r.st === 'invalid') add('DATE_INVALID', params, field);
-    else if (r.st === 'partial') add('DATE_PARTIAL', params, field);
-  }
-  const entree = read.dateEntree;
-  const sortie = read.dateSortie;
-  if (entree?.st === 'ok' && sortie?.st === 'ok' && sortie.ymd < entree.ymd) {
+  const entree = checkOtherDate(l, 'dateEntree', add);
+  const sortie = checkOtherDate(l, 'dateSortie', add);
+  if (entree.st === 'ok' && sortie.st === 'ok' && sortie.ymd < entree.ymd) {
     add('DATES_INCOHERENT', {}, 'dateSortie');
   }
 
   // Quarters
   const snmg = snmgFor(year);
-  const d: number[] = DURATION_FIELDS.map((f) => asNumber(l[f]));
-  const a: number[] = SALARY_FIELDS.map((f) => asNumber(l[f]));
+  const d = [asNumber(l.t1Jours), asNumber(l.t2Jours), asNumber(l.t3Jours), asNumber(l.t4Jours)];
+  const a = [asNumber(l.t1SalaireCent), asNumber(l.t2SalaireCent), asNumber(l.t3SalaireCent), asNumber(l.t4SalaireCent)];
   let firstActive = -1;
   for (let q = 0; q < 4; q++) {
     const D = d[q] ?? 0;
@@ -347,13 +350,14 @@ export function validateLine(line: DeclarationLine, annee?: number | null): Vali
       add('SALARY_BELOW_SNMG', { quarter, snmg: snmgText(snmg) }, salaryField);
     }
   }
-  const sum = (xs: number[]): number => xs.reduce((s, x) => s + x, 0);
-  if (sum(d) === 0 && sum(a) === 0) add('SALARY_ZERO', {});
+  const [d1 = 0, d2 = 0, d3 = 0, d4 = 0] = d;
+  const [a1 = 0, a2 = 0, a3 = 0, a4 = 0] = a;
+  if (d1 + d2 + d3 + d4 === 0 && a1 + a2 + a3 + a4 === 0) add('SALARY_ZERO', {});
 
-  const filled = (q: number): boolean => (d[q] ?? 0) > 0 || (a[q] ?? 0) > 0;
-  const empty = (q: number): boolean => d[q] === 0 && a[q] === 0;
   for (let q = firstActive >= 0 ? firstActive + 1 : 1; q < 4; q++) {
-    if (filled(q) && empty(q - 1)) {
+    const filled = (d[q] ?? 0) > 0 || (a[q] ?? 0) > 0;
+    const previousEmpty = d[q - 1] === 0 && a[q - 1] === 0;
+    if (filled && previousEmpty) {
       add('PERIOD_GAP', { quarter: QUARTER_LABELS[q] ?? '' }, DURATION_FIELDS[q]);
       break;
     }
@@ -362,36 +366,68 @@ export function validateLine(line: DeclarationLine, annee?: number | null): Vali
 }
 
 // The page runs every rule again whenever a choice changes, while most lines
-// stay the same. The issues of each line of the last run are kept under the
-// line's content (every field the rules read) and the year, and reused when a
-// line of the next run has the same content; only its position is stamped
-// anew. Only the last run is kept, so memory stays that of one issue list.
+// stay the same. The issues of each line of the last run are kept with a copy
+// of every field the rules read, filed under the line's NAS text, and reused
+// for a line of the next run (same year) whose fields are all equal; only its
+// position is stamped anew. Only the last run is kept, so memory stays that of
+// one issue list, and a line changed in place is never mistaken for its old self.
+const MEMO_FIELDS = [
+  'nas',
+  'nom',
+  'prenom',
+  'dateNaissance',
+  'dateEntree',
+  'dateSortie',
+  ...DURATION_FIELDS,
+  ...SALARY_FIELDS,
+] as const;
+type MemoFields = Pick<LooseLine, (typeof MEMO_FIELDS)[number]>;
+
 interface LineMemo {
+  fields: MemoFields;
   lineIndex: number;
   rowHint: number;
   issues: ValidationIssue[];
 }
 let memoYear: unknown;
-let memo = new Map<string, LineMemo>();
+let memo = new Map<string, LineMemo[]>();
+// Lines sharing one NAS text (all empty, in a payroll without numbers) are
+// kept only this many times, so looking them up never grows with the payroll.
+const MEMO_PER_NAS = 8;
 
-const KEY_TEXT_FIELDS = ['nas', 'nom', 'prenom', 'dateNaissance', 'dateEntree', 'dateSortie'] as const;
-const KEY_NUMBER_FIELDS = [...DURATION_FIELDS, ...SALARY_FIELDS] as const;
+function snapshot(l: LooseLine): MemoFields {
+  return {
+    nas: l.nas,
+    nom: l.nom,
+    prenom: l.prenom,
+    dateNaissance: l.dateNaissance,
+    dateEntree: l.dateEntree,
+    dateSortie: l.dateSortie,
+    t1Jours: l.t1Jours,
+    t2Jours: l.t2Jours,
+    t3Jours: l.t3Jours,
+    t4Jours: l.t4Jours,
+    t1SalaireCent: l.t1SalaireCent,
+    t2SalaireCent: l.t2SalaireCent,
+    t3SalaireCent: l.t3SalaireCent,
+    t4SalaireCent: l.t4SalaireCent,
+  };
+}
 
-/** The content key of a well-typed line; none for a line holding odd types, which is never kept. */
-function contentKey(l: LooseLine): string | undefined {
-  let key = '';
-  for (const f of KEY_TEXT_FIELDS) {
+/** Equal for the rules: the same primitive in every field (NaN equals NaN; objects never match). */
+function sameFields(kept: MemoFields, l: LooseLine): boolean {
+  for (const f of MEMO_FIELDS) {
     const v = l[f];
-    if (typeof v === 'string') key += `\u0001${v}`;
-    else if (v === undefined) key += '\u0002';
-    else return undefined;
+    if (v !== null && typeof v === 'object') return false;
+    if (!Object.is(kept[f], v)) return false;
   }
-  for (const f of KEY_NUMBER_FIELDS) {
-    const v = l[f];
-    if (typeof v !== 'number') return undefined;
-    key += `\u0001${v}`;
-  }
-  return key;
+  return true;
+}
+
+function findKept(entries: LineMemo[] | undefined, l: LooseLine): LineMemo | undefined {
+  if (entries === undefined) return undefined;
+  for (const entry of entries) if (sameFields(entry.fields, l)) return entry;
+  return undefined;
 }
 
 function restamp(issues: readonly ValidationIssue[], lineIndex: number, rowHint: number): ValidationIssue[] {
@@ -420,8 +456,8 @@ export function validateLines(
 ): ValidationIssue[] {
   const issues = checkDeclarationYear(annee, now);
   if (!Array.isArray(lines)) return issues;
-  const previous = Object.is(memoYear, annee) ? memo : new Map<string, LineMemo>();
-  const next = new Map<string, LineMemo>();
+  const previous = Object.is(memoYear, annee) ? memo : new Map<string, LineMemo[]>();
+  const next = new Map<string, LineMemo[]>();
   const firstByBase = new Map<string, number>();
   for (const line of lines) {
     const l = lineOf(line);
@@ -445,16 +481,19 @@ export function validateLines(
       }
     }
 
-    const key = contentKey(l);
+    const nasKey = typeof l.nas === 'string' ? l.nas : undefined;
     let own: ValidationIssue[];
-    if (key === undefined) {
+    if (nasKey === undefined) {
       own = validateLine(line, annee);
     } else {
-      const kept = next.get(key) ?? previous.get(key);
+      const kept = findKept(next.get(nasKey), l) ?? findKept(previous.get(nasKey), l);
       if (kept === undefined) own = validateLine(line, annee);
       else if (kept.lineIndex === lineIndex && kept.rowHint === rowHint) own = kept.issues;
       else own = restamp(kept.issues, lineIndex, rowHint);
-      next.set(key, { lineIndex, rowHint, issues: own });
+      const entry: LineMemo = { fields: kept?.fields ?? snapshot(l), lineIndex, rowHint, issues: own };
+      const entries = next.get(nasKey);
+      if (entries === undefined) next.set(nasKey, [entry]);
+      else if (entries.length < MEMO_PER_NAS) entries.push(entry);
     }
     for (const issue of own) issues.push(issue);
   }
