@@ -122,6 +122,7 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
 
   const pickFolder = action(async () => {
     if (busy.value) return;
+    const yearBefore = annee.value;
     let path: string | null;
     try {
       path = await platform.pickFolder(FIXED.folderDialogTitle);
@@ -130,7 +131,6 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
       return;
     }
     if (path === null) return;
-    const yearBefore = annee.value;
     batch(() => {
       folderPath.value = path;
       busy.value = true;

@@ -11,7 +11,7 @@ const NAS_MAX_LENGTH = 14;
 // view (plus a margin) keeps each keystroke cheap; every row has the same height
 // (ROW_HEIGHT in px, held by the style sheet) so the hidden ones are plain spacers.
 const ROW_HEIGHT = 38;
-const OVERSCAN = 10;
+const OVERSCAN = 5;
 
 function NasCell({ row, access }: { row: TableRow; access: LangAccess }) {
   const { wf } = useModels();
