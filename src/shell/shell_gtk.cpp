@@ -38,11 +38,12 @@ constexpr char k_bridge_script[] = R"js((() => {
   const LONG = 4096;
   const base64OfBytes = (value) => {
     if (!Array.isArray(value) || value.length < LONG) return null;
+    const bytes = new Uint8Array(value.length);
     for (let i = 0; i < value.length; i++) {
       const v = value[i];
       if (typeof v !== 'number' || !(v >= 0 && v <= 255) || Math.floor(v) !== v) return null;
+      bytes[i] = v;
     }
-    const bytes = Uint8Array.from(value);
     let text = '';
     for (let i = 0; i < bytes.length; i += 8192) {
       text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));

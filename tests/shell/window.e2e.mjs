@@ -7,7 +7,7 @@
 // Prints the figures it measures; it never fails on time.
 
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
@@ -103,6 +103,32 @@ async function rejected(session, command, args) {
   assert.equal(reply.ok, false, `${command} should be rejected`);
   assert.equal(reply.type, 'string', 'a rejection is always a string');
   return reply.error;
+}
+
+function hasXdotool() {
+  try {
+    execFileSync('xdotool', ['version'], { stdio: 'ignore' });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// Finds the dialog by its title and sends it a key as a user would.
+async function pressInWindow(title, key) {
+  let id = '';
+  for (let i = 0; i < 100 && !id; i++) {
+    try {
+      id = execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]).toString().trim().split('\n')[0];
+    } catch {
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }
+  assert.ok(id, `no window titled ${title}`);
+  // The file chooser takes a moment to fill in its folder before it listens.
+  await new Promise((r) => setTimeout(r, 700));
+  execFileSync('xdotool', ['windowfocus', '--sync', id]);
+  execFileSync('xdotool', ['key', '--clearmodifiers', key]);
 }
 
 const results = [];
@@ -237,6 +263,30 @@ try {
     await session.executeScript('location.href = "https://example.invalid/"');
     await new Promise((r) => setTimeout(r, 300));
     assert.equal(await session.getCurrentUrl(), 'app://localhost/index.html');
+  });
+
+  await check('dialogs: the folder picker cancels to null, the save dialog answers the chosen path', async () => {
+    if (!hasXdotool()) {
+      console.log('  (xdotool missing: skipped)');
+      return;
+    }
+    await session.executeScript(`
+      window.__dialog = undefined;
+      window.__QUARTALO__.invoke('dialog:open', { options: { directory: true, multiple: false, title: 'Choisir le dossier de paie' } })
+        .then((v) => { window.__dialog = { v }; }, (e) => { window.__dialog = { e }; });`);
+    await pressInWindow('Choisir le dossier de paie', 'Escape');
+    await session.wait(async () => session.executeScript('return window.__dialog !== undefined'), 10000);
+    assert.deepEqual(await session.executeScript('return window.__dialog'), { v: null });
+
+    const suggested = path.join(work, 'DAS_2025.quartalopack');
+    await session.executeScript(`
+      window.__dialog = undefined;
+      window.__QUARTALO__.invoke('dialog:save', { options: { defaultPath: arguments[0],
+          filters: [{ name: 'Pack Quartalo', extensions: ['quartalopack'] }] } })
+        .then((v) => { window.__dialog = { v }; }, (e) => { window.__dialog = { e }; });`, suggested);
+    await pressInWindow('Enregistrer', 'Return');
+    await session.wait(async () => session.executeScript('return window.__dialog !== undefined'), 10000);
+    assert.deepEqual(await session.executeScript('return window.__dialog'), { v: suggested });
   });
 
   await check('write: a 5,000-employee pack (2,000,000 bytes) round trip', async () => {
