@@ -230,13 +230,21 @@ function checkOtherDate(l: LooseLine, field: DateField, add: AddIssue): ReadDate
  * @example validateLine({ ...line, nas: '1234567890' }, 2024) // NAS_NO_CLE with hint 29, …
  */
 export function validateLine(line: DeclarationLine, annee?: number | null): ValidationIssue[] {
+  return checkLine(line, annee).slice();
+}
+
+/** No issues, shared by every clean line so that they cost nothing to keep. */
+const NO_ISSUES: readonly ValidationIssue[] = Object.freeze([]);
+
+/** The issues of one line, as validateLine, but possibly the shared empty list. */
+function checkLine(line: unknown, annee: unknown): readonly ValidationIssue[] {
   const l = lineOf(line);
   const year = yearOf(annee);
   const lineIndex = asNumber(l.lineIndex);
   const rowHint = asNumber(l.empIndex) + 1;
-  const issues: ValidationIssue[] = [];
+  let issues: ValidationIssue[] | undefined;
   const add: AddIssue = (code, params, field) => {
-    issues.push(makeLineIssue(code, params, field, lineIndex, rowHint));
+    (issues ??= []).push(makeLineIssue(code, params, field, lineIndex, rowHint));
   };
 
   // NAS
@@ -362,7 +370,7 @@ export function validateLine(line: DeclarationLine, annee?: number | null): Vali
       break;
     }
   }
-  return issues;
+  return issues ?? NO_ISSUES;
 }
 
 // The page runs every rule again whenever a choice changes, while most lines
@@ -387,10 +395,12 @@ interface LineMemo {
   fields: MemoFields;
   lineIndex: number;
   rowHint: number;
-  issues: ValidationIssue[];
+  issues: readonly ValidationIssue[];
 }
+/** One line per NAS text nearly always; a list only when several lines share it. */
+type MemoSlot = LineMemo | LineMemo[];
 let memoYear: unknown;
-let memo = new Map<string, LineMemo[]>();
+let memo = new Map<string, MemoSlot>();
 // Lines sharing one NAS text (all empty, in a payroll without numbers) are
 // kept only this many times, so looking them up never grows with the payroll.
 const MEMO_PER_NAS = 8;
@@ -424,13 +434,22 @@ function sameFields(kept: MemoFields, l: LooseLine): boolean {
   return true;
 }
 
-function findKept(entries: LineMemo[] | undefined, l: LooseLine): LineMemo | undefined {
-  if (entries === undefined) return undefined;
-  for (const entry of entries) if (sameFields(entry.fields, l)) return entry;
+function findKept(slot: MemoSlot | undefined, l: LooseLine): LineMemo | undefined {
+  if (slot === undefined) return undefined;
+  if (!Array.isArray(slot)) return sameFields(slot.fields, l) ? slot : undefined;
+  for (const entry of slot) if (sameFields(entry.fields, l)) return entry;
   return undefined;
 }
 
-function restamp(issues: readonly ValidationIssue[], lineIndex: number, rowHint: number): ValidationIssue[] {
+function keep(memoNext: Map<string, MemoSlot>, key: string, entry: LineMemo): void {
+  const slot = memoNext.get(key);
+  if (slot === undefined) memoNext.set(key, entry);
+  else if (!Array.isArray(slot)) memoNext.set(key, [slot, entry]);
+  else if (slot.length < MEMO_PER_NAS) slot.push(entry);
+}
+
+function restamp(issues: readonly ValidationIssue[], lineIndex: number, rowHint: number): readonly ValidationIssue[] {
+  if (issues.length === 0) return NO_ISSUES;
   return issues.map(({ severity, code, message, messageAr, field }) =>
     field === undefined
       ? { severity, code, message, messageAr, lineIndex, rowHint }
@@ -456,8 +475,8 @@ export function validateLines(
 ): ValidationIssue[] {
   const issues = checkDeclarationYear(annee, now);
   if (!Array.isArray(lines)) return issues;
-  const previous = Object.is(memoYear, annee) ? memo : new Map<string, LineMemo[]>();
-  const next = new Map<string, LineMemo[]>();
+  const previous = Object.is(memoYear, annee) ? memo : new Map<string, MemoSlot>();
+  const next = new Map<string, MemoSlot>();
   const firstByBase = new Map<string, number>();
   for (const line of lines) {
     const l = lineOf(line);
@@ -482,18 +501,15 @@ export function validateLines(
     }
 
     const nasKey = typeof l.nas === 'string' ? l.nas : undefined;
-    let own: ValidationIssue[];
+    let own: readonly ValidationIssue[];
     if (nasKey === undefined) {
-      own = validateLine(line, annee);
+      own = checkLine(line, annee);
     } else {
       const kept = findKept(next.get(nasKey), l) ?? findKept(previous.get(nasKey), l);
-      if (kept === undefined) own = validateLine(line, annee);
+      if (kept === undefined) own = checkLine(line, annee);
       else if (kept.lineIndex === lineIndex && kept.rowHint === rowHint) own = kept.issues;
       else own = restamp(kept.issues, lineIndex, rowHint);
-      const entry: LineMemo = { fields: kept?.fields ?? snapshot(l), lineIndex, rowHint, issues: own };
-      const entries = next.get(nasKey);
-      if (entries === undefined) next.set(nasKey, [entry]);
-      else if (entries.length < MEMO_PER_NAS) entries.push(entry);
+      keep(next, nasKey, { fields: kept?.fields ?? snapshot(l), lineIndex, rowHint, issues: own });
     }
     for (const issue of own) issues.push(issue);
   }
