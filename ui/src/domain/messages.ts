@@ -169,6 +169,28 @@ export const MESSAGES = {
   },
 } satisfies Record<IssueCode, Bilingual>;
 
+/** Pieces that fill the placeholders of the messages above. */
+export const MESSAGE_PARTS = {
+  /** {problems} of NAS_BAD_STRUCTURE: the same French phrases in both languages. */
+  structureActe: "n° d'acte de naissance « 0000 »",
+  structureSerie: "série d'enregistrement « 0000 »",
+  structureJoiner: ' + ',
+  /** {keyHint} of NAS_NO_CLE, when the base has a key. */
+  keyHint: { fr: ' (clé calculée probable : {computedKey})', ar: ' (المفتاح المحسوب المرجَّح: {computedKey})' },
+  /** {who} of NAME_MISSING. */
+  nameMissingWho: {
+    nom: { fr: 'Nom', ar: 'اللقب (nom)' },
+    prenom: { fr: 'Prénom', ar: 'الاسم (prénom)' },
+  },
+  /** {label} of NAME_NON_LATIN: the same in both languages. */
+  nameLabel: { nom: 'Nom', prenom: 'Prénom' },
+  /** {which} of DATE_FORMAT, DATE_INVALID and DATE_PARTIAL. */
+  whichDate: {
+    dateEntree: { fr: "d'entrée", ar: 'الدخول' },
+    dateSortie: { fr: 'de sortie', ar: 'الخروج' },
+  },
+} as const satisfies Record<string, string | Bilingual | Record<string, string | Bilingual>>;
+
 /** The severity of each code: errors block the export. */
 export const SEVERITY = {
   MATRICULE_FORMAT: 'error',

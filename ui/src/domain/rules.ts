@@ -1,5 +1,5 @@
 import { asNumber, asText, frenchGrouped, hasNonDigitNonBlank, onlyDigits, pad2, plainDecimal, trimText } from './format';
-import { makeLineIssue, type IssueCode, type Params } from './messages';
+import { fillMessage, makeLineIssue, MESSAGE_PARTS, type IssueCode, type Params } from './messages';
 import type { DeclarationLine, ReadDateResult, ValidationIssue } from './types';
 import { checkDeclarationYear } from './year';
 
@@ -21,21 +21,6 @@ export const MIN_AGE = 14;
 export const MAX_AGE = 105;
 /** Years below this are never read as real dates (two-digit years typed short). */
 export const MIN_DATE_YEAR = 100;
-
-const STRUCTURE_ACTE = "n° d'acte de naissance « 0000 »";
-const STRUCTURE_SERIE = "série d'enregistrement « 0000 »";
-const STRUCTURE_JOINER = ' + ';
-
-const KEY_HINT = { fr: ' (clé calculée probable : {computedKey})', ar: ' (المفتاح المحسوب المرجَّح: {computedKey})' };
-const NAME_LABEL = { nom: 'Nom', prenom: 'Prénom' } as const;
-const NAME_MISSING_WHO = {
-  nom: { fr: 'Nom', ar: 'اللقب (nom)' },
-  prenom: { fr: 'Prénom', ar: 'الاسم (prénom)' },
-} as const;
-const WHICH_DATE = {
-  dateEntree: { fr: "d'entrée", ar: 'الدخول' },
-  dateSortie: { fr: 'de sortie', ar: 'الخروج' },
-} as const;
 
 /**
  * The CNAS key of a ten-digit base: with d1..d10 the digits,
@@ -198,9 +183,9 @@ export function belowSnmg(centimes: number, months: number, snmg: number): boole
 function checkOtherDate(l: LooseLine, field: DateField, add: AddIssue): ReadDateResult {
   const text = asText(l[field]);
   const r = readDate(text);
-  if (r.st === 'format') add('DATE_FORMAT', { which: WHICH_DATE[field], date: text }, field);
-  else if (r.st === 'invalid') add('DATE_INVALID', { which: WHICH_DATE[field], date: text }, field);
-  else if (r.st === 'partial') add('DATE_PARTIAL', { which: WHICH_DATE[field], date: text }, field);
+  if (r.st === 'format') add('DATE_FORMAT', { which: MESSAGE_PARTS.whichDate[field], date: text }, field);
+  else if (r.st === 'invalid') add('DATE_INVALID', { which: MESSAGE_PARTS.whichDate[field], date: text }, field);
+  else if (r.st === 'partial') add('DATE_PARTIAL', { which: MESSAGE_PARTS.whichDate[field], date: text }, field);
   return r;
 }
 
@@ -254,9 +239,9 @@ function checkLine(line: unknown, annee: unknown): readonly ValidationIssue[] {
   if (hasNonDigitNonBlank(nas)) add('NAS_SANITIZED', { nas }, 'nas');
   if (nasShaped) {
     const problems: string[] = [];
-    if (digits.slice(2, 6) === '0000') problems.push(STRUCTURE_ACTE);
-    if (digits.slice(6, 10) === '0000') problems.push(STRUCTURE_SERIE);
-    if (problems.length > 0) add('NAS_BAD_STRUCTURE', { digits, problems: problems.join(STRUCTURE_JOINER) }, 'nas');
+    if (digits.slice(2, 6) === '0000') problems.push(MESSAGE_PARTS.structureActe);
+    if (digits.slice(6, 10) === '0000') problems.push(MESSAGE_PARTS.structureSerie);
+    if (problems.length > 0) add('NAS_BAD_STRUCTURE', { digits, problems: problems.join(MESSAGE_PARTS.structureJoiner) }, 'nas');
   }
   if (digits.length === NAS_FULL_DIGITS) {
     const computed = cnasKey(digits.slice(0, NAS_BASE_DIGITS));
@@ -273,8 +258,8 @@ function checkLine(line: unknown, annee: unknown): readonly ValidationIssue[] {
       computed === null
         ? ''
         : {
-            fr: KEY_HINT.fr.replace('{computedKey}', pad2(computed)),
-            ar: KEY_HINT.ar.replace('{computedKey}', pad2(computed)),
+            fr: fillMessage(MESSAGE_PARTS.keyHint.fr, { computedKey: pad2(computed) }, 'fr'),
+            ar: fillMessage(MESSAGE_PARTS.keyHint.ar, { computedKey: pad2(computed) }, 'ar'),
           };
     add('NAS_NO_CLE', { digits, keyHint }, 'nas');
   } else {
@@ -284,10 +269,10 @@ function checkLine(line: unknown, annee: unknown): readonly ValidationIssue[] {
   // Names
   const nom = asText(l.nom);
   const prenom = asText(l.prenom);
-  if (trimText(nom) === '') add('NAME_MISSING', { who: NAME_MISSING_WHO.nom }, 'nom');
-  if (trimText(prenom) === '') add('NAME_MISSING', { who: NAME_MISSING_WHO.prenom }, 'prenom');
-  if (NON_LATIN_RE.test(foldName(nom))) add('NAME_NON_LATIN', { label: NAME_LABEL.nom }, 'nom');
-  if (NON_LATIN_RE.test(foldName(prenom))) add('NAME_NON_LATIN', { label: NAME_LABEL.prenom }, 'prenom');
+  if (trimText(nom) === '') add('NAME_MISSING', { who: MESSAGE_PARTS.nameMissingWho.nom }, 'nom');
+  if (trimText(prenom) === '') add('NAME_MISSING', { who: MESSAGE_PARTS.nameMissingWho.prenom }, 'prenom');
+  if (NON_LATIN_RE.test(foldName(nom))) add('NAME_NON_LATIN', { label: MESSAGE_PARTS.nameLabel.nom }, 'nom');
+  if (NON_LATIN_RE.test(foldName(prenom))) add('NAME_NON_LATIN', { label: MESSAGE_PARTS.nameLabel.prenom }, 'prenom');
 
   // Birth
   const birthText = asText(l.dateNaissance);
