@@ -218,8 +218,7 @@ void on_dialog_response(GtkNativeDialog* dialog, gint response, gpointer data)
         dialog);
 }
 
-void show_dialog(Runtime& rt, GtkFileChooserNative* dialog, WebKitScriptMessageReply* reply, JSCContext* context,
-                 bool multiple)
+void show_dialog(GtkFileChooserNative* dialog, WebKitScriptMessageReply* reply, JSCContext* context, bool multiple)
 {
     auto pending = std::make_unique<PendingDialog>();
     pending->reply = compat::keep_reply(reply);
@@ -231,7 +230,6 @@ void show_dialog(Runtime& rt, GtkFileChooserNative* dialog, WebKitScriptMessageR
     // Shown without a nested main loop: the page's other calls keep being
     // answered one after another while the user chooses.
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
-    (void)rt;
 }
 
 void set_start_folder(GtkFileChooser* chooser, std::string const& default_path)
@@ -264,7 +262,7 @@ void open_dialog(Runtime& rt, std::string_view args, WebKitScriptMessageReply* r
     gtk_file_chooser_set_select_multiple(chooser, options->multiple);
     gtk_file_chooser_set_local_only(chooser, TRUE);
     set_start_folder(chooser, options->default_path);
-    show_dialog(rt, dialog, reply, context, options->multiple);
+    show_dialog(dialog, reply, context, options->multiple);
 }
 
 void save_dialog(Runtime& rt, std::string_view args, WebKitScriptMessageReply* reply, JSCContext* context)
@@ -293,7 +291,7 @@ void save_dialog(Runtime& rt, std::string_view args, WebKitScriptMessageReply* r
             gtk_file_filter_add_pattern(filter, ("*." + ext).c_str());
         gtk_file_chooser_add_filter(chooser, filter);
     }
-    show_dialog(rt, dialog, reply, context, false);
+    show_dialog(dialog, reply, context, false);
 }
 
 struct StrvFree {
