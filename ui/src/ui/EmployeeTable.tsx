@@ -12,6 +12,10 @@ const NAS_MAX_LENGTH = 14;
 // (ROW_HEIGHT in px, held by the style sheet) so the hidden ones are plain spacers.
 const ROW_HEIGHT = 38;
 const OVERSCAN = 5;
+// The box is at most 20rem high (320 px). Once the rows fill it, its height no longer
+// depends on them, and the style sheet then isolates its layout and paint from the page.
+const BOX_HEIGHT = 320;
+const FILLS_BOX = Math.ceil(BOX_HEIGHT / ROW_HEIGHT);
 
 function NasCell({ row, access }: { row: TableRow; access: LangAccess }) {
   const { wf } = useModels();
@@ -171,10 +175,10 @@ export function EmployeeTable() {
   const badOnly = wf.badOnly.value;
   const scroller = useRef<HTMLDivElement>(null);
   const [scrollTop, setScrollTop] = useState(0);
-  const [viewport, setViewport] = useState(20 * 16);
+  const [viewport, setViewport] = useState(BOX_HEIGHT);
 
   useLayoutEffect(() => {
-    if (scroller.current) setViewport(scroller.current.clientHeight || 20 * 16);
+    if (scroller.current) setViewport(scroller.current.clientHeight || BOX_HEIGHT);
   }, []);
   // A new search or filter starts from the top, where a located employee shows.
   useEffect(() => {
@@ -187,7 +191,12 @@ export function EmployeeTable() {
   return (
     <div class="table-box" id="employee-table">
       <Toolbar />
-      <div class="table-scroll" ref={scroller} onScroll={(e) => setScrollTop(e.currentTarget.scrollTop)}>
+      <div
+        class="table-scroll"
+        ref={scroller}
+        data-full={rows.length >= FILLS_BOX || undefined}
+        onScroll={(e) => setScrollTop(e.currentTarget.scrollTop)}
+      >
         <table class="employees">
           <thead>
             <tr>
