@@ -87,6 +87,8 @@ describe('readDate', () => {
     ['29/02/2023', 'invalid', 20230229],
     ['01/01/0085', 'invalid', 850101],
     ['32/01/1985', 'invalid', 19850132],
+    ['12-45-6789', 'invalid', 67894512],
+    ['0000-00-00', 'partial', 0],
   ])('%j reads %s (%i)', (text, st, ymd) => {
     expect(readDate(text)).toEqual({ st, ymd });
   });
@@ -100,6 +102,12 @@ describe('readDate', () => {
     ['15/03/1985 12:00'],
     ['１５/03/1985'],
     ['abc'],
+    ['1985-03-1x'],
+    ['15/03/198x'],
+    ['1503198x'],
+    ['15/03-1985x'],
+    ['12-4-6-890'],
+    ['+1031985'],
   ])('%j has no known form', (text) => {
     expect(readDate(text)).toEqual({ st: 'format' });
   });

@@ -46,9 +46,22 @@ export function cnasKey(text: unknown): number | null {
   return key >= 1 && key <= KEY_MODULUS ? key : null;
 }
 
-const DATE_DMY_RE = /^([0-9]{2})[/.-]([0-9]{2})[/.-]([0-9]{4})$/;
-const DATE_ISO_RE = /^([0-9]{4})-([0-9]{2})-([0-9]{2})$/;
-const DATE_PACKED_RE = /^([0-9]{2})([0-9]{2})([0-9]{4})$/;
+/** The value of `count` ASCII digits of `t` from `at`, or -1 when one is not a digit. */
+function digitsAt(t: string, at: number, count: number): number {
+  let n = 0;
+  for (let i = at; i < at + count; i++) {
+    const c = t.charCodeAt(i) - 48;
+    if (c < 0 || c > 9) return -1;
+    n = n * 10 + c;
+  }
+  return n;
+}
+
+/** "/", "." or "-". */
+function isDateSeparator(t: string, at: number): boolean {
+  const c = t.charCodeAt(at);
+  return c === 0x2f || c === 0x2e || c === 0x2d;
+}
 
 // Shared and frozen: the page reads thousands of dates per run.
 const READ_EMPTY: ReadDateResult = Object.freeze({ st: 'empty' });
@@ -76,25 +89,27 @@ function daysInMonth(year: number, month: number): number {
 export function readDate(text?: unknown): ReadDateResult {
   const t = trimText(asText(text));
   if (t === '') return READ_EMPTY;
-  let day: number;
-  let month: number;
-  let year: number;
-  let m = DATE_DMY_RE.exec(t);
-  if (m) {
-    day = Number(m[1]);
-    month = Number(m[2]);
-    year = Number(m[3]);
-  } else if ((m = DATE_ISO_RE.exec(t))) {
-    year = Number(m[1]);
-    month = Number(m[2]);
-    day = Number(m[3]);
-  } else if ((m = DATE_PACKED_RE.exec(t))) {
-    day = Number(m[1]);
-    month = Number(m[2]);
-    year = Number(m[3]);
-  } else {
-    return READ_FORMAT;
+  // Read by hand rather than by pattern: the page reads three dates per line
+  // on every change, and these forms are fixed-width.
+  let day = -1;
+  let month = -1;
+  let year = -1;
+  if (t.length === 10 && isDateSeparator(t, 2) && isDateSeparator(t, 5)) {
+    day = digitsAt(t, 0, 2);
+    month = digitsAt(t, 3, 2);
+    year = digitsAt(t, 6, 4);
   }
+  if ((day < 0 || month < 0 || year < 0) && t.length === 10 && t[4] === '-' && t[7] === '-') {
+    year = digitsAt(t, 0, 4);
+    month = digitsAt(t, 5, 2);
+    day = digitsAt(t, 8, 2);
+  }
+  if ((day < 0 || month < 0 || year < 0) && t.length === 8) {
+    day = digitsAt(t, 0, 2);
+    month = digitsAt(t, 2, 2);
+    year = digitsAt(t, 4, 4);
+  }
+  if (day < 0 || month < 0 || year < 0) return READ_FORMAT;
   if (day === 0 && month === 0) return { st: 'partial', ymd: year * 10000 };
   const ymd = year * 10000 + month * 100 + day;
   const real = year >= MIN_DATE_YEAR && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month);
