@@ -519,6 +519,20 @@ describe('validateLines across runs', () => {
     expect(validateLines(rich, 2025, NOW)).toEqual([]);
   });
 
+  it('keeps an issue without field without one when the line moves', () => {
+    const empty = { t1Jours: 0, t2Jours: 0, t3Jours: 0, t4Jours: 0, t1SalaireCent: 0, t2SalaireCent: 0, t3SalaireCent: 0, t4SalaireCent: 0 };
+    validateLines([line({ ...empty, lineIndex: 0, empIndex: 0 })], 2024, NOW);
+    const [issue] = validateLines([line({ ...empty, lineIndex: 2, empIndex: 3 })], 2024, NOW);
+    expect(issue).toStrictEqual({
+      severity: 'warning',
+      code: 'SALARY_ZERO',
+      message: "Salarié sans aucune durée ni salaire sur l'année.",
+      messageAr: 'أجير بلا مدة ولا أجر على مدار السنة.',
+      lineIndex: 2,
+      rowHint: 4,
+    });
+  });
+
   it('places two lines with the same content each at its own position', () => {
     const twins = [line({ lineIndex: 0, empIndex: 0, nom: '' }), line({ lineIndex: 3, empIndex: 4, nom: '' })];
     const issues = validateLines(twins, 2024, NOW);
