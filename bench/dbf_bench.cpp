@@ -70,9 +70,11 @@ int main(int argc, char** argv) {
             if (!next->has_value()) break;
             ++records;
             if (!with_text) continue;
-            for (auto const& field : table->fields()) text_bytes += quartalo::dbf::field_text(**next, field.name).size();
+            for (auto const& field : table->fields())
+                text_bytes += quartalo::dbf::field_text(**next, field.name).size();
         }
-        (with_text ? text_times : read_times).push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        (with_text ? text_times : read_times)
+            .push_back(std::chrono::duration<double>(Clock::now() - start).count());
         (with_text ? text_processor : read_processor).push_back(processor_seconds() - processor_start);
     }
 

@@ -1,10 +1,11 @@
 #include "dbf/dbf.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
-#include <unistd.h>
 
 #include "dbf/file.h"
 #include "dbf/memo.h"
@@ -34,12 +35,17 @@ std::uint16_t read_u16le(std::string_view bytes, std::size_t offset) {
 
 FieldKind kind_of(char type) {
     switch (type) {
-    case 'D': return FieldKind::date;
-    case 'L': return FieldKind::logical;
-    case 'N': return FieldKind::number;
-    case 'M':
-    case 'W': return FieldKind::memo;
-    default: return FieldKind::text;  // 'C', and every type letter the reader does not know, 'F' included
+        case 'D':
+            return FieldKind::date;
+        case 'L':
+            return FieldKind::logical;
+        case 'N':
+            return FieldKind::number;
+        case 'M':
+        case 'W':
+            return FieldKind::memo;
+        default:
+            return FieldKind::text;  // 'C', and every type letter the reader does not know, 'F' included
     }
 }
 
@@ -50,7 +56,8 @@ std::string failure_text(std::string_view prefix, detail::ReadOutcome const& got
 }
 
 bool is_ascii(std::string_view bytes) {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Dates, numbers and block numbers are UTF-8 text. They are nearly always
@@ -112,24 +119,26 @@ DbfValue decode_field(DbfTableImpl& table, FieldLayout const& field, char const*
     if (!field.fits) return Null{};
     std::string_view const raw(record + field.offset, field.length);
     switch (field.kind) {
-    case FieldKind::text: return decode_text_field(raw);
-    case FieldKind::date:
-        return with_utf8_trimmed(raw, [](std::string_view text) -> DbfValue {
-            if (text.empty()) return Null{};
-            return Date{std::string(text)};
-        });
-    case FieldKind::logical: {
-        // A logical field of length 0 stores no answer at all.
-        if (raw.empty()) return Null{};
-        char const c = raw[0];
-        return Logical{c == 'T' || c == 't' || c == 'Y' || c == 'y'};
-    }
-    case FieldKind::number:
-        return with_utf8_trimmed(raw, [](std::string_view text) -> DbfValue {
-            if (auto const value = parse_decimal(text)) return Number{*value};
-            return Null{};
-        });
-    case FieldKind::memo: return decode_memo_field(table, raw);
+        case FieldKind::text:
+            return decode_text_field(raw);
+        case FieldKind::date:
+            return with_utf8_trimmed(raw, [](std::string_view text) -> DbfValue {
+                if (text.empty()) return Null{};
+                return Date{std::string(text)};
+            });
+        case FieldKind::logical: {
+            // A logical field of length 0 stores no answer at all.
+            if (raw.empty()) return Null{};
+            char const c = raw[0];
+            return Logical{c == 'T' || c == 't' || c == 'Y' || c == 'y'};
+        }
+        case FieldKind::number:
+            return with_utf8_trimmed(raw, [](std::string_view text) -> DbfValue {
+                if (auto const value = parse_decimal(text)) return Number{*value};
+                return Null{};
+            });
+        case FieldKind::memo:
+            return decode_memo_field(table, raw);
     }
     return Null{};
 }
@@ -159,16 +168,23 @@ DbfTable::DbfTable(DbfTable&&) noexcept = default;
 DbfTable& DbfTable::operator=(DbfTable&&) noexcept = default;
 DbfTable::~DbfTable() = default;
 
-std::vector<DbfField> const& DbfTable::fields() const { return m_impl->m_fields; }
-std::uint16_t DbfTable::record_length() const { return m_impl->m_record_length; }
-bool DbfTable::has_memo_file() const { return m_impl->m_memo.has_value(); }
+std::vector<DbfField> const& DbfTable::fields() const {
+    return m_impl->m_fields;
+}
+std::uint16_t DbfTable::record_length() const {
+    return m_impl->m_record_length;
+}
+bool DbfTable::has_memo_file() const {
+    return m_impl->m_memo.has_value();
+}
 
 Result<DbfTable> open_table(std::string_view path) {
     auto table = std::make_unique<DbfTableImpl>();
     std::string const path_text(path);
     int open_error = 0;
     table->m_file = detail::open_read_only(path_text, open_error);
-    if (!table->m_file.is_open()) return fail("Cannot open " + path_text + ": " + detail::error_text(open_error));
+    if (!table->m_file.is_open())
+        return fail("Cannot open " + path_text + ": " + detail::error_text(open_error));
     int const fd = table->m_file.fd();
 
     char header[header_size];
@@ -193,7 +209,8 @@ Result<DbfTable> open_table(std::string_view path) {
         table->m_layout.reserve(count);
         std::size_t offset = 1;  // after the deletion flag
         for (std::size_t i = 0; i < count; ++i) {
-            std::string_view const bytes = std::string_view(descriptors).substr(i * descriptor_size, descriptor_size);
+            std::string_view const bytes =
+                std::string_view(descriptors).substr(i * descriptor_size, descriptor_size);
             std::string name = decode_utf8(bytes.substr(0, name_width));
             while (!name.empty() && name.back() == '\0') name.pop_back();
             char const type = bytes[type_offset];
@@ -237,7 +254,8 @@ Result<std::optional<DbfRecord>> next_record(DbfTable& table) {
             t.m_buffer_end = left;
             if (!t.m_file_exhausted) {
                 std::size_t const wanted = t.m_buffer_capacity - left;
-                detail::ReadOutcome const got = detail::read_full(t.m_file.fd(), {t.m_buffer.get() + left, wanted});
+                detail::ReadOutcome const got =
+                    detail::read_full(t.m_file.fd(), {t.m_buffer.get() + left, wanted});
                 t.m_buffer_end += got.count;
                 if (got.error != 0) return fail("Cannot read record: " + detail::error_text(got.error));
                 if (got.count < wanted) t.m_file_exhausted = true;
@@ -267,10 +285,14 @@ std::string field_text(DbfRecord const& record, std::string_view name) {
     return std::visit(
         [](auto const& v) -> std::string {
             using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, Text> || std::is_same_v<V, Date>) return v.value;
-            else if constexpr (std::is_same_v<V, Number>) return format_number(v.value);
-            else if constexpr (std::is_same_v<V, Logical>) return v.value ? "T" : "F";
-            else return {};
+            if constexpr (std::is_same_v<V, Text> || std::is_same_v<V, Date>)
+                return v.value;
+            else if constexpr (std::is_same_v<V, Number>)
+                return format_number(v.value);
+            else if constexpr (std::is_same_v<V, Logical>)
+                return v.value ? "T" : "F";
+            else
+                return {};
         },
         *value);
 }

@@ -1,10 +1,11 @@
 #include "dbf/file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
-#include <unistd.h>
 
 namespace quartalo::dbf::detail {
 

@@ -63,7 +63,8 @@ Result<std::string_view> MemoFile::read_text_bytes(std::uint64_t block) {
         if (m_window_valid && offset >= m_window_start &&
             (offset - m_window_start <= m_window_length || m_window_reaches_end)) {
             std::uint64_t const into = offset - m_window_start;
-            std::size_t const have = into < m_window_length ? m_window_length - static_cast<std::size_t>(into) : 0;
+            std::size_t const have =
+                into < m_window_length ? m_window_length - static_cast<std::size_t>(into) : 0;
             std::size_t const take = std::min(have, max_memo_read);
             char const* const start = m_window.get() + (have > 0 ? into : 0);
             // The window answers exactly as a read of the memo's own 64 KiB
@@ -72,8 +73,11 @@ Result<std::string_view> MemoFile::read_text_bytes(std::uint64_t block) {
             bool const whole = have >= max_memo_read || m_window_reaches_end;
             if (take >= memo_prefix) {
                 std::size_t const length = take - memo_prefix;
-                auto const* end = static_cast<char const*>(std::memchr(start + memo_prefix, memo_terminator, length));
-                if (end != nullptr) return std::string_view(start + memo_prefix, static_cast<std::size_t>(end - start) - memo_prefix);
+                auto const* end =
+                    static_cast<char const*>(std::memchr(start + memo_prefix, memo_terminator, length));
+                if (end != nullptr)
+                    return std::string_view(start + memo_prefix,
+                                            static_cast<std::size_t>(end - start) - memo_prefix);
                 if (whole) return std::string_view(start + memo_prefix, length);
             } else if (whole) {
                 return std::string_view();
@@ -93,7 +97,8 @@ Result<std::string_view> MemoFile::read_text_bytes(std::uint64_t block) {
         if (!load_window(offset, size, error)) {
             // These are the failures of positioning the file, not of reading it.
             if (error == ESPIPE || error == EINVAL || error == EOVERFLOW)
-                return fail("Cannot seek to memo block " + std::to_string(block) + ": " + detail::error_text(error));
+                return fail("Cannot seek to memo block " + std::to_string(block) + ": " +
+                            detail::error_text(error));
             return fail("Cannot read memo block: " + detail::error_text(error));
         }
         loaded_here = true;
@@ -115,7 +120,8 @@ Result<std::optional<MemoFile>> find_memo_file(std::string_view table_path) {
     }
     int error = 0;
     detail::FileHandle file = detail::open_read_only(chosen.string(), error);
-    if (!file.is_open()) return fail("Cannot open memo file " + chosen.string() + ": " + detail::error_text(error));
+    if (!file.is_open())
+        return fail("Cannot open memo file " + chosen.string() + ": " + detail::error_text(error));
     return std::optional<MemoFile>(std::in_place, std::move(file), chosen.string());
 }
 
@@ -126,6 +132,8 @@ Result<std::string> read_memo(std::optional<MemoFile>& memo, std::uint64_t block
     return decode_text(*bytes);
 }
 
-Result<std::string> read_memo(DbfTable& table, std::uint64_t block) { return read_memo(table.impl().m_memo, block); }
+Result<std::string> read_memo(DbfTable& table, std::uint64_t block) {
+    return read_memo(table.impl().m_memo, block);
+}
 
 }  // namespace quartalo::dbf

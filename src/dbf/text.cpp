@@ -39,7 +39,9 @@ void append_utf8(std::string& out, char32_t cp) {
     out.append(bytes, n);
 }
 
-unsigned char byte_at(std::string_view text, std::size_t i) { return static_cast<unsigned char>(text[i]); }
+unsigned char byte_at(std::string_view text, std::size_t i) {
+    return static_cast<unsigned char>(text[i]);
+}
 
 // Most table text is plain ASCII, which every decoder here copies unchanged;
 // finding the end of such a run eight bytes at a time keeps decoding cheap.
@@ -156,9 +158,13 @@ bool starts_with_bytes(std::string_view text, std::string_view prefix) {
     return true;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -182,7 +188,8 @@ double out_of_range_value(std::string_view mantissa, std::string_view exponent) 
     long long power = 0;
     bool negative_power = false;
     std::size_t j = 0;
-    if (j < exponent.size() && (exponent[j] == '+' || exponent[j] == '-')) negative_power = exponent[j++] == '-';
+    if (j < exponent.size() && (exponent[j] == '+' || exponent[j] == '-'))
+        negative_power = exponent[j++] == '-';
     for (; j < exponent.size(); ++j) {
         power = power * 10 + (exponent[j] - '0');
         if (power > 1'000'000'000) power = 1'000'000'000;  // far past any double's range
@@ -223,7 +230,9 @@ std::string decode_text(std::span<std::byte const> bytes) {
 
 namespace {
 
-bool is_ascii_white_space(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+bool is_ascii_white_space(unsigned char c) {
+    return c == ' ' || (c >= 0x09 && c <= 0x0D);
+}
 
 // The length of the white-space character beyond ASCII that starts the text,
 // 0 if there is none. Each is two or three bytes long.
@@ -234,11 +243,12 @@ std::size_t wide_white_space(std::string_view text) {
     if (c == 0xC2) return (b1 == 0x85 || b1 == 0xA0) ? 2 : 0;  // U+0085, U+00A0
     if (text.size() < 3) return 0;
     unsigned char const b2 = byte_at(text, 2);
-    bool const white = (c == 0xE1 && b1 == 0x9A && b2 == 0x80)                                     // U+1680
-                       || (c == 0xE2 && b1 == 0x80 && ((b2 >= 0x80 && b2 <= 0x8A)                  // U+2000..U+200A
-                                                       || b2 == 0xA8 || b2 == 0xA9 || b2 == 0xAF)) // U+2028, U+2029, U+202F
-                       || (c == 0xE2 && b1 == 0x81 && b2 == 0x9F)                                  // U+205F
-                       || (c == 0xE3 && b1 == 0x80 && b2 == 0x80);                                 // U+3000
+    bool const white = (c == 0xE1 && b1 == 0x9A && b2 == 0x80)  // U+1680
+                       || (c == 0xE2 && b1 == 0x80 &&
+                           ((b2 >= 0x80 && b2 <= 0x8A)                   // U+2000..U+200A
+                            || b2 == 0xA8 || b2 == 0xA9 || b2 == 0xAF))  // U+2028, U+2029, U+202F
+                       || (c == 0xE2 && b1 == 0x81 && b2 == 0x9F)        // U+205F
+                       || (c == 0xE3 && b1 == 0x80 && b2 == 0x80);       // U+3000
     return white ? 3 : 0;
 }
 
@@ -321,7 +331,8 @@ std::optional<double> parse_decimal(std::string_view text) {
     if (equals_ignoring_ascii_case(text, "inf") || equals_ignoring_ascii_case(text, "infinity"))
         return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     if (equals_ignoring_ascii_case(text, "nan"))
-        return negative ? -std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::quiet_NaN();
+        return negative ? -std::numeric_limits<double>::quiet_NaN()
+                        : std::numeric_limits<double>::quiet_NaN();
 
     // The grammar is checked here in full; from_chars alone would also take
     // texts the tables never hold ("1e", hexadecimal floats, "nan(...)").
@@ -349,7 +360,8 @@ std::optional<double> parse_decimal(std::string_view text) {
     if (i != text.size()) return std::nullopt;
 
     double value = 0;
-    auto const [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    auto const [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     if (error == std::errc::result_out_of_range)
         value = out_of_range_value(text.substr(0, mantissa_end), text.substr(exponent_start));
     else if (error != std::errc() || end != text.data() + text.size())

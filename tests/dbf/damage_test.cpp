@@ -17,10 +17,13 @@ using dbfwrite::TableBuilder;
 using testing::put_u16le;
 using testing::ScratchFolder;
 
-bool is_utf8(std::string const& text) { return decode_utf8(text) == text; }
+bool is_utf8(std::string const& text) {
+    return decode_utf8(text) == text;
+}
 
 bool is_open_failure(std::string const& text) {
-    for (char const* prefix : {"Cannot read header: ", "Cannot read field descriptor: ", "Cannot read header terminator: "})
+    for (char const* prefix :
+         {"Cannot read header: ", "Cannot read field descriptor: ", "Cannot read header terminator: "})
         if (text.starts_with(prefix)) return true;
     return false;
 }
@@ -29,9 +32,15 @@ TEST(DamagedInput, NeverBreaksTheReader) {
     MemoBuilder memo;
     std::vector<std::uint64_t> blocks;
     for (int i = 0; i < 12; ++i)
-        blocks.push_back(memo.add(std::string(static_cast<std::size_t>(i * i * 97), static_cast<char>('A' + i)) + "\xC7"));
-    TableBuilder builder({{"NOM", 'C', 10}, {"MONTANT", 'N', 8}, {"NAISS", 'D', 8}, {"ACTIF", 'L', 1},
-                          {"MONTANTS", 'M', 10}, {"TAUX", 'F', 6}, {"AUTRE", 'X', 3}});
+        blocks.push_back(
+            memo.add(std::string(static_cast<std::size_t>(i * i * 97), static_cast<char>('A' + i)) + "\xC7"));
+    TableBuilder builder({{"NOM", 'C', 10},
+                          {"MONTANT", 'N', 8},
+                          {"NAISS", 'D', 8},
+                          {"ACTIF", 'L', 1},
+                          {"MONTANTS", 'M', 10},
+                          {"TAUX", 'F', 6},
+                          {"AUTRE", 'X', 3}});
     for (int i = 0; i < 40; ++i)
         builder.add({"\xE3\xCD\xE3\xCF", std::to_string(i * 1.5), "20240131", i % 2 ? "T" : "F",
                      std::to_string(blocks[static_cast<std::size_t>(i) % blocks.size()]), "1.25", "abc"},
@@ -49,16 +58,31 @@ TEST(DamagedInput, NeverBreaksTheReader) {
         int const changes = 1 + static_cast<int>(pick(4));
         for (int change = 0; change < changes; ++change) {
             switch (pick(8)) {
-            case 0: put_u16le(table, 8, static_cast<std::uint16_t>(pick(2) ? pick(70) : pick(65536))); break;
-            case 1: put_u16le(table, 10, static_cast<std::uint16_t>(pick(2) ? pick(8) : pick(65536))); break;
-            case 2: table[32 + pick(7) * 32 + 16] = static_cast<char>(pick(256)); break;  // a field length
-            case 3: table[32 + pick(7) * 32 + 11] = static_cast<char>("CNDLMWF?"[pick(8)]); break;  // a type
-            case 4: table[pick(header_length)] = static_cast<char>(pick(256)); break;
-            case 5: table[header_length + pick(table.size() - header_length)] = static_cast<char>(pick(256)); break;
-            case 6: memo_file.resize(pick(memo_file.size() + 1)); break;
-            default:
-                if (!memo_file.empty()) memo_file[pick(memo_file.size())] = static_cast<char>(pick(2) ? 0x1A : pick(256));
-                break;
+                case 0:
+                    put_u16le(table, 8, static_cast<std::uint16_t>(pick(2) ? pick(70) : pick(65536)));
+                    break;
+                case 1:
+                    put_u16le(table, 10, static_cast<std::uint16_t>(pick(2) ? pick(8) : pick(65536)));
+                    break;
+                case 2:
+                    table[32 + pick(7) * 32 + 16] = static_cast<char>(pick(256));
+                    break;  // a field length
+                case 3:
+                    table[32 + pick(7) * 32 + 11] = static_cast<char>("CNDLMWF?"[pick(8)]);
+                    break;  // a type
+                case 4:
+                    table[pick(header_length)] = static_cast<char>(pick(256));
+                    break;
+                case 5:
+                    table[header_length + pick(table.size() - header_length)] = static_cast<char>(pick(256));
+                    break;
+                case 6:
+                    memo_file.resize(pick(memo_file.size() + 1));
+                    break;
+                default:
+                    if (!memo_file.empty())
+                        memo_file[pick(memo_file.size())] = static_cast<char>(pick(2) ? 0x1A : pick(256));
+                    break;
             }
         }
         if (pick(4) == 0) table.resize(pick(table.size() + 1));

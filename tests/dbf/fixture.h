@@ -81,11 +81,16 @@ inline void PrintTo(DbfValue const& value, std::ostream* out) {
     std::visit(
         [out](auto const& v) {
             using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, Null>) *out << "Null";
-            else if constexpr (std::is_same_v<V, Text>) *out << "Text(\"" << v.value << "\")";
-            else if constexpr (std::is_same_v<V, Number>) *out << "Number(" << v.value << ")";
-            else if constexpr (std::is_same_v<V, Logical>) *out << "Logical(" << (v.value ? "true" : "false") << ")";
-            else *out << "Date(\"" << v.value << "\")";
+            if constexpr (std::is_same_v<V, Null>)
+                *out << "Null";
+            else if constexpr (std::is_same_v<V, Text>)
+                *out << "Text(\"" << v.value << "\")";
+            else if constexpr (std::is_same_v<V, Number>)
+                *out << "Number(" << v.value << ")";
+            else if constexpr (std::is_same_v<V, Logical>)
+                *out << "Logical(" << (v.value ? "true" : "false") << ")";
+            else
+                *out << "Date(\"" << v.value << "\")";
         },
         value);
 }

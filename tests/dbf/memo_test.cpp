@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
+#include "dbf/memo.h"
 
-#include <random>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <random>
+
 #include "dbf/dbf.h"
-#include "dbf/memo.h"
 #include "fixture.h"
 
 namespace quartalo::dbf {
@@ -61,7 +62,7 @@ TEST(ReadMemo, TextBetweenTheTwoLeadingBytesAndTheTerminator) {
     };
     std::string const long_text(70'000, 'a');
     const Case cases[] = {
-        {"block 1 text starts at byte 514", "\xFF\xFFhello\x1A" "after", 1, "hello"},
+        {"block 1 text starts at byte 514", "\xFF\xFFhello\x1A"s + "after", 1, "hello"},
         {"leading bytes are skipped whatever they hold", "ABhello\x1A", 1, "hello"},
         {"terminator right after the two bytes", "\xFF\xFF\x1Atext", 1, ""},
         {"no terminator runs to the end of file", "\xFF\xFFto the end", 1, "to the end"},
@@ -72,11 +73,13 @@ TEST(ReadMemo, TextBetweenTheTwoLeadingBytesAndTheTerminator) {
         {"spans blocks", "\xFF\xFF" + std::string(600, 'b') + "\x1A", 1, std::string(600, 'b')},
         {"starts inside a later block", std::string(block, 'x') + "\xFF\xFFsecond\x1A", 2, "second"},
         {"longer than 64 KiB is cut", "\xFF\xFF" + long_text + "\x1A", 1, std::string(65'534, 'a')},
-        {"65,533 bytes then the terminator", "\xFF\xFF" + std::string(65'533, 'c') + "\x1A", 1, std::string(65'533, 'c')},
-        {"terminator just past 64 KiB", "\xFF\xFF" + std::string(65'534, 'd') + "\x1A", 1, std::string(65'534, 'd')},
+        {"65,533 bytes then the terminator", "\xFF\xFF" + std::string(65'533, 'c') + "\x1A", 1,
+         std::string(65'533, 'c')},
+        {"terminator just past 64 KiB", "\xFF\xFF" + std::string(65'534, 'd') + "\x1A", 1,
+         std::string(65'534, 'd')},
         {"windows-1256 text", "\xFF\xFF\xC7\xE1\x1A", 1, "\u0627\u0644"},
         {"UTF-8 mark after the two bytes", "\xFF\xFF\xEF\xBB\xBF\xD8\xA7\x1A", 1, "\u0627"},
-        {"UTF-16LE mark", "\xFF\xFF\xFF\xFE\x27\x06" "A\0\x1A"s, 1, "\u0627A"},
+        {"UTF-16LE mark", "\xFF\xFF\xFF\xFE\x27\x06"s + "A\0\x1A"s, 1, "\u0627A"},
         {"UTF-16BE mark", "\xFF\xFF\xFE\xFF\x06\x27\0A\x1A"s, 1, "\u0627A"},
         {"text is not trimmed", "\xFF\xFF  a b \r\n\x1A", 1, "  a b \r\n"},
     };
@@ -201,7 +204,8 @@ TEST(FindMemoFile, ProbesUpperThenLowerCaseExtension) {
         if (c.attached != nullptr) {
             EXPECT_EQ((*found)->path(), folder.file(c.attached));
         }
-        std::vector<DbfValue> expected{c.attached != nullptr ? DbfValue(Text{"memo text"}) : DbfValue(Null{})};
+        std::vector<DbfValue> expected{c.attached != nullptr ? DbfValue(Text{"memo text"})
+                                                             : DbfValue(Null{})};
         EXPECT_EQ(memo_values(table_path), expected);
     }
 }
@@ -312,10 +316,18 @@ TEST(ReadMemo, AnyOrderReadsLikeOneReadPerMemo) {
         starts.push_back(file.size() / block);
         std::size_t length;
         switch (random() % 6) {
-        case 0: length = random() % 8; break;
-        case 1: length = 65'530 + random() % 10; break;
-        case 2: length = 70'000 + random() % 200'000; break;
-        default: length = random() % 3'000; break;
+            case 0:
+                length = random() % 8;
+                break;
+            case 1:
+                length = 65'530 + random() % 10;
+                break;
+            case 2:
+                length = 70'000 + random() % 200'000;
+                break;
+            default:
+                length = random() % 3'000;
+                break;
         }
         std::string memo(length, '\0');
         for (auto& c : memo) c = static_cast<char>('A' + random() % 26);
@@ -335,17 +347,19 @@ TEST(ReadMemo, AnyOrderReadsLikeOneReadPerMemo) {
 
     std::uint64_t const blocks = (file.size() + block - 1) / block;
     std::vector<std::uint64_t> order;
-    for (std::uint64_t b : starts) order.push_back(b);                 // one after another
+    for (std::uint64_t b : starts) order.push_back(b);                                // one after another
     for (auto it = starts.rbegin(); it != starts.rend(); ++it) order.push_back(*it);  // backwards
-    for (int i = 0; i < 3000; ++i) order.push_back(1 + random() % (blocks + 3));       // anywhere, past the end too
-    for (std::uint64_t b = 1; b <= blocks + 1; ++b) order.push_back(b);               // every block in turn
+    for (int i = 0; i < 3000; ++i)
+        order.push_back(1 + random() % (blocks + 3));                    // anywhere, past the end too
+    for (std::uint64_t b = 1; b <= blocks + 1; ++b) order.push_back(b);  // every block in turn
 
     std::size_t mismatches = 0;
     for (std::uint64_t b : order) {
         auto text = memo.read_text_bytes(b);
         ASSERT_TRUE(text) << text.error();
         if (*text != plain_memo_bytes(file, b) && ++mismatches <= 5)
-            ADD_FAILURE() << "block " << b << ": " << text->size() << " bytes, expected " << plain_memo_bytes(file, b).size();
+            ADD_FAILURE() << "block " << b << ": " << text->size() << " bytes, expected "
+                          << plain_memo_bytes(file, b).size();
     }
     EXPECT_EQ(mismatches, 0u);
 }

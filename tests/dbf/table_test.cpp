@@ -68,7 +68,8 @@ TEST(OpenTable, HeaderLengthDecidesDescriptorsAndFirstRecord) {
         SCOPED_TRACE(c.name);
         ScratchFolder folder;
         std::string bytes = raw_header(c.header_length, 3);
-        for (std::size_t i = 0; i < c.descriptors_written; ++i) bytes += raw_descriptor(i == 0 ? "A" : "B", 'C', 1);
+        for (std::size_t i = 0; i < c.descriptors_written; ++i)
+            bytes += raw_descriptor(i == 0 ? "A" : "B", 'C', 1);
         bytes += '\r';
         bytes.resize(c.header_length, '\x77');  // spare bytes, never read as data
         bytes += " xy*zz xy";
@@ -91,7 +92,8 @@ TEST(OpenTable, HeaderLengthDecidesDescriptorsAndFirstRecord) {
 // Below 33 bytes a header cannot hold its terminator: the table has no
 // fields and its records start at the header length, whatever it says.
 TEST(OpenTable, HeaderLengthBelowMinimumGivesNoFields) {
-    for (std::uint16_t header_length : {std::uint16_t{0}, std::uint16_t{1}, std::uint16_t{20}, std::uint16_t{31}, std::uint16_t{32}}) {
+    for (std::uint16_t header_length :
+         {std::uint16_t{0}, std::uint16_t{1}, std::uint16_t{20}, std::uint16_t{31}, std::uint16_t{32}}) {
         SCOPED_TRACE(header_length);
         ScratchFolder folder;
         std::string bytes = raw_header(header_length, 4);
@@ -110,7 +112,8 @@ TEST(OpenTable, HeaderLengthBelowMinimumGivesNoFields) {
 
 TEST(OpenTable, FailuresCarryTheirTexts) {
     ScratchFolder folder;
-    std::string const two_fields = raw_header(97, 3) + raw_descriptor("A", 'C', 1) + raw_descriptor("B", 'C', 1);
+    std::string const two_fields =
+        raw_header(97, 3) + raw_descriptor("A", 'C', 1) + raw_descriptor("B", 'C', 1);
     struct Case {
         char const* name;
         std::string bytes;
@@ -119,10 +122,13 @@ TEST(OpenTable, FailuresCarryTheirTexts) {
     const Case cases[] = {
         {"empty file", "", "Cannot read header: unexpected end of file"},
         {"31 header bytes", raw_header(33, 1).substr(0, 31), "Cannot read header: unexpected end of file"},
-        {"header only, one descriptor announced", raw_header(65, 2), "Cannot read field descriptor: unexpected end of file"},
-        {"second descriptor cut", two_fields.substr(0, 32 + 32 + 31), "Cannot read field descriptor: unexpected end of file"},
+        {"header only, one descriptor announced", raw_header(65, 2),
+         "Cannot read field descriptor: unexpected end of file"},
+        {"second descriptor cut", two_fields.substr(0, 32 + 32 + 31),
+         "Cannot read field descriptor: unexpected end of file"},
         {"no terminator", two_fields, "Cannot read header terminator: unexpected end of file"},
-        {"no terminator, no fields", raw_header(33, 1), "Cannot read header terminator: unexpected end of file"},
+        {"no terminator, no fields", raw_header(33, 1),
+         "Cannot read header terminator: unexpected end of file"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,7 +180,9 @@ TEST(NextRecord, SkipsDeletedAndEndsWhereDataEnds) {
         {"no end marker", full, {"one", "thr", "fou", "fiv"}},
         {"trailing 0x1A", full + '\x1A', {"one", "thr", "fou", "fiv"}},
         {"last record cut short", full.substr(0, full.size() - 1), {"one", "thr", "fou"}},
-        {"cut inside the flag of the last", full.substr(0, full.size() - record_length + 1), {"one", "thr", "fou"}},
+        {"cut inside the flag of the last",
+         full.substr(0, full.size() - record_length + 1),
+         {"one", "thr", "fou"}},
         {"no records", full.substr(0, full.size() - 5u * record_length), {}},
     };
     for (auto const& c : cases) {
@@ -265,7 +273,9 @@ struct FieldCase {
     DbfValue expected;
 };
 
-void PrintTo(FieldCase const& c, std::ostream* out) { *out << c.name; }
+void PrintTo(FieldCase const& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class FieldDecoding : public ::testing::TestWithParam<FieldCase> {};
 
@@ -289,10 +299,10 @@ const FieldCase field_cases[] = {
     {"character trimmed", 'C', "  ABC  ", Text{"ABC"}},
     {"character windows-1256 alef", 'C', "\xC7 ", Text{"\u0627"}},
     {"character windows-1256 word", 'C', "\xE3\xCD\xE3\xCF", Text{"\u0645\u062D\u0645\u062F"}},
-    {"character no-break spaces trimmed", 'C', "\xA0" "AB\xA0", Text{"AB"}},
+    {"character no-break spaces trimmed", 'C', "\xA0"s + "AB\xA0", Text{"AB"}},
     {"character tabs and line ends trimmed", 'C', "\t\r\nA B\x0B\x0C", Text{"A B"}},
-    {"character UTF-8 mark", 'C', "\xEF\xBB\xBF\xD8\xA7" "b ", Text{"\u0627b"}},
-    {"character UTF-16LE mark", 'C', "\xFF\xFE" "A\0\x27\x06"s, Text{"A\u0627"}},
+    {"character UTF-8 mark", 'C', "\xEF\xBB\xBF\xD8\xA7"s + "b ", Text{"\u0627b"}},
+    {"character UTF-16LE mark", 'C', "\xFF\xFE"s + "A\0\x27\x06"s, Text{"A\u0627"}},
     {"character UTF-16BE mark", 'C', "\xFE\xFF\0A\x06\x27"s, Text{"A\u0627"}},
     {"character NULs kept", 'C', "A\0B\0\0"s, Text{"A\0B\0\0"s}},
     {"character only NULs", 'C', "\0\0"s, Text{"\0\0"s}},
@@ -316,7 +326,7 @@ const FieldCase field_cases[] = {
     {"numeric leading point", 'N', "      .5", Number{0.5}},
     {"numeric exponent", 'N', "  1.5E+3", Number{1500}},
     {"numeric infinity", 'N', "-Infinity", Number{-HUGE_VAL}},
-    {"numeric no-break space trimmed", 'N', "\xC2\xA0" "7", Number{7}},
+    {"numeric no-break space trimmed", 'N', "\xC2\xA0"s + "7", Number{7}},
     {"numeric decimal comma", 'N', "   12,50", Null{}},
     {"numeric blank", 'N', "        ", Null{}},
     {"numeric inner blank", 'N', " 1 000", Null{}},
@@ -350,7 +360,7 @@ TEST(OpenTable, FieldNamesAsStored) {
     bytes += raw_descriptor("nom_Mixte", 'C', 1);
     bytes += raw_descriptor("A\0B"s, 'C', 1);
     bytes += raw_descriptor("ELEVEN_CHAR", 'C', 1);  // no NUL at all
-    bytes += raw_descriptor("N\xC9" "E", 'C', 1);
+    bytes += raw_descriptor("N\xC9"s + "E", 'C', 1);
     bytes += '\r';
     auto table = open_bytes(folder, bytes);
     ASSERT_TRUE(table) << table.error();
@@ -403,8 +413,16 @@ TEST(Accessors, LookUpByNameIgnoringAsciiCase) {
         std::string text;
     };
     const Case cases[] = {
-        {"NOM", "first"}, {"nom", "first"}, {"nOm", "first"}, {"\xC3\x89T\xC3\x89", "accent"}, {"\xC3\x89t\xC3\x89", "accent"},
-        {"NOM ", ""},     {" NOM", ""},     {"NO", ""},       {"\xC3\xA9T\xC3\xA9", ""},        {"", ""},
+        {"NOM", "first"},
+        {"nom", "first"},
+        {"nOm", "first"},
+        {"\xC3\x89T\xC3\x89", "accent"},
+        {"\xC3\x89t\xC3\x89", "accent"},
+        {"NOM ", ""},
+        {" NOM", ""},
+        {"NO", ""},
+        {"\xC3\xA9T\xC3\xA9", ""},
+        {"", ""},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.asked);
@@ -467,8 +485,9 @@ namespace {
 // Character fields are trimmed before they are decoded, when no byte-order
 // mark is present; the text must be the one decoding then trimming gives.
 TEST(NextRecord, CharacterFieldsDecodeThenTrim) {
-    static char const alphabet[] = {' ', ' ', '\t', '\r', '\n', '\x0B', '\x0C', '\xA0', '\x85', '\x20', 'a', '\xC7',
-                                    '\xEF', '\xBB', '\xBF', '\xFE', '\xFF', '\xC2', '\xE2', '\x80', '\0', '\x1A'};
+    static char const alphabet[] = {' ',    ' ',    '\t',   '\r',   '\n',   '\x0B', '\x0C', '\xA0',
+                                    '\x85', '\x20', 'a',    '\xC7', '\xEF', '\xBB', '\xBF', '\xFE',
+                                    '\xFF', '\xC2', '\xE2', '\x80', '\0',   '\x1A'};
     std::mt19937 random(33);
     std::vector<std::string> values;
     for (int i = 0; i < 3000; ++i) {
@@ -477,7 +496,8 @@ TEST(NextRecord, CharacterFieldsDecodeThenTrim) {
         values.push_back(std::move(value));
     }
     TableBuilder builder({{"C", 'C', 20}});
-    for (auto const& v : values) builder.add_raw(' ', v + std::string(20 - std::min<std::size_t>(v.size(), 20), ' '));
+    for (auto const& v : values)
+        builder.add_raw(' ', v + std::string(20 - std::min<std::size_t>(v.size(), 20), ' '));
     ScratchFolder folder;
     auto table = open_table(folder.write("T.DTA", builder.bytes()));
     ASSERT_TRUE(table);

@@ -62,9 +62,10 @@ TEST(ParseDecimal, Grammar) {
         ASSERT_TRUE(value.has_value());
         EXPECT_TRUE(std::isnan(*value));
     }
-    for (char const* text : {"", "+", "-", ".", "+.", "e5", ".e5", "1e", "1e+", "1.2.3", "12,50", "1 000", " 1", "1 ",
-                             "1_000", "0x10", "0x1p3", "1f", "--1", "+-1", "infin", "infinityy", "nan(1)", "nana",
-                             "in f", "1e5.0", "١٢"}) {
+    for (char const* text :
+         {"",      "+",     "-",     ".",         "+.",     "e5",    ".e5",  "1e",    "1e+",
+          "1.2.3", "12,50", "1 000", " 1",        "1 ",     "1_000", "0x10", "0x1p3", "1f",
+          "--1",   "+-1",   "infin", "infinityy", "nan(1)", "nana",  "in f", "1e5.0", "١٢"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(parse_decimal(text).has_value());
     }
@@ -117,9 +118,10 @@ TEST(FormatNumber, ReadsBackToTheSameBits) {
 }
 
 TEST(TrimWhiteSpace, EveryWhiteSpaceCharacterAtBothEnds) {
-    char const* const white[] = {" ", "\t", "\n", "\v", "\f", "\r", "\u0085", "\u00A0", "\u1680", "\u2000", "\u2001",
-                                 "\u2002", "\u2003", "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A",
-                                 "\u2028", "\u2029", "\u202F", "\u205F", "\u3000"};
+    char const* const white[] = {" ",      "\t",     "\n",     "\v",     "\f",     "\r",     "\u0085",
+                                 "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004",
+                                 "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u2028",
+                                 "\u2029", "\u202F", "\u205F", "\u3000"};
     for (char const* w : white) {
         SCOPED_TRACE(w);
         std::string const text = std::string(w) + w + "a" + w + "b" + w + w;
@@ -127,7 +129,8 @@ TEST(TrimWhiteSpace, EveryWhiteSpaceCharacterAtBothEnds) {
         EXPECT_EQ(trim_white_space(std::string(w) + w), "");
     }
     // Neighbours of white-space characters, and NUL, stay.
-    char const* const kept[] = {"\u200B", "\u180E", "\uFEFF", "\u0084", "\u00A1", "\u2030", "\u205E", "\u3001", "\u1681"};
+    char const* const kept[] = {"\u200B", "\u180E", "\uFEFF", "\u0084", "\u00A1",
+                                "\u2030", "\u205E", "\u3001", "\u1681"};
     for (char const* k : kept) {
         SCOPED_TRACE(k);
         EXPECT_EQ(trim_white_space(std::string(" ") + k + " "), k);
@@ -154,15 +157,15 @@ TEST(DecodeText, ByteOrderMarksAndCodePage) {
         {"UTF-8 mark only once", "\xEF\xBB\xBF\xEF\xBB\xBF", "\uFEFF"},
         {"UTF-8 mark then bad bytes", "\xEF\xBB\xBF\xC3", "\uFFFD"},
         {"cut UTF-8 mark is windows-1256", "\xEF\xBB", "\u00EF\u00BB"},
-        {"UTF-16LE", "\xFF\xFE" "A\0"s, "A"},
+        {"UTF-16LE", "\xFF\xFE"s + "A\0"s, "A"},
         {"UTF-16BE", "\xFE\xFF\0A"s, "A"},
         {"UTF-16LE pair", "\xFF\xFE\x3D\xD8\x00\xDE"s, "\U0001F600"},
         {"UTF-16BE pair", "\xFE\xFF\xD8\x3D\xDE\x00"s, "\U0001F600"},
-        {"UTF-16 odd byte", "\xFF\xFE" "A\0B"s, "A\uFFFD"},
+        {"UTF-16 odd byte", "\xFF\xFE"s + "A\0B"s, "A\uFFFD"},
         {"UTF-16 lone lead at end", "\xFF\xFE\x3D\xD8"s, "\uFFFD"},
         {"UTF-16 lone lead then odd byte: one replacement", "\xFF\xFE\x3D\xD8Z"s, "\uFFFD"},
-        {"UTF-16 lone lead then letter", "\xFF\xFE\x3D\xD8" "A\0"s, "\uFFFDA"},
-        {"UTF-16 lone trail", "\xFF\xFE\x00\xDE" "A\0"s, "\uFFFDA"},
+        {"UTF-16 lone lead then letter", "\xFF\xFE\x3D\xD8"s + "A\0"s, "\uFFFDA"},
+        {"UTF-16 lone trail", "\xFF\xFE\x00\xDE"s + "A\0"s, "\uFFFDA"},
         {"UTF-16 two leads then trail", "\xFF\xFE\x3D\xD8\x3D\xD8\x00\xDE"s, "\uFFFD\U0001F600"},
         {"UTF-16 mark only", "\xFF\xFE", ""},
     };
@@ -187,7 +190,7 @@ TEST(DecodeUtf8, MaximalSubpartsBecomeOneReplacementEach) {
         {"cut two-byte", "\xC3", "\uFFFD"},
         {"cut three-byte", "\xE2\x82", "\uFFFD"},
         {"cut four-byte", "\xF0\x9F\x98", "\uFFFD"},
-        {"cut then ASCII", "\xF0\x9F\x98" "a", "\uFFFDa"},
+        {"cut then ASCII", "\xF0\x9F\x98"s + "a", "\uFFFDa"},
         {"overlong two-byte", "\xC0\xAF", "\uFFFD\uFFFD"},
         {"overlong three-byte", "\xE0\x80\xAF", "\uFFFD\uFFFD\uFFFD"},
         {"surrogate", "\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},
@@ -213,11 +216,12 @@ TEST(Windows1256, WriterAndReaderAgree) {
     }
     // Characters outside the code page, and malformed input, become '?'.
     struct Case {
-        char const* utf8;
-        char const* bytes;
+        std::string utf8;
+        std::string bytes;
     };
     const Case cases[] = {
-        {"a\u0627b", "a\xC7" "b"}, {"\U0001F600", "?"}, {"\u4E2D", "?"}, {"\xC3", "?"}, {"a\x80" "b", "a?b"}, {"\xE2\x82", "??"},
+        {"a\u0627b", "a\xC7"s + "b"}, {"\U0001F600", "?"}, {"\u4E2D", "?"}, {"\xC3", "?"},
+        {"a\x80"s + "b", "a?b"},      {"\xE2\x82", "??"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.utf8);

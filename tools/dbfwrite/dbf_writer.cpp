@@ -1,11 +1,11 @@
 #include "dbf_writer.h"
 
-#include "dbf/windows_1256.h"
-
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
+
+#include "dbf/windows_1256.h"
 
 namespace quartalo::dbfwrite {
 namespace {
@@ -24,7 +24,9 @@ void put_u32(std::string& out, std::size_t at, std::uint32_t v) {
     put_u16(out, at + 2, v >> 16);
 }
 
-bool right_aligned(char type) { return type == 'N' || type == 'F' || type == 'M' || type == 'W'; }
+bool right_aligned(char type) {
+    return type == 'N' || type == 'F' || type == 'M' || type == 'W';
+}
 
 }  // namespace
 
@@ -104,15 +106,21 @@ void write_file(std::string const& path, std::string_view bytes) {
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-
 std::string to_windows_1256(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     auto const byte = [utf8](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
     for (std::size_t i = 0; i < utf8.size();) {
         unsigned char const lead = byte(i);
-        std::size_t const length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-        char32_t cp = length == 4 ? lead & 0x07u : length == 3 ? lead & 0x0Fu : length == 2 ? lead & 0x1Fu : lead;
+        std::size_t const length = lead < 0x80    ? 1
+                                   : lead >= 0xF0 ? 4
+                                   : lead >= 0xE0 ? 3
+                                   : lead >= 0xC0 ? 2
+                                                  : 0;
+        char32_t cp = length == 4   ? lead & 0x07u
+                      : length == 3 ? lead & 0x0Fu
+                      : length == 2 ? lead & 0x1Fu
+                                    : lead;
         bool whole = length > 0 && i + length <= utf8.size();
         for (std::size_t k = 1; whole && k < length; ++k) {
             if ((byte(i + k) & 0xC0) != 0x80) whole = false;
