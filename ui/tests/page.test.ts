@@ -506,6 +506,10 @@ describe('frame', () => {
       const page = await openPage({ scan: smallScan() }, { width, height: 800 });
       expect(await page.locator('.steps').isVisible(), `steps at ${width}`).toBe(steps);
       expect(await page.locator('.offline-badge').isVisible(), `badge at ${width}`).toBe(badge);
+      if (width === 600) {
+        await readFolder(page);
+        await shot(page, 'fr-review-narrow');
+      }
       await context?.close();
       context = null;
     }
