@@ -40,6 +40,7 @@ Failure os_failure(std::string_view path, int code)
 }
 
 constexpr std::string_view k_byte_expectation = "an integer from 0 to 255";
+constexpr std::string_view k_malformed_object = "malformed JSON in the argument object";
 
 // ---- The argument object --------------------------------------------------
 //
@@ -127,7 +128,7 @@ std::string describe(json const& value)
 // The members of the argument object, or the decoder's reason why it is not one.
 Result<std::vector<Member>> split_object(std::string_view s)
 {
-    constexpr std::string_view malformed = "malformed JSON in the argument object";
+    constexpr std::string_view malformed = k_malformed_object;
     std::size_t i = skip_space(s, 0);
     if (i >= s.size() || s[i] != '{') {
         json const whole = json::parse(s, nullptr, false);
@@ -146,15 +147,12 @@ Result<std::vector<Member>> split_object(std::string_view s)
         if (key_end == npos)
             return fail(std::string(malformed));
         std::string_view const key_token = s.substr(i, key_end - i);
-        std::string key;
-        if (key_token.find('\\') == npos) {
-            key = key_token.substr(1, key_token.size() - 2);
-        } else {
-            json const decoded = json::parse(key_token, nullptr, false);
-            if (decoded.is_discarded())
-                return fail(std::string(malformed));
-            key = decoded.get<std::string>();
-        }
+        // Keys are few and short: each goes through the full decoder, which
+        // also refuses raw control characters and invalid UTF-8 in them.
+        json const decoded_key = json::parse(key_token, nullptr, false);
+        if (decoded_key.is_discarded())
+            return fail(std::string(malformed));
+        std::string key = decoded_key.get<std::string>();
         i = skip_space(s, key_end);
         if (i >= s.size() || s[i] != ':')
             return fail(std::string(malformed));
@@ -180,6 +178,17 @@ public:
     Arguments(std::string_view command, std::string_view json_text)
         : m_command(command), m_members(split_object(json_text))
     {
+        // The split only follows the nesting, so a member's value may still be
+        // malformed; one that no key asks for must not slip through either, or
+        // a command would run on an argument object that is not JSON.
+        if (!m_members)
+            return;
+        for (auto const& member : *m_members) {
+            if (!decode_plain_bytes(member.value, nullptr) && !json::accept(member.value)) {
+                m_members = fail(std::string(k_malformed_object));
+                return;
+            }
+        }
     }
 
     /// The JSON text of `key`, or the bridge's failure text for that key.
@@ -215,7 +224,7 @@ public:
         if (!value)
             return value.failure();
         std::vector<std::uint8_t> out;
-        if (decode_plain_bytes(*value, out))
+        if (decode_plain_bytes(*value, &out))
             return out;
         out.clear();
         std::string const reason = decode_any_bytes(*value, out);
@@ -228,12 +237,14 @@ private:
     // The form JSON.stringify gives an array of bytes: plain decimal numbers
     // without sign, fraction or exponent. Anything else goes to the slow path,
     // which accepts or names the fault.
-    static bool decode_plain_bytes(std::string_view s, std::vector<std::uint8_t>& out)
+    // With no `out`, only says whether the text has that form.
+    static bool decode_plain_bytes(std::string_view s, std::vector<std::uint8_t>* out)
     {
         std::size_t i = 0;
         if (s.empty() || s[0] != '[')
             return false;
-        out.reserve(s.size() / 2);
+        if (out)
+            out->reserve(s.size() / 2);
         i = skip_space(s, 1);
         if (i < s.size() && s[i] == ']')
             return i + 1 == s.size();
@@ -247,7 +258,8 @@ private:
             std::size_t const digits = i - start;
             if (digits == 0 || digits > 3 || value > 255 || (digits > 1 && s[start] == '0'))
                 return false;
-            out.push_back(static_cast<std::uint8_t>(value));
+            if (out)
+                out->push_back(static_cast<std::uint8_t>(value));
             i = skip_space(s, i);
             if (i >= s.size())
                 return false;
@@ -354,10 +366,27 @@ Result<void> write_file(std::string const& path, std::span<const std::uint8_t> b
     return {};
 }
 
-Result<std::string> scan_pcpaie_folder(std::string_view args_json)
+Result<std::string> decode_scan_arguments(std::string_view args_json)
 {
     Arguments const args(k_scan_command, args_json);
+    return args.text("path");
+}
+
+Result<WriteArguments> decode_write_arguments(std::string_view args_json)
+{
+    Arguments const args(k_write_command, args_json);
     auto path = args.text("path");
+    if (!path)
+        return path.failure();
+    auto data = args.bytes("data");
+    if (!data)
+        return data.failure();
+    return WriteArguments{std::move(path).value(), std::move(data).value()};
+}
+
+Result<std::string> scan_pcpaie_folder(std::string_view args_json)
+{
+    auto path = decode_scan_arguments(args_json);
     if (!path)
         return path.failure();
     auto scan = pcpaie::scan_folder(*path);
@@ -368,14 +397,10 @@ Result<std::string> scan_pcpaie_folder(std::string_view args_json)
 
 Result<std::string> write_file_bytes(std::string_view args_json)
 {
-    Arguments const args(k_write_command, args_json);
-    auto path = args.text("path");
-    if (!path)
-        return path.failure();
-    auto data = args.bytes("data");
-    if (!data)
-        return data.failure();
-    auto written = write_file(*path, *data);
+    auto args = decode_write_arguments(args_json);
+    if (!args)
+        return args.failure();
+    auto written = write_file(args->path, args->data);
     if (!written)
         return written.failure();
     return std::string("null");

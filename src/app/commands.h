@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result.h"
 
@@ -24,6 +25,18 @@ Result<std::string> scan_pcpaie_folder(std::string_view args_json);
 
 /// `write_file_bytes`: writes `data` to the file `path`; replies "null".
 Result<std::string> write_file_bytes(std::string_view args_json);
+
+/// The arguments of `write_file_bytes`, decoded.
+struct WriteArguments {
+    std::string path;
+    std::vector<std::uint8_t> data;
+};
+
+/// The `path` of a `scan_pcpaie_folder` call, or the call's rejection text; reads nothing.
+Result<std::string> decode_scan_arguments(std::string_view args_json);
+
+/// The `path` and `data` of a `write_file_bytes` call, or the call's rejection text; writes nothing.
+Result<WriteArguments> decode_write_arguments(std::string_view args_json);
 
 /// Creates or truncates the file at `path` and writes all of `bytes` in place.
 Result<void> write_file(std::string const& path, std::span<const std::uint8_t> bytes);
