@@ -1,0 +1,157 @@
+// Writes the seed corpora of the fuzz targets: small hand-made cases, plus
+// the tables of each payroll folder named on the command line (folders made
+// by quartalo-make-sample).
+//
+//   quartalo-fuzz-seeds OUTDIR [FOLDER...]   ->  OUTDIR/{table,values,scan,bridge}/
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dbfwrite/dbf_writer.h"
+
+namespace fs = std::filesystem;
+using quartalo::dbfwrite::MemoBuilder;
+using quartalo::dbfwrite::TableBuilder;
+
+namespace {
+
+using Part = std::optional<std::string>;
+
+// The inverse of split_parts in fuzz_support.h.
+std::string pack(std::vector<Part> const& parts) {
+    std::string out;
+    for (Part const& part : parts) {
+        std::uint32_t const length = part ? static_cast<std::uint32_t>(part->size()) : 0x80000000u;
+        for (int b = 0; b < 4; ++b) out += static_cast<char>((length >> (8 * b)) & 0xFF);
+        if (part) out += *part;
+    }
+    return out;
+}
+
+Part read_file(fs::path const& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void put(fs::path const& dir, std::string const& name, std::string_view bytes) {
+    fs::create_directories(dir);
+    quartalo::dbfwrite::write_file((dir / name).string(), bytes);
+}
+
+std::string with_u16(std::string bytes, std::size_t at, std::uint16_t value) {
+    bytes[at] = static_cast<char>(value & 0xFF);
+    bytes[at + 1] = static_cast<char>(value >> 8);
+    return bytes;
+}
+
+// A pay table with its memo file, every field type the reader knows.
+std::pair<std::string, std::string> mixed_table() {
+    MemoBuilder memo;
+    std::uint64_t const a = memo.add("R001 1000.00\r\nR005 250.5\r\nR500 1250.50\r\n");
+    std::uint64_t const b = memo.add("\xEF\xBB\xBFR001 12\n");
+    TableBuilder table({{"MATRICULE", 'C', 6},
+                        {"PERIODE", 'C', 7},
+                        {"MONTANTS", 'M', 10},
+                        {"NOTE", 'W', 10},
+                        {"NAISS_DATE", 'D', 8},
+                        {"NO_CNAS", 'L', 1},
+                        {"TAUX", 'N', 8},
+                        {"F", 'F', 6}});
+    table.add({"000001", "03/2024", std::to_string(a), "+" + std::to_string(b), "19800101", "Y", "12.50", "1e3"});
+    table.add({"000002", "2024-13", "0", "-5", "", "?", "12,50", ""}, true);
+    table.add({"\xC7\xE1", "032024", "18446744073709551615", "99999999999999999999", "2024", "N", "inf", "x"});
+    return {table.bytes(), memo.bytes()};
+}
+
+void hand_made(fs::path const& out) {
+    auto [table, memo] = mixed_table();
+    put(out / "table", "mixed", pack({table, memo}));
+    put(out / "table", "mixed-no-memo", pack({table, std::nullopt}));
+    put(out / "table", "cut", pack({table.substr(0, table.size() - 7), memo.substr(0, 600)}));
+    put(out / "table", "header-33", pack({with_u16(table, 8, 33), std::nullopt}));
+    put(out / "table", "header-0", pack({with_u16(table, 8, 0), memo}));
+    put(out / "table", "record-0", pack({with_u16(table, 10, 0), memo}));
+    put(out / "table", "record-65535", pack({with_u16(table, 10, 65535), memo}));
+    put(out / "table", "short", pack({std::string(31, '\x03'), std::string(1, '\x1A')}));
+
+    // Views rather than C strings: some texts hold NUL bytes.
+    using namespace std::string_view_literals;
+    static constexpr std::string_view texts[] = {
+        "03/2024"sv, "2024-03"sv, "032024"sv, "TOT-PAIE 2024"sv, "12-2100-1"sv, "1899-12"sv,
+        "R001 1000.00\r\nR500 1250.50\r\n"sv, "R005 -3e2\nR005 inf\nR005 nan\nR0051.5\n"sv,
+        "R500 99999999999999999999.99"sv, "1234567890123456"sv, "12 34 56 78 90 12"sv, "123456789012"sv,
+        "\xEF\xBB\xBF 12.5"sv, "\xFF\xFE\x31\x00\x32\x00"sv, "\xFE\xFF\x00\x31"sv, "+.5e-3"sv, "-0"sv,
+        "\xC2\xA0 42 \xE3\x80\x80"sv,
+    };
+    int n = 0;
+    for (std::string_view text : texts)
+        put(out / "values", "text-" + std::to_string(n++), std::string("\x05\x00", 2) + std::string(text));
+
+    TableBuilder pers({{"MATRICULE", 'C', 6}, {"NOM", 'C', 10}, {"N_SECU_SLE", 'C', 16}, {"NO_CNAS", 'L', 1}});
+    pers.add({"000001", "\xC7\xE1", "1234567890123456", "N"});
+    pers.add({"", "x", "", "Y"});
+    TableBuilder items({{"IS_SECU_S", 'L', 1}});
+    items.add({"T"});
+    items.add({"F"});
+    items.add({"Y"});
+    TableBuilder dossier({{"DOSS_NOM", 'C', 20}, {"NUM_CNAS", 'C', 10}});
+    dossier.add({"SARL \xC7", "12345678"});
+    put(out / "scan", "small", pack({dossier.bytes(), items.bytes(), pers.bytes(), table, memo}));
+    put(out / "scan", "no-pay", pack({std::nullopt, std::nullopt, pers.bytes(), std::nullopt, std::nullopt}));
+    put(out / "scan", "empty", pack({std::string(), std::string(), std::string(), std::string(), std::string()}));
+
+    static char const* const arguments[] = {
+        R"({"path":"/tmp/quartalo-none"})",
+        R"({"path":"C:\\data\\paie","data":[0,1,2,255]})",
+        R"( { "data" : [ 1 , 2 ] , "path" : "\u0627" } )",
+        R"({"path":"x","data":[]})",
+        R"({"path":"x","data":[256,-1,1.5,"a",null,true,{}]})",
+        R"({"path":"x","data":[-0,1e2,0.0]})",
+        R"({"path":1,"data":{}})",
+        R"({"pa\u0074h":"x","data":[1]})",
+        R"({})",
+        R"([])",
+        R"("path")",
+        R"({"path":"x","path":"y"})",
+    };
+    n = 0;
+    for (char const* text : arguments) put(out / "bridge", "args-" + std::to_string(n++), text);
+}
+
+void from_folder(fs::path const& out, fs::path const& folder, std::string const& tag) {
+    static char const* const names[] = {"DOSSIER.DTA", "RUBRIQUEX.DTA", "PERS0.DTA", "PAIES.DTA", "PAIES.DBT"};
+    std::vector<Part> files;
+    for (char const* name : names) files.push_back(read_file(folder / name));
+    put(out / "scan", tag, pack(files));
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!files[i]) continue;
+        Part const memo = i == 3 ? files[4] : std::nullopt;
+        put(out / "table", tag + "-" + names[i], pack({files[i], memo}));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fputs("usage: quartalo-fuzz-seeds OUTDIR [FOLDER...]\n", stderr);
+        return 2;
+    }
+    try {
+        fs::path const out = argv[1];
+        hand_made(out);
+        for (int i = 2; i < argc; ++i) from_folder(out, argv[i], "sample-" + std::to_string(i - 1));
+    } catch (std::exception const& e) {
+        std::fprintf(stderr, "quartalo-fuzz-seeds: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
