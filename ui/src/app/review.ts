@@ -31,8 +31,8 @@ export interface TableRow {
   readonly showEditor: boolean;
   readonly excluded: boolean;
   readonly bad: boolean;
-  /** Text of each quarter cell, "—" when the quarter has no positive salary. */
-  readonly quarters: readonly [string, string, string, string];
+  /** The four quarters of the year, as the scan holds them (shared objects, so rows compare by identity). */
+  readonly quarters: readonly QuarterTotals[];
 }
 
 /** The rows to draw and how many more matched than the limit lets through. */
@@ -105,6 +105,7 @@ export function tableView(
   // With no error left the filter would hide everybody and its toggle is gone, so it lapses.
   const badOnly = choices.badOnly && badEmpIdx.size > 0;
   const limit = badOnly || needle ? ROW_LIMIT_NARROWED : ROW_LIMIT;
+  // Only the rows in view are drawn, so cell texts are left to the drawing.
   const rows: TableRow[] = [];
   let matched = 0;
   scan.employees.forEach((employee, i) => {
@@ -126,7 +127,7 @@ export function tableView(
       showEditor: needsNumber || (editing && hasSalary),
       excluded: choices.excluded.has(employee.matricule),
       bad: badEmpIdx.has(i),
-      quarters: [quarterCell(quarters[0]!), quarterCell(quarters[1]!), quarterCell(quarters[2]!), quarterCell(quarters[3]!)],
+      quarters,
     });
   });
   return { rows, more: matched - rows.length };

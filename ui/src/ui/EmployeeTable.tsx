@@ -1,7 +1,7 @@
 import { memo } from 'preact/compat';
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { TableRow } from '../app/review';
-import { employeeTag } from '../app/review';
+import { employeeTag, quarterCell } from '../app/review';
 import { fill, FIXED } from '../i18n/texts';
 import { useLang, useModels, type LangAccess } from './context';
 
@@ -85,9 +85,9 @@ function RowView({ row, access }: { row: TableRow; access: LangAccess }) {
       <td class="col-fonction" title={e.fonction || undefined}>
         {e.fonction || '—'}
       </td>
-      {row.quarters.map((text, q) => (
+      {row.quarters.map((quarter, q) => (
         <td class="col-quarter mono" key={q}>
-          <span dir="ltr">{text}</span>
+          <span dir="ltr">{quarterCell(quarter)}</span>
         </td>
       ))}
       <td class="col-action">
@@ -120,7 +120,7 @@ const Row = memo(RowView, (a, b) => {
     x.excluded === y.excluded &&
     x.bad === y.bad &&
     x.hasSalary === y.hasSalary &&
-    x.quarters.every((text, q) => text === y.quarters[q])
+    x.quarters.every((quarter, q) => quarter === y.quarters[q])
   );
 });
 
