@@ -147,8 +147,10 @@ export async function packFile(pack: DeclarationPack): Promise<{ signature: stri
   if (subtle === undefined) {
     throw new Error('Signature impossible : la fonction SHA-256 du navigateur est indisponible.');
   }
+  const ordered = canonical(pack);
   const encoder = new TextEncoder();
-  const digest = await subtle.digest('SHA-256', encoder.encode(compactPackText(pack)));
+  const digest = await subtle.digest('SHA-256', encoder.encode(JSON.stringify(ordered)));
   const signature = toHex(digest);
-  return { signature, bytes: encoder.encode(indentedPackText(pack, signature)) };
+  const signed: SignedPack = { ...ordered, signature };
+  return { signature, bytes: encoder.encode(JSON.stringify(signed, null, 2)) };
 }
