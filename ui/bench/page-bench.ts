@@ -110,6 +110,17 @@ it(`keystroke to screen with ${EMPLOYEES} employees`, async () => {
   await page.getByRole('heading', { name: 'Employeur' }).waitFor();
 
   process.stdout.write(`\npage benchmark: ${EMPLOYEES} employees, ${SAMPLES} keystrokes per field\n`);
+  // What a frame costs with nothing changed: the floor under every figure below.
+  const idle = await page.evaluate(async (count) => {
+    const out: number[] = [];
+    for (let i = 0; i < count; i += 1) {
+      const start = performance.now();
+      await new Promise<void>((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+      out.push(performance.now() - start);
+    }
+    return out;
+  }, SAMPLES);
+  process.stdout.write(`${'no keystroke (frame floor)'.padEnd(34)} samples ${String(idle.length).padStart(4)}  to painted frame: median ${median(idle).toFixed(2).padStart(7)} ms\n`);
   report('search field', await measure(page, 'input[type="search"]', searchKeystrokes(SAMPLES)));
   report('employer field (raison sociale)', await measure(page, 'input[name="raisonSociale"]', employerKeystrokes(SAMPLES)));
   report('employer field (matricule, flips)', await measure(page, 'input[name="matriculeEmployeur"]',
