@@ -297,6 +297,14 @@ describe('long tables', () => {
     await scroller.evaluate((el) => (el.scrollTop = el.scrollHeight));
     await row(page, '00100').waitFor();
 
+    // A table that first appears with one row still fills its box once it grows.
+    await page.getByRole('searchbox').fill('00001');
+    await page.getByRole('button', { name: 'Changer de dossier' }).click();
+    await readFolder(page);
+    expect(await rowMatricules(page)).toEqual(['00001']);
+    await page.getByRole('searchbox').fill('');
+    await row(page, '00012').waitFor();
+
     // Tabbing past the last drawn row brings the next ones in.
     await page.getByRole('searchbox').fill('');
     await row(page, '00001').getByRole('button', { name: /Exclure/ }).focus();

@@ -1,5 +1,5 @@
 import { memo } from 'preact/compat';
-import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
 import type { TableRow } from '../app/review';
 import { employeeTag, quarterCell } from '../app/review';
 import { fill, FIXED } from '../i18n/texts';
@@ -12,7 +12,7 @@ const NAS_MAX_LENGTH = 14;
 // (ROW_HEIGHT in px, held by the style sheet) so the hidden ones are plain spacers.
 const ROW_HEIGHT = 38;
 const OVERSCAN = 5;
-// The box is at most 20rem high (320 px). Once the rows fill it, its height no longer
+// The box is at most 20rem high (320 px; the root size is fixed). Once the rows fill it, its height no longer
 // depends on them, and the style sheet then isolates its layout and paint from the page.
 const BOX_HEIGHT = 320;
 const FILLS_BOX = Math.ceil(BOX_HEIGHT / ROW_HEIGHT);
@@ -175,11 +175,6 @@ export function EmployeeTable() {
   const badOnly = wf.badOnly.value;
   const scroller = useRef<HTMLDivElement>(null);
   const [scrollTop, setScrollTop] = useState(0);
-  const [viewport, setViewport] = useState(BOX_HEIGHT);
-
-  useLayoutEffect(() => {
-    if (scroller.current) setViewport(scroller.current.clientHeight || BOX_HEIGHT);
-  }, []);
   // A new search or filter starts from the top, where a located employee shows.
   useEffect(() => {
     if (scroller.current) scroller.current.scrollTop = 0;
@@ -187,7 +182,7 @@ export function EmployeeTable() {
   }, [search, badOnly]);
 
   const first = Math.min(rows.length, Math.max(0, Math.floor(scrollTop / ROW_HEIGHT) - OVERSCAN));
-  const last = Math.min(rows.length, Math.ceil((scrollTop + viewport) / ROW_HEIGHT) + OVERSCAN);
+  const last = Math.min(rows.length, Math.ceil((scrollTop + BOX_HEIGHT) / ROW_HEIGHT) + OVERSCAN);
   return (
     <div class="table-box" id="employee-table">
       <Toolbar />
