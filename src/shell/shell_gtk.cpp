@@ -40,8 +40,10 @@ constexpr char k_bridge_script[] = R"js((() => {
     if (!Array.isArray(value) || value.length < LONG) return null;
     const bytes = new Uint8Array(value.length);
     for (let i = 0; i < value.length; i++) {
+      // Equal to its own low byte: only the numbers 0 to 255 (strings,
+      // fractions, negatives and NaN all differ).
       const v = value[i];
-      if (typeof v !== 'number' || !(v >= 0 && v <= 255) || Math.floor(v) !== v) return null;
+      if ((v & 255) !== v) return null;
       bytes[i] = v;
     }
     let text = '';
