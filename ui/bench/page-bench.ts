@@ -79,7 +79,7 @@ function p95(values: number[]): number {
 function report(name: string, result: { toScript: number[]; toPaint: number[] }) {
   const f = (n: number) => n.toFixed(2).padStart(7);
   process.stdout.write(
-    `${name.padEnd(34)} samples ${String(result.toPaint.length).padStart(4)}  ` +
+    `${name.padEnd(36)} samples ${String(result.toPaint.length).padStart(4)}  ` +
       `to DOM: median ${f(median(result.toScript))} ms  ` +
       `to painted frame: median ${f(median(result.toPaint))} ms, p95 ${f(p95(result.toPaint))} ms\n`,
   );
@@ -120,10 +120,15 @@ it(`keystroke to screen with ${EMPLOYEES} employees`, async () => {
     }
     return out;
   }, SAMPLES);
-  process.stdout.write(`${'no keystroke (frame floor)'.padEnd(34)} samples ${String(idle.length).padStart(4)}  to painted frame: median ${median(idle).toFixed(2).padStart(7)} ms\n`);
+  process.stdout.write(`${'no keystroke (frame floor)'.padEnd(36)} samples ${String(idle.length).padStart(4)}  to painted frame: median ${median(idle).toFixed(2).padStart(7)} ms\n`);
   report('search field', await measure(page, 'input[type="search"]', searchKeystrokes(SAMPLES)));
   report('employer field (raison sociale)', await measure(page, 'input[name="raisonSociale"]', employerKeystrokes(SAMPLES)));
   report('employer field (matricule, flips)', await measure(page, 'input[name="matriculeEmployeur"]',
     Array.from({ length: SAMPLES }, (_, i) => (i % 2 ? '1612345678' : '161234567'))));
+  // Not asked for, but the costliest keystroke: each one derives and checks every line again.
+  const digits = '901122334';
+  await page.getByRole('searchbox').fill('');
+  report('number editor (all lines rechecked)', await measure(page, 'input.nas-editor',
+    Array.from({ length: SAMPLES / 4 }, (_, i) => digits.slice(0, (i % digits.length) + 1))));
   await page.close();
 });
