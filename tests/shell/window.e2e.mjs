@@ -114,21 +114,32 @@ function hasXdotool() {
   }
 }
 
-// Finds the dialog by its title and sends it a key as a user would.
+function findWindow(title) {
+  try {
+    return execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]).toString().trim().split('\n')[0];
+  } catch {
+    return '';
+  }
+}
+
+// Finds the dialog by its title and sends it a key as a user would, again
+// until it closes: on a busy machine the file chooser may not listen yet when
+// it first shows.
 async function pressInWindow(title, key) {
   let id = '';
   for (let i = 0; i < 100 && !id; i++) {
-    try {
-      id = execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]).toString().trim().split('\n')[0];
-    } catch {
-      await new Promise((r) => setTimeout(r, 100));
-    }
+    id = findWindow(title);
+    if (!id) await new Promise((r) => setTimeout(r, 100));
   }
   assert.ok(id, `no window titled ${title}`);
-  // The file chooser takes a moment to fill in its folder before it listens.
-  await new Promise((r) => setTimeout(r, 700));
-  execFileSync('xdotool', ['windowfocus', '--sync', id]);
-  execFileSync('xdotool', ['key', '--clearmodifiers', key]);
+  for (let attempt = 0; attempt < 20 && id; attempt++) {
+    await new Promise((r) => setTimeout(r, 500));
+    execFileSync('xdotool', ['windowfocus', '--sync', id]);
+    execFileSync('xdotool', ['key', '--clearmodifiers', key]);
+    await new Promise((r) => setTimeout(r, 500));
+    id = findWindow(title);
+  }
+  assert.equal(id, '', `the window titled ${title} did not close`);
 }
 
 const results = [];
