@@ -129,6 +129,10 @@ std::string describe(json const& value)
 Result<std::vector<Member>> split_object(std::string_view s)
 {
     constexpr std::string_view malformed = k_malformed_object;
+    // JSON has no raw NUL anywhere, and the JSON decoder takes one for the end
+    // of its input, so a NUL would let what follows it pass unread.
+    if (s.find('\0') != npos)
+        return fail(std::string(malformed));
     std::size_t i = skip_space(s, 0);
     if (i >= s.size() || s[i] != '{') {
         json const whole = json::parse(s, nullptr, false);
