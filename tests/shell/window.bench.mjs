@@ -125,8 +125,6 @@ for (let run = 0; run < runs; run++) {
 }
 
 driver.kill();
-await new Promise((r) => setTimeout(r, 500));
-fs.rmSync(work, { recursive: true, force: true });
 
 console.log(`load average at the end: ${os.loadavg().map((x) => x.toFixed(1)).join(' ')} (${os.cpus().length} cores)`);
 console.log(`start-up to first contentful paint: ${startups.map((x) => x.toFixed(0)).join(', ')} ms (median ${median(startups).toFixed(0)})`);
@@ -135,3 +133,13 @@ console.log(`  CPU time of the program and its web process per save: ${saveCpu.m
 for (const m of memory ?? []) console.log(`peak memory ${m.name}: ${m.peakMiB.toFixed(0)} MiB`);
 if (memory) console.log(`peak memory, sum of the three: ${memory.reduce((s, m) => s + m.peakMiB, 0).toFixed(0)} MiB`);
 console.log(`executable: ${(fs.statSync(binary).size / 1048576).toFixed(2)} MiB (${binary})`);
+
+// The web processes may still be writing their caches for a few moments.
+for (let attempt = 0; attempt < 20; attempt++) {
+  try {
+    fs.rmSync(work, { recursive: true, force: true });
+    break;
+  } catch {
+    await new Promise((r) => setTimeout(r, 250));
+  }
+}
