@@ -25,7 +25,10 @@ FileHandle::~FileHandle() {
 FileHandle open_read_only(std::string const& path, int& error) {
     int fd;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // Non-blocking, so that a pipe carrying a table's name reads as an
+        // empty file instead of waiting forever for a writer. Regular files
+        // ignore the flag.
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     error = fd < 0 ? errno : 0;
     return FileHandle(fd);

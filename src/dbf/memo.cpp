@@ -25,6 +25,26 @@ bool entry_exists(std::filesystem::path const& path) {
     return std::filesystem::exists(path, ignored);
 }
 
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+// A folder copied from a system that ignores case may carry the memo file
+// under any case, such as paies.dbt beside PAIES.DTA. Without it every pay
+// amount would read as empty, so the folder is searched as a last resort.
+std::optional<std::filesystem::path> find_ignoring_case(std::filesystem::path const& folder,
+                                                        std::string const& wanted) {
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder.empty() ? std::filesystem::path(".") : folder, error);
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        if (equal_ignoring_ascii_case(it->path().filename().string(), wanted)) return folder / it->path().filename();
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 MemoFile::MemoFile(detail::FileHandle file, std::string path)
@@ -116,7 +136,11 @@ Result<std::optional<MemoFile>> find_memo_file(std::string_view table_path) {
     std::filesystem::path chosen = folder / (stem + ".DBT");
     if (!entry_exists(chosen)) {
         chosen = folder / (stem + ".dbt");
-        if (!entry_exists(chosen)) return std::optional<MemoFile>();
+        if (!entry_exists(chosen)) {
+            auto found = find_ignoring_case(folder, stem + ".DBT");
+            if (!found) return std::optional<MemoFile>();
+            chosen = *found;
+        }
     }
     int error = 0;
     detail::FileHandle file = detail::open_read_only(chosen.string(), error);

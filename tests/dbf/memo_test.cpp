@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -174,7 +175,7 @@ TEST(MemoField, TypeWIsAMemoToo) {
     EXPECT_EQ(field_text(records[0], "W"), "wide");
 }
 
-TEST(FindMemoFile, ProbesUpperThenLowerCaseExtension) {
+TEST(FindMemoFile, ProbesUpperThenLowerCaseExtensionThenAnyCase) {
     struct Case {
         char const* name;
         char const* table;
@@ -186,7 +187,8 @@ TEST(FindMemoFile, ProbesUpperThenLowerCaseExtension) {
         {"lower-case extension", "PAIES.DTA", {"PAIES.dbt"}, "PAIES.dbt"},
         {"both: upper-case first", "PAIES.DTA", {"PAIES.dbt", "PAIES.DBT"}, "PAIES.DBT"},
         {"lower-case table", "paies.dta", {"paies.dbt"}, "paies.dbt"},
-        {"stem case is kept", "PAIES.DTA", {"paies.dbt", "paies.DBT"}, nullptr},
+        {"any case, as a last resort", "PAIES.DTA", {"paies.dbt"}, "paies.dbt"},
+        {"the two probes win over the search", "PAIES.DTA", {"paies.dbt", "PAIES.dbt"}, "PAIES.dbt"},
         {"other extension", "PAIES.DTA", {"PAIES.FPT"}, nullptr},
         {"only the last extension goes", "PAIES.OLD.DTA", {"PAIES.OLD.DBT"}, "PAIES.OLD.DBT"},
         {"neither", "PAIES.DTA", {}, nullptr},
@@ -208,6 +210,20 @@ TEST(FindMemoFile, ProbesUpperThenLowerCaseExtension) {
                                                              : DbfValue(Null{})};
         EXPECT_EQ(memo_values(table_path), expected);
     }
+}
+
+// A pipe is not a file anyone can finish reading: it must read as empty
+// rather than wait for a writer that never comes.
+TEST(FindMemoFile, APipeInPlaceOfTheMemoFileReadsAsEmpty) {
+    ScratchFolder folder;
+    ASSERT_EQ(::mkfifo(folder.file("PAIES.DBT").c_str(), 0600), 0);
+    std::string const table_path = folder.write("PAIES.DTA", memo_table({"1"}));
+    EXPECT_EQ(memo_values(table_path), std::vector<DbfValue>{DbfValue(Null{})});
+
+    ASSERT_EQ(::mkfifo(folder.file("PIPE.DTA").c_str(), 0600), 0);
+    auto table = open_table(folder.file("PIPE.DTA"));
+    ASSERT_FALSE(table);
+    EXPECT_EQ(table.error(), "Cannot read header: unexpected end of file");
 }
 
 TEST(FindMemoFile, PathsWithoutAFileName) {
