@@ -1,0 +1,89 @@
+// The bridge refuses malformed or mistyped arguments with its one text and
+// then neither reads nor writes anything.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/commands.h"
+#include "fixture.h"
+
+namespace quartalo::damaged {
+namespace {
+
+constexpr std::string_view malformed_object = "malformed JSON in the argument object";
+
+struct ArgumentCase {
+    char const* name;
+    std::string_view command;
+    std::string args;  // "@" stands for the path of the target file, as a JSON string
+    std::string rejection;
+};
+
+std::string replace_at(std::string text, std::string const& path) {
+    if (auto at = text.find('@'); at != std::string::npos) text.replace(at, 1, "\"" + path + "\"");
+    return text;
+}
+
+std::string invalid(std::string_view key, std::string_view command, std::string_view reason) {
+    return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + std::string(reason);
+}
+
+TEST(BadArguments, AreRefusedBeforeAnythingRuns) {
+    using app::k_scan_command;
+    using app::k_write_command;
+    ArgumentCase const cases[] = {
+        {"malformed member the command does not ask for", k_write_command, R"({"path":@,"data":[1],"x":[1,}})",
+         invalid("path", k_write_command, malformed_object)},
+        {"misspelt literal in another member", k_scan_command, R"({"path":@,"junk":tru})",
+         invalid("path", k_scan_command, malformed_object)},
+        {"bare word as a member's value", k_write_command, R"({"path":@,"data":[1],"y":x})",
+         invalid("path", k_write_command, malformed_object)},
+        {"raw control character in a key", k_scan_command, "{\"pa\x01th\":1,\"path\":@}",
+         invalid("path", k_scan_command, malformed_object)},
+        {"invalid UTF-8 in a key", k_scan_command, "{\"\xFF\":1,\"path\":@}",
+         invalid("path", k_scan_command, malformed_object)},
+        {"NUL byte inside a member's value", k_scan_command, std::string("{\"x\":1\0junk\"\"\"\xFF,\"path\":@}", 25),
+         invalid("path", k_scan_command, malformed_object)},
+        {"text after the object", k_scan_command, R"({"path":@} {})", invalid("path", k_scan_command, malformed_object)},
+        {"byte above 255", k_write_command, R"({"path":@,"data":[1,2,256]})",
+         invalid("data", k_write_command,
+                 "invalid value: integer `256` at index 2, expected an integer from 0 to 255")},
+        {"negative byte", k_write_command, R"({"path":@,"data":[-1]})",
+         invalid("data", k_write_command, "invalid value: integer `-1` at index 0, expected an integer from 0 to 255")},
+        {"data as text", k_write_command, R"({"path":@,"data":"AAEC"})",
+         invalid("data", k_write_command,
+                 "invalid type: string \"AAEC\", expected a sequence of integers from 0 to 255")},
+        {"missing data", k_write_command, R"({"path":@})",
+         invalid("data", k_write_command, "command write_file_bytes missing required key data")},
+        {"missing path", k_scan_command, R"({"Path":@})",
+         invalid("path", k_scan_command, "command scan_pcpaie_folder missing required key path")},
+        {"path as a number", k_write_command, R"({"path":7,"data":[]})",
+         invalid("path", k_write_command, "invalid type: integer `7`, expected a string")},
+    };
+    for (ArgumentCase const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch folder;
+        std::string const target = folder.path("out.bin");
+        auto const reply = app::handle_command(c.command, replace_at(c.args, target));
+        ASSERT_TRUE(reply.has_value());
+        ASSERT_FALSE(*reply);
+        EXPECT_EQ(reply->error(), c.rejection);
+        EXPECT_FALSE(std::filesystem::exists(target));
+    }
+}
+
+TEST(BadArguments, WellFormedUnusualSpellingsStillWrite) {
+    Scratch folder;
+    std::string const target = folder.path("out.bin");
+    auto const reply = app::handle_command(
+        app::k_write_command, " {\"d\\u0061ta\" : [ 0 , 100 , -0 , 255 ] , \"extra\": {\"a\": [null, true]}, \"path\": \"" +
+                                  target + "\" } ");
+    ASSERT_TRUE(reply.has_value() && *reply) << (reply ? reply->error() : "not a command");
+    EXPECT_EQ(**reply, "null");
+    EXPECT_EQ(std::filesystem::file_size(target), 4u);
+}
+
+}  // namespace
+}  // namespace quartalo::damaged
