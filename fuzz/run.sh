@@ -20,7 +20,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     -DQUARTALO_FUZZ=ON -DQUARTALO_BUILD_SHELL=OFF -DQUARTALO_BUILD_TESTS=OFF >/dev/null
 fi
 cmake --build "$build" -j2 --target quartalo-make-sample quartalo-fuzz-seeds \
-  $(printf 'quartalo-fuzz-%s ' "${targets[@]}") >/dev/null
+  $(printf 'quartalo-fuzz-%s ' "${targets[@]}")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quartalo-fuzz-run-XXXXXX")
 trap 'rm -rf "$work"' EXIT

@@ -10,6 +10,18 @@ bash tools/build.sh
 echo "== C++ tests"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 
+# ---- Damaged input -------------------------------------------------------
+# The C++ tests once more under AddressSanitizer and UndefinedBehaviorSanitizer
+# (the window needs no second run), then every fuzz target briefly on its seeds.
+echo "== C++ tests under ASan/UBSan"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARTALO_SANITIZE=ON -DQUARTALO_BUILD_SHELL=OFF >/dev/null
+cmake --build build-asan -j"$(nproc)"
+ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
+
+echo "== Fuzz targets"
+bash fuzz/run.sh 15
+# ---------------------------------------------------------------------------
+
 echo "== Page: type check and unit tests"
 (cd ui && npx tsc --noEmit && npx vitest run)
 
