@@ -1,5 +1,5 @@
 import { asNumber, asText, frenchGrouped, hasNonDigitNonBlank, onlyDigits, pad2, plainDecimal, trimText } from './format';
-import { fillMessage, makeLineIssue, MESSAGE_PARTS, type IssueCode, type Params } from './messages';
+import { fillMessage, makeLineIssue, MESSAGE_PARTS, type Bilingual, type IssueCode, type Params } from './messages';
 import type { DeclarationLine, ReadDateResult, ValidationIssue } from './types';
 import { checkDeclarationYear } from './year';
 
@@ -36,7 +36,11 @@ export const MIN_DATE_YEAR = 100;
  */
 export function cnasKey(text: unknown): number | null {
   const digits = onlyDigits(asText(text));
-  if (digits.length !== NAS_BASE_DIGITS) return null;
+  return digits.length === NAS_BASE_DIGITS ? keyOfBase(digits) : null;
+}
+
+/** The key of the first ten characters of `digits`, which must be ASCII digits; null when S ≥ 99. */
+function keyOfBase(digits: string): number | null {
   let s = 0;
   for (let i = 0; i < NAS_BASE_DIGITS; i++) {
     const d = digits.charCodeAt(i) - 48;
@@ -87,8 +91,32 @@ function daysInMonth(year: number, month: number): number {
  * @example readDate(' 15.03.1985 ') // { st: 'ok', ymd: 19850315 }
  */
 export function readDate(text?: unknown): ReadDateResult {
-  const t = trimText(asText(text));
-  if (t === '') return READ_EMPTY;
+  const code = readDateCode(asText(text));
+  if (code === DATE_EMPTY) return READ_EMPTY;
+  if (code === DATE_FORMAT) return READ_FORMAT;
+  const kind = code % DATE_KINDS;
+  return { st: kind === KIND_OK ? 'ok' : kind === KIND_INVALID ? 'invalid' : 'partial', ymd: (code - kind) / DATE_KINDS };
+}
+
+// The rules read three dates per line on every change; they take a date as
+// one number so that reading it allocates nothing: a negative code for an
+// empty or unreadable text, else ymd × DATE_KINDS + the kind.
+const DATE_EMPTY = -1;
+const DATE_FORMAT = -2;
+const DATE_KINDS = 4;
+const KIND_OK = 0;
+const KIND_INVALID = 1;
+const KIND_PARTIAL = 2;
+
+/** The ymd of a date code that is not negative. */
+function ymdOf(code: number): number {
+  return (code - (code % DATE_KINDS)) / DATE_KINDS;
+}
+
+/** readDate as one number: DATE_EMPTY, DATE_FORMAT or ymd × DATE_KINDS + kind. */
+function readDateCode(text: string): number {
+  const t = trimText(text);
+  if (t === '') return DATE_EMPTY;
   // Read by hand rather than by pattern: the page reads three dates per line
   // on every change, and these forms are fixed-width.
   let day = -1;
@@ -109,11 +137,11 @@ export function readDate(text?: unknown): ReadDateResult {
     month = digitsAt(t, 2, 2);
     year = digitsAt(t, 4, 4);
   }
-  if (day < 0 || month < 0 || year < 0) return READ_FORMAT;
-  if (day === 0 && month === 0) return { st: 'partial', ymd: year * 10000 };
+  if (day < 0 || month < 0 || year < 0) return DATE_FORMAT;
+  if (day === 0 && month === 0) return year * 10000 * DATE_KINDS + KIND_PARTIAL;
   const ymd = year * 10000 + month * 100 + day;
   const real = year >= MIN_DATE_YEAR && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month);
-  return { st: real ? 'ok' : 'invalid', ymd };
+  return ymd * DATE_KINDS + (real ? KIND_OK : KIND_INVALID);
 }
 
 const COMBINING_MARKS_RE = /[\u0300-\u036f]/g;
@@ -165,7 +193,6 @@ function snmgText(snmg: number): string {
 }
 
 type DateField = 'dateEntree' | 'dateSortie';
-type AddIssue = (code: IssueCode, params: Params, field?: string) => void;
 
 /** A line as the rules see it: every field may be missing or of the wrong type. */
 type LooseLine = Partial<Record<keyof DeclarationLine, unknown>>;
@@ -179,7 +206,6 @@ function yearOf(annee: unknown): number | undefined {
 }
 
 const DURATION_FIELDS = ['t1Jours', 't2Jours', 't3Jours', 't4Jours'] as const;
-const SALARY_FIELDS = ['t1SalaireCent', 't2SalaireCent', 't3SalaireCent', 't4SalaireCent'] as const;
 const SALARY_ISSUE_FIELDS = ['t1Salaire', 't2Salaire', 't3Salaire', 't4Salaire'] as const;
 const QUARTER_LABELS = ['T1', 'T2', 'T3', 'T4'] as const;
 
@@ -192,16 +218,6 @@ const QUARTER_LABELS = ['T1', 'T2', 'T3', 'T4'] as const;
  */
 export function belowSnmg(centimes: number, months: number, snmg: number): boolean {
   return centimes < snmg * months;
-}
-
-/** Reads an entry or leaving date and reports it when it is not empty and not a real date. */
-function checkOtherDate(l: LooseLine, field: DateField, add: AddIssue): ReadDateResult {
-  const text = asText(l[field]);
-  const r = readDate(text);
-  if (r.st === 'format') add('DATE_FORMAT', { which: MESSAGE_PARTS.whichDate[field], date: text }, field);
-  else if (r.st === 'invalid') add('DATE_INVALID', { which: MESSAGE_PARTS.whichDate[field], date: text }, field);
-  else if (r.st === 'partial') add('DATE_PARTIAL', { which: MESSAGE_PARTS.whichDate[field], date: text }, field);
-  return r;
 }
 
 /**
@@ -230,231 +246,254 @@ function checkOtherDate(l: LooseLine, field: DateField, add: AddIssue): ReadDate
  * @example validateLine({ ...line, nas: '1234567890' }, 2024) // NAS_NO_CLE with hint 29, …
  */
 export function validateLine(line: DeclarationLine, annee?: number | null): ValidationIssue[] {
-  return checkLine(line, annee).slice();
+  const out: ValidationIssue[] = [];
+  checkLine(line, annee, out, undefined);
+  return out;
 }
 
-/** No issues, shared by every clean line so that they cost nothing to keep. */
-const NO_ISSUES: readonly ValidationIssue[] = Object.freeze([]);
+/** Where a line's issues go, and the position each of them carries. */
+interface LineTarget {
+  out: ValidationIssue[];
+  lineIndex: number;
+  rowHint: number;
+}
 
-/** The issues of one line, as validateLine, but possibly the shared empty list. */
-function checkLine(line: unknown, annee: unknown): readonly ValidationIssue[] {
+function report(at: LineTarget, code: IssueCode, params: Params, field?: string): void {
+  at.out.push(makeLineIssue(code, params, field, at.lineIndex, at.rowHint));
+}
+
+/** True when every character is an ASCII digit (and for the empty text): most NAS are. */
+function isAsciiDigits(text: string): boolean {
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    if (c < 0x30 || c > 0x39) return false;
+  }
+  return true;
+}
+
+/** True when `count` characters of `digits` from `at` are all "0". */
+function zerosAt(digits: string, at: number, count: number): boolean {
+  for (let i = at; i < at + count; i++) if (digits.charCodeAt(i) !== 0x30) return false;
+  return true;
+}
+
+/** Blank as trimText sees it; a name of visible ASCII is decided without a regex. */
+function isBlankName(name: string): boolean {
+  for (let i = 0; i < name.length; i++) {
+    const c = name.charCodeAt(i);
+    if (c === 0x20) continue;
+    if (c > 0x20 && c < 0x7f) return false;
+    return trimText(name) === '';
+  }
+  return true;
+}
+
+/** Whether the folded name leaves printable ASCII; printable ASCII folds to itself, so only other names are folded. */
+function isNonLatinName(name: string): boolean {
+  for (let i = 0; i < name.length; i++) {
+    const c = name.charCodeAt(i);
+    if (c < 0x20 || c > 0x7e) return NON_LATIN_RE.test(foldName(name));
+  }
+  return false;
+}
+
+// A base has 100 possible keys; their hints are filled once each.
+const KEY_HINTS: (Bilingual | undefined)[] = [];
+
+function keyHintFor(key: number): Bilingual {
+  let hint = KEY_HINTS[key];
+  if (hint === undefined) {
+    hint = {
+      fr: fillMessage(MESSAGE_PARTS.keyHint.fr, { computedKey: pad2(key) }, 'fr'),
+      ar: fillMessage(MESSAGE_PARTS.keyHint.ar, { computedKey: pad2(key) }, 'ar'),
+    };
+    KEY_HINTS[key] = hint;
+  }
+  return hint;
+}
+
+/** Reads an entry or leaving date and reports it when it is not empty and not a real date. */
+function checkOtherDate(at: LineTarget, l: LooseLine, field: DateField): number {
+  const text = asText(l[field]);
+  const code = readDateCode(text);
+  if (code === DATE_EMPTY) return code;
+  const kind = code === DATE_FORMAT ? -1 : code % DATE_KINDS;
+  if (kind === KIND_OK) return code;
+  const which = MESSAGE_PARTS.whichDate[field];
+  if (kind < 0) report(at, 'DATE_FORMAT', { which, date: text }, field);
+  else if (kind === KIND_INVALID) report(at, 'DATE_INVALID', { which, date: text }, field);
+  else report(at, 'DATE_PARTIAL', { which, date: text }, field);
+  return code;
+}
+
+/** The quarter's own checks, in the order of the table above. */
+function checkQuarter(at: LineTarget, q: number, D: number, A: number, snmg: number): void {
+  const quarter = QUARTER_LABELS[q] ?? '';
+  const daysField = DURATION_FIELDS[q];
+  const salaryField = SALARY_ISSUE_FIELDS[q];
+  if (D < 0 || D > QUARTER_CAP_MONTHS) {
+    report(
+      at,
+      'DAYS_INVALID',
+      { quarter, duration: plainDecimal(D), unitWord: UNIT_WORD, cap: String(QUARTER_CAP_MONTHS), unit: UNIT },
+      daysField,
+    );
+  }
+  if (A < 0) report(at, 'SALARY_NEGATIVE', { quarter }, salaryField);
+  if (A === 0 && D > 0) {
+    report(at, 'DAYS_WITHOUT_SALARY', { quarter, duration: plainDecimal(D), unitWord: UNIT_WORD }, salaryField);
+  }
+  if (A > 0 && D === 0) report(at, 'SALARY_WITHOUT_DAYS', { quarter }, daysField);
+  if (D > 0 && A > 0 && belowSnmg(A, D, snmg)) {
+    report(at, 'SALARY_BELOW_SNMG', { quarter, snmg: snmgText(snmg) }, salaryField);
+  }
+}
+
+/**
+ * Appends the issues of one line to `out`. With `firstByBase`, a NAS_DUPLICATE
+ * for a ten-digit base seen on an earlier line comes first; the map files each
+ * base, read as a number, under the lineIndex of its first line.
+ */
+function checkLine(line: unknown, annee: unknown, out: ValidationIssue[], firstByBase: Map<number, number> | undefined): void {
   const l = lineOf(line);
   const year = yearOf(annee);
-  const lineIndex = asNumber(l.lineIndex);
-  const rowHint = asNumber(l.empIndex) + 1;
-  let issues: ValidationIssue[] | undefined;
-  const add: AddIssue = (code, params, field) => {
-    (issues ??= []).push(makeLineIssue(code, params, field, lineIndex, rowHint));
-  };
+  const at: LineTarget = { out, lineIndex: asNumber(l.lineIndex), rowHint: asNumber(l.empIndex) + 1 };
 
   // NAS
   const nas = asText(l.nas);
-  const digits = onlyDigits(nas);
+  const plain = isAsciiDigits(nas);
+  const digits = plain ? nas : onlyDigits(nas);
+  if (firstByBase !== undefined && digits.length >= NAS_BASE_DIGITS) {
+    const base = digitsAt(digits, 0, NAS_BASE_DIGITS);
+    const first = firstByBase.get(base);
+    if (first === undefined) {
+      firstByBase.set(base, at.lineIndex);
+    } else {
+      report(
+        at,
+        'NAS_DUPLICATE',
+        { base: digits.slice(0, NAS_BASE_DIGITS), firstLine: String(first + 1), line: String(at.lineIndex + 1) },
+        'nas',
+      );
+    }
+  }
   const nasShaped = digits.length === NAS_BASE_DIGITS || digits.length === NAS_FULL_DIGITS;
-  if (hasNonDigitNonBlank(nas)) add('NAS_SANITIZED', { nas }, 'nas');
+  if (!plain && hasNonDigitNonBlank(nas)) report(at, 'NAS_SANITIZED', { nas }, 'nas');
   if (nasShaped) {
-    const problems: string[] = [];
-    if (digits.slice(2, 6) === '0000') problems.push(MESSAGE_PARTS.structureActe);
-    if (digits.slice(6, 10) === '0000') problems.push(MESSAGE_PARTS.structureSerie);
-    if (problems.length > 0) add('NAS_BAD_STRUCTURE', { digits, problems: problems.join(MESSAGE_PARTS.structureJoiner) }, 'nas');
+    const acte = zerosAt(digits, 2, 4);
+    const serie = zerosAt(digits, 6, 4);
+    if (acte || serie) {
+      const problems =
+        acte && serie
+          ? MESSAGE_PARTS.structureActe + MESSAGE_PARTS.structureJoiner + MESSAGE_PARTS.structureSerie
+          : acte
+            ? MESSAGE_PARTS.structureActe
+            : MESSAGE_PARTS.structureSerie;
+      report(at, 'NAS_BAD_STRUCTURE', { digits, problems }, 'nas');
+    }
   }
   if (digits.length === NAS_FULL_DIGITS) {
-    const computed = cnasKey(digits.slice(0, NAS_BASE_DIGITS));
-    const stated = Number(digits.slice(NAS_BASE_DIGITS));
-    if (computed === null) add('NAS_KEY_IMPOSSIBLE', { digits }, 'nas');
+    const computed = keyOfBase(digits);
+    const stated = digitsAt(digits, NAS_BASE_DIGITS, 2);
+    if (computed === null) report(at, 'NAS_KEY_IMPOSSIBLE', { digits }, 'nas');
     else if (stated !== computed) {
-      add('NAS_KEY_MISMATCH', { digits, statedKey: pad2(stated), computedKey: pad2(computed) }, 'nas');
+      report(at, 'NAS_KEY_MISMATCH', { digits, statedKey: pad2(stated), computedKey: pad2(computed) }, 'nas');
     }
   } else if (digits.length === NAS_BASE_DIGITS) {
-    const computed = cnasKey(digits);
-    // The hint holds a placeholder of its own; fill it here so the message's
-    // single pass sees plain text.
-    const keyHint =
-      computed === null
-        ? ''
-        : {
-            fr: fillMessage(MESSAGE_PARTS.keyHint.fr, { computedKey: pad2(computed) }, 'fr'),
-            ar: fillMessage(MESSAGE_PARTS.keyHint.ar, { computedKey: pad2(computed) }, 'ar'),
-          };
-    add('NAS_NO_CLE', { digits, keyHint }, 'nas');
+    const computed = keyOfBase(digits);
+    // The hint holds a placeholder of its own; it is filled beforehand so the
+    // message's single pass sees plain text.
+    report(at, 'NAS_NO_CLE', { digits, keyHint: computed === null ? '' : keyHintFor(computed) }, 'nas');
   } else {
-    add('NAS_BAD_LENGTH', { nas }, 'nas');
+    report(at, 'NAS_BAD_LENGTH', { nas }, 'nas');
   }
 
   // Names
   const nom = asText(l.nom);
   const prenom = asText(l.prenom);
-  if (trimText(nom) === '') add('NAME_MISSING', { who: MESSAGE_PARTS.nameMissingWho.nom }, 'nom');
-  if (trimText(prenom) === '') add('NAME_MISSING', { who: MESSAGE_PARTS.nameMissingWho.prenom }, 'prenom');
-  if (NON_LATIN_RE.test(foldName(nom))) add('NAME_NON_LATIN', { label: MESSAGE_PARTS.nameLabel.nom }, 'nom');
-  if (NON_LATIN_RE.test(foldName(prenom))) add('NAME_NON_LATIN', { label: MESSAGE_PARTS.nameLabel.prenom }, 'prenom');
+  if (isBlankName(nom)) report(at, 'NAME_MISSING', { who: MESSAGE_PARTS.nameMissingWho.nom }, 'nom');
+  if (isBlankName(prenom)) report(at, 'NAME_MISSING', { who: MESSAGE_PARTS.nameMissingWho.prenom }, 'prenom');
+  if (isNonLatinName(nom)) report(at, 'NAME_NON_LATIN', { label: MESSAGE_PARTS.nameLabel.nom }, 'nom');
+  if (isNonLatinName(prenom)) report(at, 'NAME_NON_LATIN', { label: MESSAGE_PARTS.nameLabel.prenom }, 'prenom');
 
   // Birth
   const birthText = asText(l.dateNaissance);
-  const birth = readDate(birthText);
-  switch (birth.st) {
-    case 'empty':
-      add('NAISSANCE_MISSING', {}, 'dateNaissance');
-      break;
-    case 'format':
-      add('NAISSANCE_FORMAT', { date: birthText }, 'dateNaissance');
-      break;
-    case 'invalid':
-      add('NAISSANCE_INVALID', { date: birthText }, 'dateNaissance');
-      break;
-    case 'partial':
-      add('NAISSANCE_PARTIAL', { date: birthText }, 'dateNaissance');
-      break;
-    case 'ok':
-      break;
+  const birth = readDateCode(birthText);
+  let birthYmd = 0;
+  if (birth === DATE_EMPTY) report(at, 'NAISSANCE_MISSING', {}, 'dateNaissance');
+  else if (birth === DATE_FORMAT) report(at, 'NAISSANCE_FORMAT', { date: birthText }, 'dateNaissance');
+  else {
+    const kind = birth % DATE_KINDS;
+    if (kind === KIND_INVALID) report(at, 'NAISSANCE_INVALID', { date: birthText }, 'dateNaissance');
+    else {
+      if (kind === KIND_PARTIAL) report(at, 'NAISSANCE_PARTIAL', { date: birthText }, 'dateNaissance');
+      birthYmd = ymdOf(birth);
+    }
   }
-  const birthYmd = (birth.st === 'ok' || birth.st === 'partial') && birth.ymd !== 0 ? birth.ymd : 0;
   if (birthYmd !== 0) {
     const birthYear = Math.floor(birthYmd / 10000);
     if (year !== undefined && year !== 0 && (birthYear > year - MIN_AGE || birthYear < year - MAX_AGE)) {
-      add('AGE_IMPLAUSIBLE', { birthYear: String(birthYear) }, 'dateNaissance');
+      report(at, 'AGE_IMPLAUSIBLE', { birthYear: String(birthYear) }, 'dateNaissance');
     }
     if (nasShaped) {
-      const prefix = Number(digits.slice(0, 2));
+      const prefix = digitsAt(digits, 0, 2);
       const birthYear2 = birthYear % 100;
       if (prefix !== birthYear2) {
-        add('NAS_BIRTH_MISMATCH', { digits, prefix: pad2(prefix), birthYear2: pad2(birthYear2) }, 'nas');
+        report(at, 'NAS_BIRTH_MISMATCH', { digits, prefix: pad2(prefix), birthYear2: pad2(birthYear2) }, 'nas');
       }
     }
   }
 
   // Entry and leaving
-  const entree = checkOtherDate(l, 'dateEntree', add);
-  const sortie = checkOtherDate(l, 'dateSortie', add);
-  if (entree.st === 'ok' && sortie.st === 'ok' && sortie.ymd < entree.ymd) {
-    add('DATES_INCOHERENT', {}, 'dateSortie');
+  const entree = checkOtherDate(at, l, 'dateEntree');
+  const sortie = checkOtherDate(at, l, 'dateSortie');
+  if (
+    entree >= 0 &&
+    sortie >= 0 &&
+    entree % DATE_KINDS === KIND_OK &&
+    sortie % DATE_KINDS === KIND_OK &&
+    ymdOf(sortie) < ymdOf(entree)
+  ) {
+    report(at, 'DATES_INCOHERENT', {}, 'dateSortie');
   }
 
   // Quarters
   const snmg = snmgFor(year);
-  const d = [asNumber(l.t1Jours), asNumber(l.t2Jours), asNumber(l.t3Jours), asNumber(l.t4Jours)];
-  const a = [asNumber(l.t1SalaireCent), asNumber(l.t2SalaireCent), asNumber(l.t3SalaireCent), asNumber(l.t4SalaireCent)];
-  let firstActive = -1;
-  for (let q = 0; q < 4; q++) {
-    const D = d[q] ?? 0;
-    const A = a[q] ?? 0;
-    const quarter = QUARTER_LABELS[q] ?? '';
-    const daysField = DURATION_FIELDS[q];
-    const salaryField = SALARY_ISSUE_FIELDS[q];
-    if (D < 0 || D > QUARTER_CAP_MONTHS) {
-      add(
-        'DAYS_INVALID',
-        { quarter, duration: plainDecimal(D), unitWord: UNIT_WORD, cap: String(QUARTER_CAP_MONTHS), unit: UNIT },
-        daysField,
-      );
-    }
-    if (A < 0) add('SALARY_NEGATIVE', { quarter }, salaryField);
-    if (D > 0 && A > 0 && firstActive < 0) firstActive = q;
-    if (A === 0 && D > 0) {
-      add('DAYS_WITHOUT_SALARY', { quarter, duration: plainDecimal(D), unitWord: UNIT_WORD }, salaryField);
-    }
-    if (A > 0 && D === 0) add('SALARY_WITHOUT_DAYS', { quarter }, daysField);
-    if (D > 0 && A > 0 && belowSnmg(A, D, snmg)) {
-      add('SALARY_BELOW_SNMG', { quarter, snmg: snmgText(snmg) }, salaryField);
-    }
-  }
-  const [d1 = 0, d2 = 0, d3 = 0, d4 = 0] = d;
-  const [a1 = 0, a2 = 0, a3 = 0, a4 = 0] = a;
-  if (d1 + d2 + d3 + d4 === 0 && a1 + a2 + a3 + a4 === 0) add('SALARY_ZERO', {});
+  const d1 = asNumber(l.t1Jours);
+  const d2 = asNumber(l.t2Jours);
+  const d3 = asNumber(l.t3Jours);
+  const d4 = asNumber(l.t4Jours);
+  const a1 = asNumber(l.t1SalaireCent);
+  const a2 = asNumber(l.t2SalaireCent);
+  const a3 = asNumber(l.t3SalaireCent);
+  const a4 = asNumber(l.t4SalaireCent);
+  checkQuarter(at, 0, d1, a1, snmg);
+  checkQuarter(at, 1, d2, a2, snmg);
+  checkQuarter(at, 2, d3, a3, snmg);
+  checkQuarter(at, 3, d4, a4, snmg);
+  if (d1 + d2 + d3 + d4 === 0 && a1 + a2 + a3 + a4 === 0) report(at, 'SALARY_ZERO', {});
 
-  for (let q = firstActive >= 0 ? firstActive + 1 : 1; q < 4; q++) {
-    const filled = (d[q] ?? 0) > 0 || (a[q] ?? 0) > 0;
-    const previousEmpty = d[q - 1] === 0 && a[q - 1] === 0;
-    if (filled && previousEmpty) {
-      add('PERIOD_GAP', { quarter: QUARTER_LABELS[q] ?? '' }, DURATION_FIELDS[q]);
-      break;
-    }
-  }
-  return issues ?? NO_ISSUES;
+  const firstActive = d1 > 0 && a1 > 0 ? 0 : d2 > 0 && a2 > 0 ? 1 : d3 > 0 && a3 > 0 ? 2 : d4 > 0 && a4 > 0 ? 3 : -1;
+  const gap = firstGap(firstActive >= 0 ? firstActive + 1 : 1, d1, a1, d2, a2, d3, a3, d4, a4);
+  if (gap > 0) report(at, 'PERIOD_GAP', { quarter: QUARTER_LABELS[gap] ?? '' }, DURATION_FIELDS[gap]);
 }
 
-// The page runs every rule again whenever a choice changes, while most lines
-// stay the same. The issues of each line of the last run are kept with a copy
-// of every field the rules read, filed under the line's NAS text, and reused
-// for a line of the next run (same year) whose fields are all equal; only its
-// position is stamped anew. Only the last run is kept, so memory stays that of
-// one issue list, and a line changed in place is never mistaken for its old self.
-const MEMO_FIELDS = [
-  'nas',
-  'nom',
-  'prenom',
-  'dateNaissance',
-  'dateEntree',
-  'dateSortie',
-  ...DURATION_FIELDS,
-  ...SALARY_FIELDS,
-] as const;
-type MemoFields = Pick<LooseLine, (typeof MEMO_FIELDS)[number]>;
-
-interface LineMemo {
-  fields: MemoFields;
-  lineIndex: number;
-  rowHint: number;
-  issues: readonly ValidationIssue[];
-}
-/** One line per NAS text nearly always; a list only when several lines share it. */
-type MemoSlot = LineMemo | LineMemo[];
-let memoYear: unknown;
-let memo = new Map<string, MemoSlot>();
-// Lines sharing one NAS text (all empty, in a payroll without numbers) are
-// kept only this many times, so looking them up never grows with the payroll.
-const MEMO_PER_NAS = 8;
-
-function snapshot(l: LooseLine): MemoFields {
-  return {
-    nas: l.nas,
-    nom: l.nom,
-    prenom: l.prenom,
-    dateNaissance: l.dateNaissance,
-    dateEntree: l.dateEntree,
-    dateSortie: l.dateSortie,
-    t1Jours: l.t1Jours,
-    t2Jours: l.t2Jours,
-    t3Jours: l.t3Jours,
-    t4Jours: l.t4Jours,
-    t1SalaireCent: l.t1SalaireCent,
-    t2SalaireCent: l.t2SalaireCent,
-    t3SalaireCent: l.t3SalaireCent,
-    t4SalaireCent: l.t4SalaireCent,
-  };
-}
-
-/** Equal for the rules: the same primitive in every field (NaN equals NaN; objects never match). */
-function sameFields(kept: MemoFields, l: LooseLine): boolean {
-  for (const f of MEMO_FIELDS) {
-    const v = l[f];
-    if (v !== null && typeof v === 'object') return false;
-    if (!Object.is(kept[f], v)) return false;
-  }
-  return true;
-}
-
-function findKept(slot: MemoSlot | undefined, l: LooseLine): LineMemo | undefined {
-  if (slot === undefined) return undefined;
-  if (!Array.isArray(slot)) return sameFields(slot.fields, l) ? slot : undefined;
-  for (const entry of slot) if (sameFields(entry.fields, l)) return entry;
-  return undefined;
-}
-
-function keep(memoNext: Map<string, MemoSlot>, key: string, entry: LineMemo): void {
-  const slot = memoNext.get(key);
-  if (slot === undefined) memoNext.set(key, entry);
-  else if (!Array.isArray(slot)) memoNext.set(key, [slot, entry]);
-  else if (slot.length < MEMO_PER_NAS) slot.push(entry);
-}
-
-function restamp(issues: readonly ValidationIssue[], lineIndex: number, rowHint: number): readonly ValidationIssue[] {
-  if (issues.length === 0) return NO_ISSUES;
-  return issues.map(({ severity, code, message, messageAr, field }) =>
-    field === undefined
-      ? { severity, code, message, messageAr, lineIndex, rowHint }
-      : { severity, code, message, messageAr, field, lineIndex, rowHint },
-  );
+/** The first quarter from `from` on that is filled after an empty one, or -1. */
+function firstGap(
+  from: number,
+  d1: number,
+  a1: number,
+  d2: number,
+  a2: number,
+  d3: number,
+  a3: number,
+  d4: number,
+  a4: number,
+): number {
+  if (from <= 1 && (d2 > 0 || a2 > 0) && d1 === 0 && a1 === 0) return 1;
+  if (from <= 2 && (d3 > 0 || a3 > 0) && d2 === 0 && a2 === 0) return 2;
+  if (from <= 3 && (d4 > 0 || a4 > 0) && d3 === 0 && a3 === 0) return 3;
+  return -1;
 }
 
 /**
@@ -462,8 +501,6 @@ function restamp(issues: readonly ValidationIssue[], lineIndex: number, rowHint:
  * a NAS_DUPLICATE warning when its ten-digit base was used by an earlier line
  * (named by lineIndex + 1, as is the line itself), then the line's own issues.
  * Bases shorter than ten digits take no part.
- *
- * The issues returned are shared with later runs and must not be changed.
  *
  * @param now the moment whose local year bounds the declaration year; the clock by default.
  * @example validateLines(lines, 1999) // ANNEE_INVALID first, then the line issues
@@ -475,45 +512,7 @@ export function validateLines(
 ): ValidationIssue[] {
   const issues = checkDeclarationYear(annee, now);
   if (!Array.isArray(lines)) return issues;
-  const previous = Object.is(memoYear, annee) ? memo : new Map<string, MemoSlot>();
-  const next = new Map<string, MemoSlot>();
-  const firstByBase = new Map<string, number>();
-  for (const line of lines) {
-    const l = lineOf(line);
-    const lineIndex = asNumber(l.lineIndex);
-    const rowHint = asNumber(l.empIndex) + 1;
-    const base = onlyDigits(asText(l.nas)).slice(0, NAS_BASE_DIGITS);
-    if (base.length === NAS_BASE_DIGITS) {
-      const first = firstByBase.get(base);
-      if (first === undefined) {
-        firstByBase.set(base, lineIndex);
-      } else {
-        issues.push(
-          makeLineIssue(
-            'NAS_DUPLICATE',
-            { base, firstLine: String(first + 1), line: String(lineIndex + 1) },
-            'nas',
-            lineIndex,
-            rowHint,
-          ),
-        );
-      }
-    }
-
-    const nasKey = typeof l.nas === 'string' ? l.nas : undefined;
-    let own: readonly ValidationIssue[];
-    if (nasKey === undefined) {
-      own = checkLine(line, annee);
-    } else {
-      const kept = findKept(next.get(nasKey), l) ?? findKept(previous.get(nasKey), l);
-      if (kept === undefined) own = checkLine(line, annee);
-      else if (kept.lineIndex === lineIndex && kept.rowHint === rowHint) own = kept.issues;
-      else own = restamp(kept.issues, lineIndex, rowHint);
-      keep(next, nasKey, { fields: kept?.fields ?? snapshot(l), lineIndex, rowHint, issues: own });
-    }
-    for (const issue of own) issues.push(issue);
-  }
-  memo = next;
-  memoYear = annee;
+  const firstByBase = new Map<number, number>();
+  for (const line of lines) checkLine(line, annee, issues, firstByBase);
   return issues;
 }
