@@ -6,12 +6,16 @@ export const UNIT_MONTHS = 'M';
 
 const hasOwn = Object.prototype.hasOwnProperty;
 
-/** A quarter's field of a scanned year; a missing year, element or field counts as 0. */
-function quarterField(yearEntry: unknown, q: number, key: 'months' | 'centimes'): number {
-  if (!Array.isArray(yearEntry)) return 0;
-  const element: unknown = yearEntry[q];
-  if (element === null || typeof element !== 'object') return 0;
-  return asNumber((element as Record<string, unknown>)[key]);
+/** A quarter of a scanned year as the record it should be, or undefined when it is not one. */
+function quarterAt(quarters: readonly unknown[] | undefined, q: number): Record<string, unknown> | undefined {
+  if (quarters === undefined) return undefined;
+  const element: unknown = quarters[q];
+  return element !== null && typeof element === 'object' ? (element as Record<string, unknown>) : undefined;
+}
+
+/** A quarter's duration; a missing year, quarter or field counts as 0. */
+function quarterMonths(quarter: Record<string, unknown> | undefined): number {
+  return quarter === undefined ? 0 : asNumber(quarter['months']);
 }
 
 /**
@@ -19,8 +23,8 @@ function quarterField(yearEntry: unknown, q: number, key: 'months' | 'centimes')
  * integer, halves towards positive infinity, which is what Math.round does.
  * Adding 0 turns the -0 that Math.round gives for -0.5 into a plain 0.
  */
-function quarterCentimes(yearEntry: unknown, q: number): number {
-  return Math.round(quarterField(yearEntry, q, 'centimes')) + 0;
+function quarterCentimes(quarter: Record<string, unknown> | undefined): number {
+  return quarter === undefined ? 0 : Math.round(asNumber(quarter['centimes'])) + 0;
 }
 
 /**
@@ -65,10 +69,15 @@ export function deriveDeclarationLines(
       years !== null && typeof years === 'object' && hasOwn.call(years, yearKey)
         ? (years as Record<string, unknown>)[yearKey]
         : undefined;
-    const a1 = quarterCentimes(entry, 0);
-    const a2 = quarterCentimes(entry, 1);
-    const a3 = quarterCentimes(entry, 2);
-    const a4 = quarterCentimes(entry, 3);
+    const quarters: readonly unknown[] | undefined = Array.isArray(entry) ? entry : undefined;
+    const q1 = quarterAt(quarters, 0);
+    const q2 = quarterAt(quarters, 1);
+    const q3 = quarterAt(quarters, 2);
+    const q4 = quarterAt(quarters, 3);
+    const a1 = quarterCentimes(q1);
+    const a2 = quarterCentimes(q2);
+    const a3 = quarterCentimes(q3);
+    const a4 = quarterCentimes(q4);
     if (!(a1 > 0 || a2 > 0 || a3 > 0 || a4 > 0)) continue;
 
     const override = nasOverrides.get(matricule);
@@ -79,10 +88,10 @@ export function deriveDeclarationLines(
       nom: asText(emp['nom']),
       prenom: asText(emp['prenom']),
       unite: UNIT_MONTHS,
-      t1Jours: quarterField(entry, 0, 'months'),
-      t2Jours: quarterField(entry, 1, 'months'),
-      t3Jours: quarterField(entry, 2, 'months'),
-      t4Jours: quarterField(entry, 3, 'months'),
+      t1Jours: quarterMonths(q1),
+      t2Jours: quarterMonths(q2),
+      t3Jours: quarterMonths(q3),
+      t4Jours: quarterMonths(q4),
       t1SalaireCent: a1,
       t2SalaireCent: a2,
       t3SalaireCent: a3,

@@ -309,8 +309,18 @@ const SHARED_CODES: ReadonlySet<IssueCode> = new Set<IssueCode>([
   'SALARY_ZERO',
   'PERIOD_GAP',
 ]);
-const SHARED_MESSAGES = new Map<string, Bilingual>();
 const SHARED_LIMIT = 4096;
+
+/**
+ * The shared texts of one code, filed by each placeholder's value in turn;
+ * the values are looked up as they are, so no key text is built per issue.
+ */
+interface SharedNode {
+  next?: Map<Param | undefined, SharedNode>;
+  both?: Bilingual;
+}
+let sharedRoots = new Map<IssueCode, SharedNode>();
+let sharedCount = 0;
 
 interface CompiledMessage {
   fr: CompiledTemplate;
@@ -342,16 +352,30 @@ function messagesOf(code: IssueCode, params: Params): Bilingual {
   const c = COMPILED_MESSAGES.get(code);
   if (c === undefined) return { fr: code, ar: code };
   if (!SHARED_CODES.has(code)) return { fr: fillCompiled(c.fr, params, 'fr'), ar: fillCompiled(c.ar, params, 'ar') };
-  let key: string = code;
+  if (sharedCount >= SHARED_LIMIT) {
+    sharedRoots = new Map();
+    sharedCount = 0;
+  }
+  let node: SharedNode | undefined = sharedRoots.get(code);
+  if (node === undefined) {
+    node = {};
+    sharedRoots.set(code, node);
+  }
   for (const name of c.names) {
     const value = Object.prototype.hasOwnProperty.call(params, name) ? params[name] : undefined;
-    key += value === undefined ? '\u0000' : typeof value === 'string' ? `\u0001${value}` : `\u0001${value.fr}\u0002${value.ar}`;
+    const next: Map<Param | undefined, SharedNode> = (node.next ??= new Map());
+    let child: SharedNode | undefined = next.get(value);
+    if (child === undefined) {
+      child = {};
+      next.set(value, child);
+    }
+    node = child;
   }
-  let both = SHARED_MESSAGES.get(key);
+  let both = node.both;
   if (both === undefined) {
     both = { fr: fillCompiled(c.fr, params, 'fr'), ar: fillCompiled(c.ar, params, 'ar') };
-    if (SHARED_MESSAGES.size >= SHARED_LIMIT) SHARED_MESSAGES.clear();
-    SHARED_MESSAGES.set(key, both);
+    node.both = both;
+    sharedCount++;
   }
   return both;
 }

@@ -292,9 +292,25 @@ function isBlankName(name: string): boolean {
 function isNonLatinName(name: string): boolean {
   for (let i = 0; i < name.length; i++) {
     const c = name.charCodeAt(i);
-    if (c < 0x20 || c > 0x7e) return NON_LATIN_RE.test(foldName(name));
+    if (c < 0x20 || c > 0x7e) return foldedNonLatin(name);
   }
   return false;
+}
+
+// Names repeat across a payroll (family names, common first names), and
+// folding one means a Unicode normalisation: the verdict is kept per name,
+// bounded by clearing.
+const NON_LATIN_KNOWN = new Map<string, boolean>();
+const NON_LATIN_LIMIT = 4096;
+
+function foldedNonLatin(name: string): boolean {
+  let known = NON_LATIN_KNOWN.get(name);
+  if (known === undefined) {
+    known = NON_LATIN_RE.test(foldName(name));
+    if (NON_LATIN_KNOWN.size >= NON_LATIN_LIMIT) NON_LATIN_KNOWN.clear();
+    NON_LATIN_KNOWN.set(name, known);
+  }
+  return known;
 }
 
 // A base has 100 possible keys; their hints are filled once each.
