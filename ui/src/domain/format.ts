@@ -10,7 +10,9 @@ const NEITHER_DIGIT_NOR_BLANK_RE = new RegExp(`[^0-9${BLANK_CLASS}]`);
 
 /** Removes the declaration's blanks (ASCII and Unicode spaces, line separators, BOM) at both ends. */
 export function trimText(text: string): string {
-  // Most texts start and end on a visible ASCII character: nothing to remove.
+  // Most texts start and end on a visible ASCII character, or are empty
+  // (absent dates): nothing to remove.
+  if (text === '') return text;
   const first = text.charCodeAt(0);
   const last = text.charCodeAt(text.length - 1);
   if (first > 0x20 && first < 0x7f && last > 0x20 && last < 0x7f) return text;
