@@ -327,13 +327,15 @@ interface CompiledMessage {
   ar: CompiledTemplate;
   /** Every placeholder of either language, once: what makes two fillings equal. */
   names: string[];
+  /** Whether the code is one of SHARED_CODES. */
+  shared: boolean;
 }
 
 const COMPILED_MESSAGES = new Map<IssueCode, CompiledMessage>(
   (Object.keys(MESSAGES) as IssueCode[]).map((code) => {
     const fr = compiled(MESSAGES[code].fr);
     const ar = compiled(MESSAGES[code].ar);
-    return [code, { fr, ar, names: [...new Set([...fr.names, ...ar.names])] }];
+    return [code, { fr, ar, names: [...new Set([...fr.names, ...ar.names])], shared: SHARED_CODES.has(code) }];
   }),
 );
 
@@ -351,7 +353,7 @@ function fillCompiled({ texts, names }: CompiledTemplate, params: Params, lang: 
 function messagesOf(code: IssueCode, params: Params): Bilingual {
   const c = COMPILED_MESSAGES.get(code);
   if (c === undefined) return { fr: code, ar: code };
-  if (!SHARED_CODES.has(code)) return { fr: fillCompiled(c.fr, params, 'fr'), ar: fillCompiled(c.ar, params, 'ar') };
+  if (!c.shared) return { fr: fillCompiled(c.fr, params, 'fr'), ar: fillCompiled(c.ar, params, 'ar') };
   if (sharedCount >= SHARED_LIMIT) {
     sharedRoots = new Map();
     sharedCount = 0;
