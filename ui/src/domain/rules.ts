@@ -368,9 +368,9 @@ function checkQuarter(at: LineTarget, q: number, D: number, A: number, snmg: num
 /**
  * Appends the issues of one line to `out`. With `firstByBase`, a NAS_DUPLICATE
  * for a ten-digit base seen on an earlier line comes first; the map files each
- * base, read as a number, under the lineIndex of its first line.
+ * base under the lineIndex of its first line.
  */
-function checkLine(line: unknown, annee: unknown, out: ValidationIssue[], firstByBase: Map<number, number> | undefined): void {
+function checkLine(line: unknown, annee: unknown, out: ValidationIssue[], firstByBase: Map<string, number> | undefined): void {
   const l = lineOf(line);
   const year = yearOf(annee);
   const at: LineTarget = { out, lineIndex: asNumber(l.lineIndex), rowHint: asNumber(l.empIndex) + 1 };
@@ -380,17 +380,12 @@ function checkLine(line: unknown, annee: unknown, out: ValidationIssue[], firstB
   const plain = isAsciiDigits(nas);
   const digits = plain ? nas : onlyDigits(nas);
   if (firstByBase !== undefined && digits.length >= NAS_BASE_DIGITS) {
-    const base = digitsAt(digits, 0, NAS_BASE_DIGITS);
+    const base = digits.length === NAS_BASE_DIGITS ? digits : digits.slice(0, NAS_BASE_DIGITS);
     const first = firstByBase.get(base);
     if (first === undefined) {
       firstByBase.set(base, at.lineIndex);
     } else {
-      report(
-        at,
-        'NAS_DUPLICATE',
-        { base: digits.slice(0, NAS_BASE_DIGITS), firstLine: String(first + 1), line: String(at.lineIndex + 1) },
-        'nas',
-      );
+      report(at, 'NAS_DUPLICATE', { base, firstLine: String(first + 1), line: String(at.lineIndex + 1) }, 'nas');
     }
   }
   const nasShaped = digits.length === NAS_BASE_DIGITS || digits.length === NAS_FULL_DIGITS;
@@ -528,7 +523,7 @@ export function validateLines(
 ): ValidationIssue[] {
   const issues = checkDeclarationYear(annee, now);
   if (!Array.isArray(lines)) return issues;
-  const firstByBase = new Map<number, number>();
+  const firstByBase = new Map<string, number>();
   for (const line of lines) checkLine(line, annee, issues, firstByBase);
   return issues;
 }
