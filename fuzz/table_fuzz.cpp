@@ -30,8 +30,9 @@ void read_values(dbf::DbfRecord const& record) {
         (void)dbf::field_number(record, name);
         (void)dbf::field_flag(record, name);
         // A Number must read back from its own text, as the scan relies on.
+        // (Not through field_text: with two fields of one name it finds the first.)
         if (auto const* number = std::get_if<dbf::Number>(&value); number && std::isfinite(number->value)) {
-            auto const back = dbf::parse_decimal(text);
+            auto const back = dbf::parse_decimal(dbf::format_number(number->value));
             if (!back || *back != number->value) std::abort();
         }
     }
