@@ -366,11 +366,33 @@ function checkQuarter(at: LineTarget, q: number, D: number, A: number, snmg: num
 }
 
 /**
+ * The lineIndex of the first line of each ten-digit base, filed by the base's
+ * first two digits and then by its eight others. Both parts are small
+ * integers, the keys a Map handles fastest; the whole base as a number or a
+ * text made this the costliest step of the rules.
+ */
+type BaseIndex = (Map<number, number> | undefined)[];
+
+/** The lineIndex filed for the base that starts `digits`; when there is none, files `lineIndex` and gives undefined. */
+function firstLineOf(index: BaseIndex, digits: string, lineIndex: number): number | undefined {
+  const prefix = digitsAt(digits, 0, 2);
+  const rest = digitsAt(digits, 2, NAS_BASE_DIGITS - 2);
+  let byRest = index[prefix];
+  if (byRest === undefined) {
+    byRest = new Map();
+    index[prefix] = byRest;
+  }
+  const first = byRest.get(rest);
+  if (first === undefined) byRest.set(rest, lineIndex);
+  return first;
+}
+
+/**
  * Appends the issues of one line to `out`. With `firstByBase`, a NAS_DUPLICATE
  * for a ten-digit base seen on an earlier line comes first; the map files each
  * base under the lineIndex of its first line.
  */
-function checkLine(line: unknown, annee: unknown, out: ValidationIssue[], firstByBase: Map<string, number> | undefined): void {
+function checkLine(line: unknown, annee: unknown, out: ValidationIssue[], firstByBase: BaseIndex | undefined): void {
   const l = lineOf(line);
   const year = yearOf(annee);
   const at: LineTarget = { out, lineIndex: asNumber(l.lineIndex), rowHint: asNumber(l.empIndex) + 1 };
@@ -380,11 +402,9 @@ function checkLine(line: unknown, annee: unknown, out: ValidationIssue[], firstB
   const plain = isAsciiDigits(nas);
   const digits = plain ? nas : onlyDigits(nas);
   if (firstByBase !== undefined && digits.length >= NAS_BASE_DIGITS) {
-    const base = digits.length === NAS_BASE_DIGITS ? digits : digits.slice(0, NAS_BASE_DIGITS);
-    const first = firstByBase.get(base);
-    if (first === undefined) {
-      firstByBase.set(base, at.lineIndex);
-    } else {
+    const first = firstLineOf(firstByBase, digits, at.lineIndex);
+    if (first !== undefined) {
+      const base = digits.slice(0, NAS_BASE_DIGITS);
       report(at, 'NAS_DUPLICATE', { base, firstLine: String(first + 1), line: String(at.lineIndex + 1) }, 'nas');
     }
   }
@@ -523,7 +543,7 @@ export function validateLines(
 ): ValidationIssue[] {
   const issues = checkDeclarationYear(annee, now);
   if (!Array.isArray(lines)) return issues;
-  const firstByBase = new Map<string, number>();
+  const firstByBase: BaseIndex = [];
   for (const line of lines) checkLine(line, annee, issues, firstByBase);
   return issues;
 }
