@@ -138,7 +138,7 @@ for (const noisy of [false, true]) {
   const issues = validateLines(lines, ANNEE);
   const label = noisy ? 'noisy' : 'typical';
   console.log(`${label}: ${EMPLOYEES} employees, ${lines.length} lines, ${issues.length} issues in ${ANNEE}`);
-  // Every run on another year: nothing of the previous run can be reused.
+  // Every run on another year, so that every line is checked against new bounds.
   measure(`${label}: derive + all rules, year changed`, (i) => recompute(scan, i % 2 ? ANNEE : ANNEE - 1, excluded));
   // The first employee excluded and back: every later line moves.
   measure(`${label}: derive + all rules, first row toggled`, (i) => recompute(scan, ANNEE, i % 2 ? excludedTop : excluded));
