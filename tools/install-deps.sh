@@ -24,7 +24,7 @@ if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
   if [ "$(id -u)" -ne 0 ]; then sudo=sudo; else sudo=; fi
   $sudo apt-get update -o DPkg::Lock::Timeout=600
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends \
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y \
     -o DPkg::Lock::Timeout=600 "${missing[@]}"
 fi
 
