@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
-bash tools/build.sh -DQUARTALO_BUILD_SHELL=ON
+bash tools/build.sh
 exec build/quartalo
