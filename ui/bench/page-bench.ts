@@ -1,8 +1,9 @@
 // Time from a keystroke to the updated screen, with 5,000 employees loaded:
 // in the table's search field and in an employer field. Prints medians.
 // Run with: npm run bench:page
-import { chromium, type Page } from 'playwright-core';
+import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, it } from 'vitest';
+import { launchChromium } from '../tests/support/browser';
 import { addFakeBridge } from '../tests/support/fake-bridge';
 import { serveDist, type DistServer } from '../tests/support/server';
 import { largeScan } from './page-data';
@@ -11,27 +12,12 @@ const EMPLOYEES = 5000;
 const SAMPLES = 200;
 
 let server: DistServer;
-let browser: Awaited<ReturnType<typeof chromium.launch>>;
+let browser: Browser;
 
 beforeAll(async () => {
   server = await serveDist();
-  browser = await chromium.launch({
-    executablePath: process.env['QUARTALO_CHROMIUM'] ?? '/usr/bin/chromium',
-    headless: true,
-    args: [
-      '--headless',
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      // Frames are drawn as soon as they are ready, so a sample is not rounded up to the next vsync.
-      '--disable-gpu-vsync',
-      '--disable-frame-rate-limit',
-    ],
-  });
+  // Frames are drawn as soon as they are ready, so a sample is not rounded up to the next vsync.
+  browser = await launchChromium(['--disable-gpu-vsync', '--disable-frame-rate-limit']);
 });
 
 afterAll(async () => {

@@ -3,7 +3,7 @@ import { chromium, type Browser } from 'playwright-core';
 const CHROMIUM = process.env['QUARTALO_CHROMIUM'] ?? '/usr/bin/chromium';
 
 /** Debian's Chromium, headless, with everything that would reach the network switched off. */
-export function launchChromium(): Promise<Browser> {
+export function launchChromium(extraArgs: readonly string[] = []): Promise<Browser> {
   return chromium.launch({
     executablePath: CHROMIUM,
     headless: true,
@@ -16,6 +16,7 @@ export function launchChromium(): Promise<Browser> {
       '--disable-background-networking',
       '--disable-component-update',
       '--disable-sync',
+      ...extraArgs,
     ],
   });
 }
