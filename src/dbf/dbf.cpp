@@ -1,13 +1,11 @@
 #include "dbf/dbf.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
 
-#include "dbf/file.h"
+#include "base/file.h"
 #include "dbf/memo.h"
 #include "dbf/table_impl.h"
 #include "dbf/text_detail.h"
@@ -27,6 +25,8 @@ constexpr std::size_t smallest_header_length = header_size + 1;
 constexpr char deleted_flag = '*';
 // Records are read in pieces of this size, or of one record if larger.
 constexpr std::size_t read_ahead_size = 256 * 1024;
+/// Text given for a fixed-size read that meets the end of the file.
+constexpr std::string_view end_of_file_text = "unexpected end of file";
 
 std::uint16_t read_u16le(std::string_view bytes, std::size_t offset) {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[offset]) |
@@ -49,9 +49,9 @@ FieldKind kind_of(char type) {
     }
 }
 
-std::string failure_text(std::string_view prefix, detail::ReadOutcome const& got) {
+std::string failure_text(std::string_view prefix, base::IoOutcome const& got) {
     std::string text(prefix);
-    text += got.error != 0 ? detail::error_text(got.error) : std::string(detail::end_of_file_text);
+    text += got.error != 0 ? base::error_text(got.error) : std::string(end_of_file_text);
     return text;
 }
 
@@ -182,13 +182,13 @@ Result<DbfTable> open_table(std::string_view path) {
     auto table = std::make_unique<DbfTableImpl>();
     std::string const path_text(path);
     int open_error = 0;
-    table->m_file = detail::open_read_only(path_text, open_error);
+    table->m_file = base::open_for_reading(path_text, open_error);
     if (!table->m_file.is_open())
-        return fail("Cannot open " + path_text + ": " + detail::error_text(open_error));
-    int const fd = table->m_file.fd();
+        return fail("Cannot open " + path_text + ": " + base::error_text(open_error));
+    base::FileHandle const& file = table->m_file;
 
     char header[header_size];
-    detail::ReadOutcome got = detail::read_full(fd, header);
+    base::IoOutcome got = base::read_full(file, header);
     if (got.count < header_size) return fail(failure_text("Cannot read header: ", got));
     std::uint16_t const header_length = read_u16le({header, header_size}, header_length_offset);
     table->m_record_length = read_u16le({header, header_size}, record_length_offset);
@@ -200,7 +200,7 @@ Result<DbfTable> open_table(std::string_view path) {
         std::size_t const count = (header_length - smallest_header_length) / descriptor_size;
         // One read covers the descriptors and the terminator; at most 64 KiB.
         std::string descriptors(count * descriptor_size + 1, '\0');
-        got = detail::read_full(fd, descriptors);
+        got = base::read_full(file, descriptors);
         if (got.count < count * descriptor_size)
             return fail(failure_text("Cannot read field descriptor: ", got));
         if (got.count < descriptors.size()) return fail(failure_text("Cannot read header terminator: ", got));
@@ -230,7 +230,8 @@ Result<DbfTable> open_table(std::string_view path) {
         table->m_memo = std::move(memo).value();
     }
 
-    if (::lseek(fd, header_length, SEEK_SET) < 0) return fail(detail::error_text(errno));
+    if (base::OsError const error = base::seek_to(file, header_length); error != 0)
+        return fail(base::error_text(error));
     return DbfTable(std::move(table));
 }
 
@@ -254,10 +255,10 @@ Result<std::optional<DbfRecord>> next_record(DbfTable& table) {
             t.m_buffer_end = left;
             if (!t.m_file_exhausted) {
                 std::size_t const wanted = t.m_buffer_capacity - left;
-                detail::ReadOutcome const got =
-                    detail::read_full(t.m_file.fd(), {t.m_buffer.get() + left, wanted});
+                base::IoOutcome const got =
+                    base::read_full(t.m_file, {t.m_buffer.get() + left, wanted});
                 t.m_buffer_end += got.count;
-                if (got.error != 0) return fail("Cannot read record: " + detail::error_text(got.error));
+                if (got.error != 0) return fail("Cannot read record: " + base::error_text(got.error));
                 if (got.count < wanted) t.m_file_exhausted = true;
             }
             // Data that ends inside a record (a cut file, or the 0x1A that

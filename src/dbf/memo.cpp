@@ -47,7 +47,7 @@ std::optional<std::filesystem::path> find_ignoring_case(std::filesystem::path co
 
 }  // namespace
 
-MemoFile::MemoFile(detail::FileHandle file, std::string path)
+MemoFile::MemoFile(base::FileHandle file, std::string path)
     : m_file(std::move(file)), m_path(std::move(path)), m_read_size(smallest_read) {}
 
 MemoFile::MemoFile(MemoFile&&) noexcept = default;
@@ -59,7 +59,7 @@ bool MemoFile::load_window(std::uint64_t offset, std::size_t size, int& error) {
         m_window = std::make_unique_for_overwrite<char[]>(size);
         m_window_capacity = size;
     }
-    detail::ReadOutcome const got = detail::pread_full(m_file.fd(), {m_window.get(), size}, offset);
+    base::IoOutcome const got = base::pread_full(m_file, {m_window.get(), size}, offset);
     if (got.error != 0) {
         m_window_valid = false;
         error = got.error;
@@ -118,8 +118,8 @@ Result<std::string_view> MemoFile::read_text_bytes(std::uint64_t block) {
             // These are the failures of positioning the file, not of reading it.
             if (error == ESPIPE || error == EINVAL || error == EOVERFLOW)
                 return fail("Cannot seek to memo block " + std::to_string(block) + ": " +
-                            detail::error_text(error));
-            return fail("Cannot read memo block: " + detail::error_text(error));
+                            base::error_text(error));
+            return fail("Cannot read memo block: " + base::error_text(error));
         }
         loaded_here = true;
     }
@@ -143,9 +143,9 @@ Result<std::optional<MemoFile>> find_memo_file(std::string_view table_path) {
         }
     }
     int error = 0;
-    detail::FileHandle file = detail::open_read_only(chosen.string(), error);
+    base::FileHandle file = base::open_for_reading(chosen.string(), error);
     if (!file.is_open())
-        return fail("Cannot open memo file " + chosen.string() + ": " + detail::error_text(error));
+        return fail("Cannot open memo file " + chosen.string() + ": " + base::error_text(error));
     return std::optional<MemoFile>(std::in_place, std::move(file), chosen.string());
 }
 

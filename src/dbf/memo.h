@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "base/result.h"
-#include "dbf/file.h"
+#include "base/file.h"
 
 namespace quartalo::dbf {
 
@@ -25,7 +25,7 @@ public:
     /// The most bytes taken from the start of a block, its two leading bytes included.
     static constexpr std::size_t max_memo_read = 65536;
 
-    MemoFile(detail::FileHandle file, std::string path);
+    MemoFile(base::FileHandle file, std::string path);
     MemoFile(MemoFile&&) noexcept;
     MemoFile& operator=(MemoFile&&) noexcept;
     MemoFile(MemoFile const&) = delete;
@@ -42,7 +42,7 @@ public:
 private:
     bool load_window(std::uint64_t offset, std::size_t size, int& error);
 
-    detail::FileHandle m_file;
+    base::FileHandle m_file;
     std::string m_path;
     // Memos are read through a window over the file rather than one read per
     // memo; a pay table's memos lie one after another, so one read serves many.

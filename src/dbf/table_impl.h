@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dbf/dbf.h"
-#include "dbf/file.h"
+#include "base/file.h"
 #include "dbf/memo.h"
 
 namespace quartalo::dbf {
@@ -29,7 +29,7 @@ struct FieldLayout {
 /// What an open table holds: its files, its layout and its read-ahead.
 class DbfTableImpl {
 public:
-    detail::FileHandle m_file;
+    base::FileHandle m_file;
     std::vector<DbfField> m_fields;
     std::vector<FieldLayout> m_layout;
     std::uint16_t m_record_length = 0;
