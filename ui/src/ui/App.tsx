@@ -3,6 +3,7 @@ import { FolderStep } from './FolderStep';
 import { Footer, Header } from './Header';
 import { ReviewStep } from './ReviewStep';
 import { useModels } from './context';
+import { useFocusRequest } from './focus';
 
 function Banner() {
   const text = useModels().wf.banner.value;
@@ -14,8 +15,12 @@ function Banner() {
   );
 }
 
+const HEADING_ONLY = ['heading'] as const;
+
 function CurrentStep() {
   const screen = useModels().wf.screen.value;
+  // A new step announces itself: its heading takes the focus.
+  useFocusRequest(HEADING_ONLY, () => document.querySelector<HTMLElement>('.step-heading')?.focus());
   if (screen === 1) return <ReviewStep />;
   if (screen === 2) return <ExportStep />;
   return <FolderStep />;
