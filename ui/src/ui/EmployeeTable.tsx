@@ -434,7 +434,8 @@ export function EmployeeTable() {
   const last = Math.min(rows.length, Math.ceil((viewTop + boxHeight) / ROW_HEIGHT) + OVERSCAN);
   const total = topOf(rows.length);
 
-  useEffect(() => {
+  // Before the next key press can arrive, so that held arrow keys move row by row.
+  useLayoutEffect(() => {
     const want = pendingFocus.current;
     if (!want) return;
     pendingFocus.current = null;

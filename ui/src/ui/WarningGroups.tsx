@@ -1,5 +1,5 @@
 import { memo } from 'preact/compat';
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { EmployeeRecord, IssueGroup, Lang, ValidationIssue } from '../domain';
 import { groupTitle, issueMessage } from '../domain';
 import { employeeOf, employeeTag } from '../app/review';
@@ -67,7 +67,7 @@ function GroupItems({ group }: { group: IssueGroup }) {
   const first = Math.max(0, Math.floor(scrollTop / ITEM_HEIGHT) - OVERSCAN);
   const last = Math.min(count, Math.ceil((scrollTop + LIST_HEIGHT) / ITEM_HEIGHT) + OVERSCAN);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (pendingFocus.current === null) return;
     box.current?.querySelector<HTMLElement>(`[data-at="${pendingFocus.current}"]`)?.focus();
     pendingFocus.current = null;
