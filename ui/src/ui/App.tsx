@@ -17,10 +17,28 @@ function Banner() {
 
 const HEADING_ONLY = ['heading'] as const;
 
+/**
+ * Puts the focus on the step's heading. After a native dialog the window gets
+ * its focus back only later, and the web view then leaves it on the body: the
+ * heading takes it again then, unless the user already went elsewhere.
+ */
+function focusHeading() {
+  const heading = document.querySelector<HTMLElement>('.step-heading');
+  heading?.focus();
+  if (document.hasFocus()) return;
+  window.addEventListener(
+    'focus',
+    () => {
+      if (document.activeElement === document.body || document.activeElement === null) heading?.focus();
+    },
+    { once: true },
+  );
+}
+
 function CurrentStep() {
   const screen = useModels().wf.screen.value;
   // A new step announces itself: its heading takes the focus.
-  useFocusRequest(HEADING_ONLY, () => document.querySelector<HTMLElement>('.step-heading')?.focus());
+  useFocusRequest(HEADING_ONLY, focusHeading);
   if (screen === 1) return <ReviewStep />;
   if (screen === 2) return <ExportStep />;
   return <FolderStep />;
