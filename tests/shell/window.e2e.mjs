@@ -17,7 +17,7 @@ import { fileURLToPath } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const require = createRequire(path.join(here, '../../ui/package.json'));
-const { Builder } = require('selenium-webdriver');
+const { Builder, By } = require('selenium-webdriver');
 
 const [binary, sampleFolder] = process.argv.slice(2);
 assert.ok(binary && fs.existsSync(binary), `usage: window.e2e.mjs PROGRAM SAMPLE_FOLDER (got ${binary})`);
@@ -134,8 +134,12 @@ async function pressInWindow(title, key) {
   assert.ok(id, `no window titled ${title}`);
   for (let attempt = 0; attempt < 20 && id; attempt++) {
     await new Promise((r) => setTimeout(r, 500));
-    execFileSync('xdotool', ['windowfocus', '--sync', id]);
-    execFileSync('xdotool', ['key', '--clearmodifiers', key]);
+    try {
+      execFileSync('xdotool', ['windowfocus', '--sync', id]);
+      execFileSync('xdotool', ['key', '--clearmodifiers', key]);
+    } catch {
+      // The dialog went between the search and the key: the check below sees it gone.
+    }
     await new Promise((r) => setTimeout(r, 500));
     id = findWindow(title);
   }
@@ -151,6 +155,125 @@ async function check(name, body) {
     results.push(`FAIL ${name}\n     ${String(error && error.stack ? error.stack : error).split('\n').join('\n     ')}`);
   }
 }
+
+// ---- Review and save in the real window --------------------------------------
+// The page's own buttons drive the real dialogs (answered with xdotool, as a user
+// would), the real scan reads the sample folder and the real command writes the
+// packs. Checks where the focus lands and that a saved pack stops showing as
+// saved once the declaration on screen differs from it.
+
+// Types a folder into the folder picker's location entry and accepts it.
+async function chooseFolder(title, folder) {
+  let id = '';
+  for (let i = 0; i < 100 && !id; i++) {
+    id = findWindow(title);
+    if (!id) await new Promise((r) => setTimeout(r, 100));
+  }
+  assert.ok(id, `no window titled ${title}`);
+  await new Promise((r) => setTimeout(r, 800));
+  execFileSync('xdotool', ['windowfocus', '--sync', id]);
+  execFileSync('xdotool', ['key', '--clearmodifiers', 'ctrl+l']);
+  await new Promise((r) => setTimeout(r, 300));
+  execFileSync('xdotool', ['type', '--delay', '20', folder]);
+  await new Promise((r) => setTimeout(r, 300));
+  await pressInWindow(title, 'Return');
+}
+
+async function reviewAndSaveInWindow(session) {
+  if (!sampleFolder || !fs.existsSync(path.join(sampleFolder, 'PERS0.DTA')) || !hasXdotool()) {
+    console.log('  (no sample folder or no xdotool: skipped)');
+    return;
+  }
+  const written = [];
+  const focused = () =>
+    session.executeScript(
+      `const el = document.activeElement;
+       return { tag: el.tagName, text: el.textContent.trim(), field: el.getAttribute('data-field'),
+                row: el.closest('tr') && (el.closest('tr').getAttribute('data-matricule') || el.closest('tr').getAttribute('data-for')) };`,
+    );
+  const waitFor = (css, text) =>
+    session.wait(
+      async () => session.executeScript(
+        'return [...document.querySelectorAll(arguments[0])].some((el) => el.textContent.includes(arguments[1]))', css, text),
+      20000,
+    );
+  const pressIssue = async (text) => {
+    const buttons = await session.findElements(By.css('.issue-panel[data-tone="error"] .issue-pick'));
+    for (const button of buttons) {
+      if ((await button.getText()).includes(text)) return button.click();
+    }
+    throw new Error(`no error reading ${text}`);
+  };
+
+  await (await session.findElement(By.css('.btn-primary.btn-large'))).click();
+  await chooseFolder('Choisir le dossier de paie', path.resolve(sampleFolder));
+  await waitFor('h2', 'Employeur');
+  // Under Xvfb no window manager hands the focus back once the dialog has gone.
+  const main = findWindow(TITLE);
+  if (main) execFileSync('xdotool', ['windowfocus', '--sync', main]);
+  await session.wait(async () => (await focused()).text === 'Employeur', 5000).catch(() => undefined);
+  assert.deepEqual((await focused()).text, 'Employeur');
+
+  // Each error puts the focus on what mends it, in its row.
+  const focusOn = (field) => session.wait(async () => (await focused()).field === field, 5000).catch(() => undefined);
+  await pressIssue('Date de naissance obligatoire');
+  await focusOn('dateNaissance');
+  const birth = await focused();
+  assert.equal(birth.field, 'dateNaissance', JSON.stringify(birth));
+  await session.switchTo().activeElement().sendKeys('01/01/1990');
+  await pressIssue('N° de sécurité sociale invalide');
+  await focusOn('nas');
+  const nas = await focused();
+  assert.equal(nas.field, 'nas', JSON.stringify(nas));
+  // 9011223344 and its key: 99 - (2 × (9+1+2+3+4) + (0+1+2+3+4)) = 51.
+  await session.switchTo().activeElement().sendKeys('901122334451');
+  await session.wait(
+    async () => session.executeScript('return !document.querySelector(\'.issue-panel[data-tone="error"]\')'),
+    10000,
+  );
+
+  await (await session.findElement(By.xpath("//button[contains(., \"Continuer vers l'export\")]"))).click();
+  await waitFor('h2', 'Exporter le pack');
+  await session.wait(async () => (await focused()).text === 'Exporter le pack', 5000).catch(() => undefined);
+  assert.equal((await focused()).text, 'Exporter le pack');
+  const savedPath = async () => session.executeScript("return document.querySelector('.saved-path')?.textContent ?? null");
+  await (await session.findElement(By.xpath("//button[contains(., 'Enregistrer le pack')]"))).click();
+  await pressInWindow('Enregistrer', 'Return');
+  await waitFor('.saved-title', 'Pack enregistré');
+  const first = await savedPath();
+  written.push(first);
+  const saved = fs.readFileSync(first, 'utf8');
+  assert.ok(saved.includes('"dateNaissance": "1990-01-01"'), 'the typed birth date is in the pack');
+
+  // Another year on screen: the file is not the declaration any more, and saving again is offered.
+  await (await session.findElement(By.xpath("//button[contains(., 'Retour')]"))).click();
+  await waitFor('h2', 'Employeur');
+  const chips = await session.findElements(By.css('#year-chips button'));
+  await chips[1].click();
+  await (await session.findElement(By.xpath("//button[contains(., \"Continuer vers l'export\")]"))).click();
+  await waitFor('h2', 'Exporter le pack');
+  const shown = await session.executeScript(
+    `return { saved: !!document.querySelector('.saved-title'), note: document.querySelector('.changed-note')?.textContent ?? null,
+              pill: document.querySelector('.year-pill').textContent }`,
+  );
+  if (shown.note === null) {
+    // That year holds errors of its own: the export shows them instead, and nothing says saved.
+    assert.equal(shown.saved, false, JSON.stringify(shown));
+  } else {
+    assert.equal(shown.saved, false);
+    assert.ok(shown.note.includes(first), JSON.stringify(shown));
+    await (await session.findElement(By.xpath("//button[contains(., 'Enregistrer le pack')]"))).click();
+    await pressInWindow('Enregistrer', 'Return');
+    await waitFor('.saved-title', 'Pack enregistré');
+    const second = await savedPath();
+    written.push(second);
+    assert.notEqual(JSON.parse(fs.readFileSync(second, 'utf8')).annee, JSON.parse(saved).annee);
+  }
+  assert.notEqual(shown.pill, 'DAS ' + JSON.parse(saved).annee);
+  // The dialog saved where it stood: those files are no part of the machine's state.
+  for (const file of written) fs.rmSync(file, { force: true });
+}
+// -------------------------------------------------------------------------------
 
 const driver = await startDriver();
 let session;
@@ -316,6 +439,10 @@ try {
     assert.equal(written.length, 2000000);
     assert.equal(written[12345], (12345 * 7 + 3) & 255);
     console.log(`  save of 2,000,000 bytes, invoke to reply: ${timing.ms.toFixed(0)} ms`);
+  });
+
+  await check('review: focus follows the steps and the located field; the save stays truthful', async () => {
+    await reviewAndSaveInWindow(session);
   });
 
   await check('storage: the chosen language survives a restart', async () => {

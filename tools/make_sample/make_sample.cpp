@@ -3,6 +3,7 @@
 //
 //   quartalo-make-sample OUTDIR                         the demo folder
 //   quartalo-make-sample OUTDIR --employees N --years Y  a large plain folder
+//   quartalo-make-sample OUTDIR --second-company         another client's demo folder
 //
 // The demo folder holds about forty employees over 2022-2025 and a handful of
 // records that trip the scan's rules. A large folder pays every employee every
@@ -302,6 +303,7 @@ struct Options {
     int employees = 40;
     int years = 4;
     bool demo = true;
+    bool second_company = false;
 };
 
 int usage() {
@@ -328,6 +330,8 @@ bool parse_options(int argc, char** argv, Options& options) {
         } else if (arg == "--years") {
             if (!number(options.years, 1, 30)) return false;
             options.demo = false;
+        } else if (arg == "--second-company") {
+            options.second_company = true;
         } else if (options.out_dir.empty() && !arg.starts_with("--")) {
             options.out_dir = arg;
         } else {
@@ -454,13 +458,33 @@ void write_folder(Options const& o) {
     write_file(path("PAIES.DBT"), memos.bytes());
 }
 
+// Another client of the same accountant: the same matricules (00001, 00002, …)
+// belong to other people, paid differently, under another employer.
+void write_second_company(Options options) {
+    options.seed += 0x5EC0D;
+    write_folder(options);
+    TableBuilder dossier({{"DOSS_NOM", 'C', 40},
+                          {"DOSS_RUE", 'C', 40},
+                          {"DOSS_VIL", 'C', 30},
+                          {"DOSS_NSECU", 'C', 16},
+                          {"DOSS_SEC1", 'C', 6},
+                          {"CLOT_ANNEE", 'N', 4}});
+    dossier.add({cp("EURL Boulangerie des Hauts Plateaux"), cp("3, avenue de l'ALN"), cp("Sétif"),
+                 "19 7654321 0 11", "19 01", "2025"});
+    quartalo::dbfwrite::write_file((std::filesystem::path(options.out_dir) / "DOSSIER.DTA").string(),
+                                   dossier.bytes());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options;
     if (!parse_options(argc, argv, options)) return usage();
     try {
-        write_folder(options);
+        if (options.second_company)
+            write_second_company(options);
+        else
+            write_folder(options);
     } catch (std::exception const& e) {
         std::fprintf(stderr, "quartalo-make-sample: %s\n", e.what());
         return 1;

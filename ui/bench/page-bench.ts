@@ -1,5 +1,6 @@
-// Time from a keystroke to the updated screen, with 5,000 employees loaded:
-// in the table's search field and in an employer field. Prints medians.
+// Time from a keystroke (or a press) to the updated screen, with 5,000 employees
+// loaded: the table's search field, the employer fields, a number correction, a
+// change of year, and the opening of a group of 2,000 warnings. Prints medians.
 // Run with: npm run bench:page
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, it } from 'vitest';
@@ -10,6 +11,7 @@ import { largeScan } from './page-data';
 
 const EMPLOYEES = 5000;
 const SAMPLES = 200;
+const GROUP_SIZE = 2000;
 
 let server: DistServer;
 let browser: Browser;
@@ -116,5 +118,56 @@ it(`keystroke to screen with ${EMPLOYEES} employees`, async () => {
   await page.getByRole('searchbox').fill('');
   report('number editor (all lines rechecked)', await measure(page, 'input.nas-editor',
     Array.from({ length: SAMPLES / 4 }, (_, i) => digits.slice(0, (i % digits.length) + 1))));
+  report('year change (chips 2024 / 2023)', await clickEach(page, Array.from({ length: SAMPLES / 4 }, (_, i) =>
+    `#year-chips button:nth-child(${(i % 2) + 1})`)));
+  await page.close();
+});
+
+/** Clicks each selector in turn and measures until the frame after it has been painted. */
+function clickEach(page: Page, selectors: string[]) {
+  return page.evaluate(async (selectors) => {
+    const toScript: number[] = [];
+    const toPaint: number[] = [];
+    const afterPaint = () => new Promise<void>((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+    const afterMicrotasks = () => new Promise<void>((done) => queueMicrotask(() => queueMicrotask(done)));
+    await afterPaint();
+    for (const selector of selectors) {
+      const target = document.querySelector<HTMLElement>(selector)!;
+      const start = performance.now();
+      target.click();
+      await afterMicrotasks();
+      toScript.push(performance.now() - start);
+      await afterPaint();
+      toPaint.push(performance.now() - start);
+    }
+    return { toScript, toPaint };
+  }, selectors);
+}
+
+it(`opening a group of ${GROUP_SIZE} warnings among ${EMPLOYEES} employees`, async () => {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+  const scan = largeScan(EMPLOYEES);
+  // The first GROUP_SIZE numbers lose their key: one group of GROUP_SIZE "NAS sans clé".
+  let cut = 0;
+  for (const e of scan.employees) {
+    if (cut < GROUP_SIZE && e.nas.length === 12) {
+      e.nas = e.nas.slice(0, 10);
+      cut += 1;
+    }
+  }
+  await addFakeBridge(page, { scan });
+  await page.goto(server.url);
+  await page.getByRole('button', { name: 'Choisir le dossier de paie…' }).click();
+  await page.getByRole('heading', { name: 'Employeur' }).waitFor();
+  const toggle = '#warnings-panel li[data-code="NAS_NO_CLE"] > .group-toggle';
+  // Each sample opens the group; the closing click between two samples is not counted.
+  const opened: { toScript: number[]; toPaint: number[] } = { toScript: [], toPaint: [] };
+  for (let i = 0; i < 40; i += 1) {
+    const one = await clickEach(page, [toggle]);
+    opened.toScript.push(...one.toScript);
+    opened.toPaint.push(...one.toPaint);
+    await clickEach(page, [toggle]);
+  }
+  report(`open a group of ${GROUP_SIZE} warnings`, opened);
   await page.close();
 });

@@ -4,6 +4,7 @@ import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import {
   buildPack,
+  cnasKey,
   deriveDeclarationLines,
   employerFormFromScan,
   formatCentimes,
@@ -20,7 +21,7 @@ import { badEmployeeIndexes } from '../src/app/review';
 import { texts, type TextKey } from '../src/i18n/texts';
 import { launchChromium } from './support/browser';
 import { addFakeBridge, fakeRecord, releaseScan, steerFake, type FakeConfig } from './support/fake-bridge';
-import { demoScan, smallScan } from './support/scans';
+import { demoScan, smallScan, twoCompanies } from './support/scans';
 import { largeScan } from '../bench/page-data';
 import { serveDist, type DistServer } from './support/server';
 
@@ -81,7 +82,7 @@ async function readFolder(page: Page, lang: Lang = 'fr'): Promise<void> {
 
 const row = (page: Page, matricule: string) => page.locator(`tr[data-matricule="${matricule}"]`);
 const rowMatricules = (page: Page) =>
-  page.locator('tbody tr').evaluateAll((rows) => rows.map((r) => r.getAttribute('data-matricule')));
+  page.locator('tbody tr[data-matricule]').evaluateAll((rows) => rows.map((r) => r.getAttribute('data-matricule')));
 const text = (page: Page, selector: string) => page.locator(selector).first().textContent();
 
 /** The bytes the page must write for these inputs, computed here with the same declaration logic. */
@@ -214,6 +215,7 @@ describe('review step', () => {
     }
     await page.getByRole('searchbox').fill('');
     const warnings = page.locator('.issue-panel[data-tone="warning"]');
+    await warnings.getByRole('button', { name: /Trimestre renseigné après un trimestre vide/ }).click();
     await warnings.getByRole('button', { name: /T3 renseigné/ }).click();
     expect(await page.getByRole('searchbox').inputValue()).toBe('AB12c');
     await shot(page, 'fr-review-located');
@@ -269,8 +271,9 @@ describe('review step', () => {
     expect(await hadj.inputValue()).toBe('9011223344');
     await hadj.press('Tab');
     expect(await row(page, 'E002').getByRole('textbox').count()).toBe(0);
-    expect(await row(page, 'E002').locator('.col-nas').textContent()).toBe('9011223344');
-    const warnings = await page.locator('.issue-panel[data-tone="warning"] li').allTextContents();
+    expect(await row(page, 'E002').locator('.nas-number').textContent()).toBe('9011223344');
+    await page.locator('.group-toggle', { hasText: 'NAS sans clé' }).click();
+    const warnings = await page.locator('.issue-panel[data-tone="warning"] .group-item').allTextContents();
     expect(warnings.some((w) => w.includes('NAS 9011223344 sans clé') && w.includes('HADJ Amina · E002'))).toBe(true);
     expect(await page.locator('.issue-panel[data-tone="error"] li').allTextContents()).not.toContainEqual(
       expect.stringContaining('E002'),
@@ -305,10 +308,11 @@ describe('long tables', () => {
     await page.getByRole('searchbox').fill('');
     await row(page, '00012').waitFor();
 
-    // Tabbing past the last drawn row brings the next ones in.
+    // Moving down past the last drawn row brings the next ones in; the table is one
+    // Tab stop, crossed row by row with the arrow keys.
     await page.getByRole('searchbox').fill('');
     await row(page, '00001').getByRole('button', { name: /Exclure/ }).focus();
-    for (let i = 0; i < 40; i += 1) await page.keyboard.press('Tab');
+    for (let i = 0; i < 40; i += 1) await page.keyboard.press('ArrowDown');
     const focused = await page.evaluate(() => document.activeElement?.closest('tr')?.getAttribute('data-matricule'));
     expect(focused).toBe('00041');
   });
@@ -331,13 +335,13 @@ describe('folder step', () => {
     await releaseScan(page);
     await page.getByRole('heading', { name: 'Employeur' }).waitFor();
 
-    // Edits to the form are lost on a new reading; exclusions are kept.
+    // A new reading of the same folder keeps the edits to the form and the exclusions.
     await page.getByLabel('Adresse').fill('ailleurs');
     await row(page, 'E008').getByRole('button', { name: 'Exclure de la déclaration' }).click();
     await page.getByRole('button', { name: 'Changer de dossier' }).click();
     await steerFake(page, { holdScan: false });
     await readFolder(page);
-    expect(await page.getByLabel('Adresse').inputValue()).toBe('12 rue des Oliviers, Oran');
+    expect(await page.getByLabel('Adresse').inputValue()).toBe('ailleurs');
     expect(await row(page, 'E008').getAttribute('data-look')).toBe('excluded');
 
     await page.getByRole('button', { name: 'Retour' }).click();
@@ -367,7 +371,8 @@ describe('export step', () => {
     await page.getByRole('button', { name: /Continuer vers l'export/ }).click();
     const errors = page.locator('.issue-panel[data-tone="error"]');
     expect(await errors.locator('.issue-title').textContent()).toBe("Corrigez ces erreurs d'abord");
-    expect(await errors.getByRole('button').count()).toBe(0);
+    // Each error takes the user to the employee or the field, as on the review step.
+    expect(await errors.getByRole('button').count()).toBe(await errors.locator('li').count());
     expect(await page.getByRole('button', { name: /Enregistrer le pack/ }).count()).toBe(0);
     expect(await text(page, '.export-summary')).toBe('DAS 2024 — 6 salariés, SARL Atlas Démo (3100123456)');
     await shot(page, 'fr-3-export-blocked');
@@ -534,4 +539,333 @@ describe('frame', () => {
       expect(await link.getByRole('img', { name: 'Nembra' }).evaluate((el) => el.getBoundingClientRect().height)).toBe(12);
     }
   });
+});
+
+
+/** Makes the small folder exportable: P77 out, a number for E002. */
+async function clearSmallErrors(page: Page, lang: Lang): Promise<void> {
+  await row(page, 'P77').getByRole('button', { name: say(lang, 'exclude') }).click();
+  await row(page, 'E002').getByRole('textbox').fill('901122334451');
+}
+
+const focusedMatricule = (page: Page) =>
+  page.evaluate(() => document.activeElement?.closest('tr')?.getAttribute('data-matricule') ?? document.activeElement?.closest('tr')?.getAttribute('data-for'));
+const focusedField = (page: Page) => page.evaluate(() => document.activeElement?.getAttribute('data-field') ?? document.activeElement?.getAttribute('name'));
+
+describe('choices that belong to their folder', () => {
+  const clients = twoCompanies();
+  it.skipIf(clients === null)('starts a different folder afresh and keeps the same folder’s choices (fr, ar)', async () => {
+    const { a, b } = clients!;
+    const page = await openPage({ scan: a, folder: '/clients/A' });
+    await readFolder(page);
+    // In A: a number typed for 00007, 00041 left out, a search and the warnings filter on.
+    await page.getByRole('searchbox').fill('00007');
+    await row(page, '00007').getByRole('textbox').fill('901122334451');
+    await page.getByRole('searchbox').fill('00041');
+    await row(page, '00041').getByRole('button', { name: /Exclure/ }).click();
+    await page.getByLabel('Adresse').fill('adresse corrigée');
+    await page.getByRole('button', { name: /avec avertissement/ }).click();
+
+    // The same folder read again keeps all of it.
+    await page.getByRole('button', { name: 'Relire le dossier' }).first().click();
+    await page.getByRole('heading', { name: 'Employeur' }).waitFor();
+    expect(await page.getByLabel('Adresse').inputValue()).toBe('adresse corrigée');
+    expect(await page.getByRole('button', { name: '1 exclu(s) — rétablir' }).count()).toBe(1);
+
+    // B's 00007 and 00041 are other people: nothing of A applies to them.
+    await page.getByRole('button', { name: 'Changer de dossier' }).click();
+    await steerFake(page, { scan: b, folder: '/clients/B' });
+    await readFolder(page);
+    expect(await page.getByRole('searchbox').inputValue()).toBe('');
+    expect(await page.getByLabel('Adresse').inputValue()).toBe(employerFormFromScan(b).adresse);
+    expect(await page.getByRole('button', { name: /rétablir/ }).count()).toBe(0);
+    expect(await row(page, '00007').getByRole('textbox').inputValue()).toBe('');
+    const tags = await page.locator('.issue-panel[data-tone="error"] .issue-tag').allTextContents();
+    expect(tags.some((tag) => tag.endsWith('· 00007'))).toBe(true);
+    expect(tags.some((tag) => tag.endsWith('· 00041'))).toBe(true);
+    expect(await page.getByRole('button', { name: /avec avertissement/ }).getAttribute('aria-pressed')).toBe('false');
+    await shot(page, 'fr-9-second-folder');
+    await langButton(page, 'ع').click();
+    await shot(page, 'ar-9-second-folder');
+  });
+});
+
+describe('a truthful save', () => {
+  for (const lang of ['fr', 'ar'] as const) {
+    it(`offers the save again, saying so, as soon as the declaration differs from the file (${lang})`, async () => {
+      const scan = smallScan();
+      const page = await openPage({ scan, savePath: '/home/paie/a.quartalopack' });
+      if (lang === 'ar') await langButton(page, 'ع').click();
+      await readFolder(page, lang);
+      await clearSmallErrors(page, lang);
+      await page.getByRole('button', { name: say(lang, 'continueExport') }).click();
+      await page.getByRole('button', { name: say(lang, 'saveButton') }).click();
+      await page.getByText(say(lang, 'savedTitle')).waitFor();
+
+      // One employee less is another declaration: the file no longer matches.
+      await page.getByRole('button', { name: say(lang, 'back') }).click();
+      await row(page, 'E008').getByRole('button', { name: say(lang, 'exclude') }).click();
+      await page.getByRole('button', { name: say(lang, 'continueExport') }).click();
+      expect(await page.getByText(say(lang, 'savedTitle')).count()).toBe(0);
+      expect(await text(page, '.changed-note')).toContain('/home/paie/a.quartalopack');
+      await shot(page, `${lang}-9-save-changed`);
+
+      // So is another year; back to the year and the employees saved, the file is the declaration again.
+      await page.getByRole('button', { name: say(lang, 'back') }).click();
+      await row(page, 'E008').getByRole('button', { name: say(lang, 'reinclude') }).click();
+      await page.getByRole('button', { name: '2023', exact: true }).click();
+      expect(await page.locator('.year-pill').textContent()).toBe('DAS 2023');
+      await page.getByRole('button', { name: '2024', exact: true }).click();
+      await page.getByRole('button', { name: say(lang, 'continueExport') }).click();
+      await page.getByText(say(lang, 'savedTitle')).waitFor();
+
+      // Saving under another name is always there.
+      await steerFake(page, { savePath: '/home/paie/b.quartalopack' });
+      await page.getByRole('button', { name: say(lang, 'saveAgain') }).click();
+      await page.getByText('/home/paie/b.quartalopack').waitFor();
+      const written = (await fakeRecord(page)).written;
+      expect(written.map((w) => w.path)).toEqual(['/home/paie/a.quartalopack', '/home/paie/b.quartalopack']);
+      expect(written[1]!.data).toEqual(written[0]!.data);
+    });
+  }
+});
+
+describe('every warning in sight', () => {
+  it('groups all warnings by kind, opens a kind to its employees, marks and filters the rows', async () => {
+    const { scan } = demoScan();
+    const page = await openPage({ scan });
+    await readFolder(page);
+    const annee = yearAfterScan(scan, THIS_YEAR);
+    const lines = deriveDeclarationLines(scan, annee, false, new Set(), new Map());
+    const warnings = validateLines(lines, annee).filter((i) => i.severity === 'warning');
+    const panel = page.locator('#warnings-panel');
+    const toggles = panel.locator('.group-toggle');
+    const codes = [...new Set(warnings.map((w) => w.code))];
+    expect(await toggles.count()).toBe(codes.length);
+    const nonLatin = warnings.filter((w) => w.code === 'NAME_NON_LATIN');
+    const employees = new Set(nonLatin.map((w) => w.rowHint)).size;
+    const title = `⚠ Nom/Prénom contient des caractères hors latin — ${employees} salariés`;
+    expect((await toggles.allTextContents()).map((t) => t.replace(/^▸\s*/, ''))).toContain(title);
+
+    // Opened, the kind lists every one of its warnings, each with its employee.
+    const toggle = panel.getByRole('button', { name: title.slice(2) });
+    await toggle.click();
+    expect(await toggle.getAttribute('aria-expanded')).toBe('true');
+    const items = panel.locator('.group-item');
+    expect(await panel.locator('.group-items').evaluate((el) => el.scrollHeight)).toBe(nonLatin.length * 28);
+    await shot(page, 'fr-9-warning-groups');
+
+    // An item locates its employee and puts the focus on the field to mend.
+    const first = nonLatin[0]!;
+    const employee = scan.employees[first.rowHint! - 1]!;
+    await items.first().click();
+    expect(await page.getByRole('searchbox').inputValue()).toBe(employee.matricule);
+    expect(await focusedField(page)).toBe(first.field);
+
+    // The rows with a warning are marked, and the table filters on them.
+    await page.getByRole('searchbox').fill('');
+    const warned = new Set(warnings.map((w) => w.rowHint! - 1));
+    const filter = page.getByRole('button', { name: /avec avertissement/ });
+    expect((await filter.textContent())?.trim()).toBe(`${warned.size} avec avertissement`);
+    await filter.click();
+    const shown = await rowMatricules(page);
+    expect(shown).toEqual([...warned].sort((x, y) => x - y).map((i) => scan.employees[i]!.matricule).slice(0, shown.length));
+    expect(await page.locator('tbody tr[data-warn]').count()).toBe(await page.locator('tbody tr[data-matricule]').count());
+
+    // The export step counts them and leads back to them.
+    await page.getByRole('button', { name: /Continuer vers l'export/ }).click();
+    expect(await text(page, '.export-warnings')).toContain(`${warnings.length} avertissement(s) sur ${warned.size} salarié(s)`);
+    await page.getByRole('button', { name: 'Revoir les avertissements' }).click();
+    await page.getByRole('heading', { name: 'Employeur' }).waitFor();
+    expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('Avertissements');
+  });
+
+  it('opens a group of thousands of warnings at once, drawing only what is in view', async () => {
+    const scan = largeScan(3000);
+    for (const [i, e] of scan.employees.entries()) if (i % 3 !== 0 && e.nas.length === 12) e.nas = e.nas.slice(0, 10);
+    const page = await openPage({ scan });
+    await readFolder(page);
+    const toggle = page.locator('.group-toggle', { hasText: 'NAS sans clé' });
+    const count = Number(/— (\d+) salariés/.exec((await toggle.textContent()) ?? '')?.[1]);
+    expect(count).toBeGreaterThan(1900);
+    await toggle.click();
+    const drawn = await page.locator('.group-item').count();
+    expect(drawn).toBeGreaterThan(5);
+    expect(drawn).toBeLessThan(60);
+    // The keyboard reaches the last one through the drawn window.
+    await page.locator('.group-item').first().focus();
+    await page.keyboard.press('End');
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('data-at'))).toBe(String(count - 1));
+  });
+});
+
+describe('corrections made in place', () => {
+  for (const lang of ['fr', 'ar'] as const) {
+    it(`adds a key in one press, types a name and a birth date, shows and undoes corrections (${lang})`, async () => {
+      const scan = smallScan();
+      const page = await openPage({ scan });
+      if (lang === 'ar') await langButton(page, 'ع').click();
+      await readFolder(page, lang);
+      const p77 = row(page, 'P77');
+      const key = String(cnasKey('8807070707')).padStart(2, '0');
+      await p77.locator('[data-cell="key"]').click();
+      expect(await p77.locator('.nas-number').textContent()).toBe(`8807070707${key}`);
+      const mark = p77.locator('.badge', { hasText: say(lang, 'correctedBadge') });
+      expect(await mark.getAttribute('title')).toContain('8807070707');
+
+      // Name and birth date, typed in the row; the errors they raised go away.
+      await p77.getByRole('button', { name: new RegExp(say(lang, 'correctRow')) }).click();
+      const edit = page.locator('tr.row-edit[data-for="P77"]');
+      await edit.locator('[data-field="nom"]').fill('AMRANI');
+      await edit.locator('[data-field="prenom"]').fill('Walid');
+      await edit.locator('[data-field="dateNaissance"]').fill('07/07/1988');
+      await shot(page, `${lang}-9-corrections`);
+      const errors = await page.locator('.issue-panel[data-tone="error"] li').allTextContents();
+      expect(errors.some((e) => e.includes('P77'))).toBe(false);
+
+      // Any number can be edited, a wrong one retyped, and each correction undone.
+      await row(page, 'E001').locator('[data-cell="edit"]').click();
+      const editor = row(page, 'E001').getByRole('textbox');
+      await editor.fill('851234567830');
+      await editor.blur();
+      expect(await row(page, 'E001').locator('.nas-number').textContent()).toBe('851234567830');
+      await row(page, 'E001').locator('[data-cell="restore"]').click();
+      expect(await row(page, 'E001').locator('.nas-number').textContent()).toBe('851234567826');
+      await edit.locator('[data-cell="restore"]').first().click();
+      expect(await edit.locator('[data-field="nom"]').inputValue()).toBe('');
+      await edit.locator('[data-field="nom"]').fill('AMRANI');
+
+      // The corrections reach the pack; the excluded employee is listed with its salary.
+      await row(page, 'E002').getByRole('textbox').fill('901122334451');
+      await row(page, 'E005').getByRole('button', { name: say(lang, 'exclude') }).click();
+      await page.getByRole('button', { name: say(lang, 'continueExport') }).click();
+      // E005 excluded by hand, E003 marked NO_CNAS: 366000.00 each.
+      expect(await text(page, '.left-out summary')).toContain('732000.00');
+      await page.locator('.left-out summary').click();
+      expect(await page.locator('.left-out li').allTextContents()).toEqual([
+        `SAIDI Yacine · E003 ${say(lang, 'leftOutNoCnas')} 366000.00 DA`,
+        `OULD ALI Mourad · E005 ${say(lang, 'leftOutExcluded')} 366000.00 DA`,
+      ]);
+      await shot(page, `${lang}-9-export-left-out`);
+      await page.getByRole('button', { name: say(lang, 'saveButton') }).click();
+      await page.getByText(say(lang, 'savedTitle')).waitFor();
+      const bytes = (await fakeRecord(page)).written[0]!.data;
+      const pack = JSON.parse(new TextDecoder().decode(new Uint8Array(bytes))) as { employees: { nom: string; prenom: string; nas: string; dateNaissance: string }[] };
+      expect(pack.employees.find((e) => e.nom === 'AMRANI')).toMatchObject({ prenom: 'Walid', nas: `8807070707${key}`, dateNaissance: '1988-07-07' });
+    });
+  }
+});
+
+describe('nothing leaves silently, the year meant, the minimum wage of the year', () => {
+  it('tells who a non-positive year leaves out, opens on the newest past year and holds old years to their SNMG', async () => {
+    const scan = smallScan();
+    const quarter = (months: number, centimes: number) => ({ months, centimes });
+    scan.years = [THIS_YEAR + 74, ...scan.years, 2019];
+    scan.employees[0]!.years['2019'] = [quarter(3, 5_700_000), quarter(3, 5_700_000), quarter(3, 5_700_000), quarter(3, 5_700_000)];
+    scan.employees[7]!.years['2024'] = [quarter(0, 0), quarter(2, -200_000), quarter(0, 0), quarter(0, 0)];
+    const page = await openPage({ scan });
+    await readFolder(page);
+    expect(await page.getByRole('button', { name: '2024', exact: true }).getAttribute('aria-pressed')).toBe('true');
+    const toggle = page.locator('.group-toggle', { hasText: 'Non déclarés' });
+    await toggle.click();
+    expect(await text(page, '#warnings-panel .group-items')).toContain('MEZIANE Rania · E008');
+    expect(await text(page, '#warnings-panel .group-items')).toContain('T2 : 2m · -2000.00 DA');
+
+    // 19,000 DA a month was above the 18,000 DA of 2019, below the 20,000 DA of 2025.
+    await page.getByRole('button', { name: '2019', exact: true }).click();
+    expect(await page.locator('.group-toggle', { hasText: 'SNMG' }).count()).toBe(0);
+  });
+});
+
+describe('forms and steps that guide', () => {
+  it('marks and focuses employer fields in error, and names the blanks in a number', async () => {
+    const page = await openPage({ scan: smallScan() });
+    await readFolder(page);
+    expect(await page.getByText('Centre payeur', { exact: true }).count()).toBe(1);
+    const matricule = page.getByLabel('N° employeur (matricule)');
+    await matricule.fill('31 00123456');
+    await page.getByRole('searchbox').focus();
+    expect(await matricule.getAttribute('aria-invalid')).toBe('true');
+    expect(await matricule.evaluate((el) => getComputedStyle(el).borderColor)).toBe('rgb(220, 38, 38)');
+    expect(await text(page, '.field-note')).toBe('Seuls les chiffres comptent : retirez les espaces.');
+    await page.getByRole('searchbox').focus();
+    await page.locator('.issue-panel[data-tone="error"]').getByRole('button', { name: /N° employeur/ }).click();
+    expect(await focusedField(page)).toBe('matriculeEmployeur');
+    await matricule.fill('3100123456');
+    expect(await matricule.getAttribute('aria-invalid')).toBe(null);
+  });
+
+  it('moves the focus to each new step, undoes a change of folder, and locates from the export step', async () => {
+    const page = await openPage({ scan: smallScan() });
+    await readFolder(page);
+    expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('Employeur');
+    expect(await text(page, '.year-pill')).toBe('DAS 2024');
+
+    await page.getByRole('button', { name: 'Changer de dossier' }).click();
+    expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('Votre dossier de paie');
+    await steerFake(page, { folder: null });
+    await page.getByRole('button', { name: 'Choisir le dossier de paie…' }).click();
+    await page.getByRole('heading', { name: 'Employeur' }).waitFor();
+
+    await page.getByRole('button', { name: /Continuer vers l'export/ }).click();
+    expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('Exporter le pack');
+    expect(await page.locator('.steps li').nth(1).getAttribute('data-state')).toBe('blocked');
+    await page.locator('.issue-panel[data-tone="error"]').getByRole('button', { name: /Prénom obligatoire/ }).click();
+    await page.getByRole('heading', { name: 'Employeur' }).waitFor();
+    expect([await focusedMatricule(page), await focusedField(page)]).toEqual(['P77', 'prenom']);
+  });
+
+  it('says why it cannot continue, sorts, totals, and crosses the review in few Tabs', async () => {
+    const scan = smallScan();
+    scan.years = [2022, ...scan.years];
+    const page = await openPage({ scan });
+    await readFolder(page);
+    await page.getByRole('button', { name: '2022', exact: true }).click();
+    const go = page.getByRole('button', { name: /Continuer vers l'export/ });
+    expect(await go.isDisabled()).toBe(true);
+    expect(await text(page, '#continue-why-not')).toBe('Aucun salarié déclaré en 2022.');
+    expect(await go.getAttribute('aria-describedby')).toBe('continue-why-not');
+    await page.getByRole('button', { name: '2024', exact: true }).click();
+
+    const header = page.locator('th', { has: page.getByRole('button', { name: /T1/ }) });
+    await header.getByRole('button').click();
+    await header.getByRole('button').click();
+    expect(await header.getAttribute('aria-sort')).toBe('descending');
+    expect((await rowMatricules(page)).slice(0, 2)).toEqual(['E001', 'E003']);
+    await page.locator('th', { has: page.getByRole('button', { name: /Nom \/ Prénom/ }) }).getByRole('button').click();
+    expect((await rowMatricules(page)).slice(0, 3)).toEqual(['E001', 'AB12c', 'E002']);
+    const lines = deriveDeclarationLines(scan, 2024, false, new Set(), new Map());
+    expect(await page.locator('tfoot .col-quarter').first().textContent()).toBe(
+      formatCentimes(lines.reduce((sum, l) => sum + l.t1SalaireCent, 0)),
+    );
+
+    // From the search box to the continue button: the table and each list are one stop.
+    await page.getByRole('searchbox').focus();
+    let tabs = 0;
+    while (tabs < 40) {
+      await page.keyboard.press('Tab');
+      tabs += 1;
+      if ((await page.evaluate(() => document.activeElement?.textContent)) ?.includes("Continuer vers l'export")) break;
+    }
+    expect(tabs).toBeLessThan(25);
+  });
+
+  for (const lang of ['fr', 'ar'] as const) {
+    it(`fits 860 × 600 without sideways scrolling, the table using the window's height (${lang})`, async () => {
+      const { scan } = demoScan();
+      const page = await openPage({ scan }, { width: 860, height: 600 });
+      if (lang === 'ar') await langButton(page, 'ع').click();
+      await readFolder(page, lang);
+      const widths = await page.evaluate(() => {
+        const box = document.querySelector('.table-scroll')!;
+        return [document.documentElement.scrollWidth, document.documentElement.clientWidth, box.scrollWidth, box.clientWidth];
+      });
+      expect(widths[0]).toBe(widths[1]);
+      expect(widths[2]).toBe(widths[3]);
+      await shot(page, `${lang}-9-review-860`);
+      const small = await page.locator('.table-scroll').evaluate((el) => el.getBoundingClientRect().height);
+      await page.setViewportSize({ width: 860, height: 900 });
+      await page.waitForFunction((h) => document.querySelector('.table-scroll')!.getBoundingClientRect().height > h + 200, small);
+    });
+  }
 });

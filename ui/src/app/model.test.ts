@@ -99,19 +99,75 @@ describe('reading a folder', () => {
     expect(s.wf.folderPath.value).toBe('/paie/D2');
   });
 
-  it('replaces the form but keeps the choices about employees', async () => {
+  it('keeps the form and the choices on a new reading of the same folder', async () => {
     const s = setup();
     await read(s);
     s.wf.setField('adresse', 'ailleurs');
     s.wf.toggleExcluded('E001');
     s.wf.setNas('E002', '90 11');
+    s.wf.setCorrection('P77', 'prenom', 'Karim');
     s.wf.toggleNoCnas();
+    s.wf.setYear(2023);
     s.wf.goTo(0);
-    await read(s);
-    expect(s.wf.form.value.adresse).toBe('12 rue des Oliviers, Oran');
+    // The payroll was mended meanwhile: the raison sociale the user left alone follows the folder.
+    await read(s, { ...SCAN, company: { ...SCAN.company!, raisonSociale: 'SARL Atlas' } });
+    expect([s.wf.form.value.adresse, s.wf.form.value.raisonSociale]).toEqual(['ailleurs', 'SARL Atlas']);
     expect([...s.wf.excluded.value]).toEqual(['E001']);
     expect([...s.wf.nasOverrides.value]).toEqual([['E002', '9011']]);
-    expect(s.wf.includeNoCnas.value).toBe(true);
+    expect(s.wf.corrections.value.get('P77')).toEqual({ prenom: 'Karim' });
+    expect([s.wf.includeNoCnas.value, s.wf.annee.value]).toEqual([true, 2023]);
+  });
+
+  it('starts afresh on a different folder: form, choices, filters, search and saved file', async () => {
+    const s = setup();
+    await read(s);
+    s.wf.setField('adresse', 'ailleurs');
+    s.wf.toggleExcluded('E001');
+    s.wf.setNas('E002', '9011');
+    s.wf.setCorrection('P77', 'prenom', 'Karim');
+    s.wf.toggleNoCnas();
+    s.wf.toggleBadOnly();
+    s.wf.setSearch('E00');
+    s.wf.sortBy('name');
+    const done = s.wf.pickFolder();
+    await s.answer('pickFolder', '/paie/CLIENT-B');
+    await s.answer('scanFolder', SCAN);
+    await done;
+    expect(s.wf.form.value).toEqual(employerFormFromScan(SCAN));
+    expect([s.wf.excluded.value.size, s.wf.nasOverrides.value.size, s.wf.corrections.value.size]).toEqual([0, 0, 0]);
+    expect([s.wf.includeNoCnas.value, s.wf.badOnly.value, s.wf.search.value, s.wf.sort.value]).toEqual([false, false, '', null]);
+  });
+
+  it('counts a trailing separator as the same folder', async () => {
+    const s = setup();
+    await read(s);
+    s.wf.toggleExcluded('E001');
+    const done = s.wf.pickFolder();
+    await s.answer('pickFolder', '/paie/D1/');
+    await s.answer('scanFolder', SCAN);
+    await done;
+    expect([...s.wf.excluded.value]).toEqual(['E001']);
+  });
+
+  it('goes back to the review of the folder in hand when changing folder is cancelled', async () => {
+    const s = setup();
+    await read(s);
+    s.wf.goTo(0);
+    const done = s.wf.pickFolder();
+    await s.answer('pickFolder', null);
+    await done;
+    expect([s.wf.step.value, s.wf.scan.value]).toEqual([1, SCAN]);
+  });
+
+  it('reads the folder in hand again without asking, keeping the choices', async () => {
+    const s = setup();
+    await read(s);
+    s.wf.toggleExcluded('E001');
+    const done = s.wf.rereadFolder();
+    expect(await s.answer('scanFolder', SCAN)).toEqual(['/paie/D1']);
+    await done;
+    expect([...s.wf.excluded.value]).toEqual(['E001']);
+    expect(s.pending).toEqual([]);
   });
 });
 
@@ -133,6 +189,38 @@ describe('review choices', () => {
     expect([s.wf.badOnly.value, s.wf.search.value]).toEqual([true, '']);
     s.wf.locate({ severity: 'error', code: 'NAME_MISSING', message: '', messageAr: '', lineIndex: 4, rowHint: 6 });
     expect([s.wf.badOnly.value, s.wf.search.value]).toEqual([false, 'P77']);
+  });
+
+  it('puts the focus where an issue can be mended', async () => {
+    const s = setup();
+    await read(s);
+    s.wf.goTo(2);
+    s.wf.pick({ severity: 'error', code: 'NAME_MISSING', message: '', messageAr: '', field: 'prenom', lineIndex: 4, rowHint: 6 });
+    expect([s.wf.step.value, s.wf.openRow.value, s.wf.search.value]).toEqual([1, 'P77', 'P77']);
+    expect(s.wf.focusRequest.value).toEqual({ kind: 'row', matricule: 'P77', field: 'prenom' });
+    s.wf.pick({ severity: 'error', code: 'MATRICULE_FORMAT', message: '', messageAr: '', field: 'matriculeEmployeur' });
+    expect(s.wf.takeFocusRequest(['field'])).toEqual({ kind: 'field', field: 'matriculeEmployeur' });
+    expect(s.wf.focusRequest.value).toBe(null);
+  });
+
+  it('counts only the excluded matricules this folder holds, and lists what they leave out', async () => {
+    const s = setup();
+    await read(s);
+    s.wf.toggleExcluded('E001');
+    s.wf.toggleExcluded('NOT-HERE');
+    expect(s.wf.excludedHere.value).toBe(1);
+    const left = s.wf.leftOut.value.find((l) => l.employee.matricule === 'E001');
+    expect(left).toMatchObject({ reason: 'excluded', centimes: 9_000_000 + 9_150_000 + 9_150_000 + 9_300_000 });
+  });
+
+  it('keeps one of the two row filters at a time', async () => {
+    const s = setup();
+    await read(s);
+    s.wf.toggleBadOnly();
+    s.wf.toggleWarnOnly();
+    expect([s.wf.badOnly.value, s.wf.warnOnly.value]).toEqual([false, true]);
+    s.wf.toggleBadOnly();
+    expect([s.wf.badOnly.value, s.wf.warnOnly.value]).toEqual([true, false]);
   });
 
   it('redraws no list when an employer keystroke changes no finding', async () => {
@@ -193,6 +281,67 @@ describe('export', () => {
       false,
       'Écriture /ro/p.quartalopack: accès refusé',
     ]);
+  });
+
+  it('holds the saved state only while the declaration on screen is the one saved', async () => {
+    const s = await readyToSave();
+    const done = s.wf.exportPack();
+    await s.answer('pickSaveTarget', '/out/p.quartalopack');
+    await s.answer('writeFile', undefined);
+    await done;
+    expect(s.wf.saveState.value).toBe('saved');
+    // A change of employer text, of exclusion or of year, and back again.
+    s.wf.setField('adresse', 'Rue 2');
+    expect(s.wf.saveState.value).toBe('changed');
+    s.wf.setField('adresse', SCAN.company!.adresse);
+    expect(s.wf.saveState.value).toBe('saved');
+    s.wf.toggleExcluded('E001');
+    expect(s.wf.saveState.value).toBe('changed');
+    s.wf.toggleExcluded('E001');
+    expect(s.wf.saveState.value).toBe('saved');
+    s.wf.setYear(2023);
+    expect(s.wf.saveState.value).toBe('changed');
+    s.wf.setYear(2024);
+    expect(s.wf.saveState.value).toBe('saved');
+    // Saving again is always possible, and the new file becomes the saved one.
+    s.wf.setField('adresse', 'Rue 2');
+    const again = s.wf.exportPack();
+    await s.answer('pickSaveTarget', '/out/p-2.quartalopack');
+    await s.answer('writeFile', undefined);
+    await again;
+    expect([s.wf.saveState.value, s.wf.savedPath.value]).toEqual(['saved', '/out/p-2.quartalopack']);
+    s.wf.setField('adresse', SCAN.company!.adresse);
+    expect(s.wf.saveState.value).toBe('changed');
+  });
+
+  it('forgets a saved file that a failed write to the same path may have cut', async () => {
+    const s = await readyToSave();
+    let done = s.wf.exportPack();
+    await s.answer('pickSaveTarget', '/out/p.quartalopack');
+    await s.answer('writeFile', undefined);
+    await done;
+    done = s.wf.exportPack();
+    await s.answer('pickSaveTarget', '/out/p.quartalopack');
+    await s.answer('writeFile', 'Écriture /out/p.quartalopack: disque plein', true);
+    await done;
+    expect([s.wf.saveState.value, s.wf.savedPath.value]).toEqual(['none', null]);
+  });
+
+  it('writes the corrected names and birth date, and the same bytes as before without any', async () => {
+    const s = await readyToSave();
+    s.wf.setCorrection('E001', 'nom', 'BEN ALI');
+    s.wf.setCorrection('E001', 'naissance', '15/03/1985');
+    const done = s.wf.exportPack();
+    await s.answer('pickSaveTarget', '/out/p.quartalopack');
+    const [, bytes] = await s.answer('writeFile', undefined);
+    await done;
+    const text = new TextDecoder().decode(bytes as Uint8Array);
+    expect(text).toContain('"nom": "BEN ALI"');
+    expect(text).toContain('"dateNaissance": "1985-03-15"');
+    s.wf.setCorrection('E001', 'nom', '');
+    s.wf.setCorrection('E001', 'naissance', '');
+    const plain = deriveDeclarationLines(SCAN, 2024, false, new Set(['P77']), new Map([['E002', '901122334451']]));
+    expect(s.wf.lines.value).toStrictEqual(plain);
   });
 
   it('never runs while an error stands', async () => {

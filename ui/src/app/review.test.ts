@@ -7,6 +7,7 @@ import {
   quarterCell,
   ROW_LIMIT,
   ROW_LIMIT_NARROWED,
+  sortedOrder,
   tableView,
   type TableChoices,
 } from './review';
@@ -171,5 +172,59 @@ describe('tableView', () => {
       const view = tableView(scan, 2024, choices, all);
       expect([view.rows.length, view.more], JSON.stringify(choices.search)).toEqual([shown, more]);
     }
+  });
+});
+
+describe('row marks and corrections', () => {
+  it('marks warnings, hand-corrected numbers and the key a ten-digit number lacks', () => {
+    const scan = scanOf([
+      employee('A', { nas: '1234567890' }),
+      employee('B', { nas: '9999999999' }),
+      employee('C', { nas: '' }),
+      employee('D'),
+    ]);
+    const choices = { ...NONE, nasOverrides: new Map([['C', '851234567826'], ['D', '851234567826']]) };
+    const { rows } = tableView(scan, 2024, choices, new Set(), undefined, new Set([1]));
+    expect(rows.map((r) => [r.employee.matricule, r.warn, r.nasCorrected, r.keyToAdd])).toEqual([
+      ['A', false, false, 29],
+      // 9999999999 can carry no key: nothing to add in one press.
+      ['B', true, false, null],
+      ['C', false, true, null],
+      // A correction that types the scanned number again is no correction.
+      ['D', false, false, null],
+    ]);
+  });
+
+  it('narrows to employees with warnings; the errors filter wins when both are asked', () => {
+    const scan = scanOf([employee('A'), employee('B'), employee('C')]);
+    const shown = (choices: TableChoices) =>
+      tableView(scan, 2024, choices, new Set([0]), undefined, new Set([1, 2])).rows.map((r) => r.index);
+    expect(shown({ ...NONE, warnOnly: true })).toEqual([1, 2]);
+    expect(shown({ ...NONE, warnOnly: true, badOnly: true })).toEqual([0]);
+  });
+});
+
+describe('sortedOrder', () => {
+  const scan = scanOf([
+    employee('A', { nom: 'Zerrouki', nas: '3', years: { '2024': [q(3, 500), q(0, 0), q(0, 0), q(0, 0)] } }),
+    employee('B', { nom: 'benali', nas: '', years: { '2024': [q(3, 900), q(0, 0), q(0, 0), q(0, 0)] } }),
+    employee('C', { nom: 'Éric', nas: '1', years: {} }),
+    employee('D', { nom: '', prenom: '', nas: '2', years: { '2024': [q(3, 500), q(0, 0), q(0, 0), q(0, 0)] } }),
+  ]);
+  it.each([
+    ['name', false, [1, 2, 0, 3]],
+    ['name', true, [0, 2, 1, 3]],
+    ['nas', false, [2, 3, 0, 1]],
+    ['t1', false, [2, 0, 3, 1]],
+    ['t1', true, [1, 0, 3, 2]],
+  ] as const)('by %s (descending %s) gives %j, blanks last and ties in scan order', (key, descending, order) => {
+    expect(sortedOrder(scan, 2024, { key, descending }, new Map())).toEqual(order);
+  });
+
+  it('sorts names and numbers as shown, corrections included, and gives nothing without a sort', () => {
+    expect(sortedOrder(scan, 2024, { key: 'nas', descending: false }, new Map([['B', '0']]))).toEqual([1, 2, 3, 0]);
+    const corrections = new Map([['A', { nom: 'Abane' }]]);
+    expect(sortedOrder(scan, 2024, { key: 'name', descending: false }, new Map(), corrections)?.[0]).toBe(0);
+    expect(sortedOrder(scan, 2024, null, new Map())).toBe(null);
   });
 });

@@ -1,13 +1,21 @@
 // What the review step shows, computed from the workflow state without any DOM,
 // so that it can be checked in plain tests and recomputed cheaply on each keystroke.
-import { formatCentimes, type EmployeeRecord, type QuarterTotals, type ScanResult, type ValidationIssue } from '../domain';
+import {
+  cnasKey,
+  formatCentimes,
+  type CorrectionsByMatricule,
+  type DeclarationLine,
+  type EmployeeCorrections,
+  type EmployeeRecord,
+  type QuarterTotals,
+  type ScanResult,
+  type ValidationIssue,
+} from '../domain';
 
 /** Rows shown at most while the table is neither filtered nor searched. */
 export const ROW_LIMIT = 80;
 /** Rows shown at most while a search text or the errors-only filter narrows the table. */
 export const ROW_LIMIT_NARROWED = 400;
-/** Warnings listed at most on the review step. */
-export const WARNINGS_SHOWN = 12;
 
 const NAS_OK = /^(?:\d{10}|\d{12})$/;
 
@@ -19,6 +27,19 @@ export interface TableChoices {
   readonly nasOverrides: ReadonlyMap<string, string>;
   /** Matricule whose number editor has the focus; it stays open and listed while typed in. */
   readonly editing: string | null;
+  /** The with-warnings filter: only employees in `warnEmpIdx`. */
+  readonly warnOnly?: boolean;
+  /** Typed names and birth dates, by matricule. */
+  readonly corrections?: CorrectionsByMatricule;
+}
+
+/** The columns the table sorts by. */
+export type SortKey = 'name' | 'nas' | 't1' | 't2' | 't3' | 't4';
+
+/** A sort of the table: a column and a direction. */
+export interface TableSort {
+  readonly key: SortKey;
+  readonly descending: boolean;
 }
 
 /** One row of the employee table. */
@@ -31,6 +52,14 @@ export interface TableRow {
   readonly showEditor: boolean;
   readonly excluded: boolean;
   readonly bad: boolean;
+  /** The employee carries at least one warning. */
+  readonly warn: boolean;
+  /** The shown number is a hand correction that differs from the scanned one. */
+  readonly nasCorrected: boolean;
+  /** The key to append in one press when the shown number is ten digits with a possible key, else null. */
+  readonly keyToAdd: number | null;
+  /** Typed names and birth date, when the user gave any. */
+  readonly corrections: EmployeeCorrections | undefined;
   /** The four quarters of the year, as the scan holds them (shared objects, so rows compare by identity). */
   readonly quarters: readonly QuarterTotals[];
 }
@@ -99,24 +128,33 @@ export function tableView(
   choices: TableChoices,
   badEmpIdx: ReadonlySet<number>,
   index: readonly string[][] = searchIndex(scan),
+  warnEmpIdx: ReadonlySet<number> = NO_POSITIONS,
+  order?: readonly number[],
 ): TableView {
   if (!scan) return { rows: [], more: 0 };
   const needle = choices.search.trim().toLowerCase();
   // With no error left the filter would hide everybody and its toggle is gone, so it lapses.
   const badOnly = choices.badOnly && badEmpIdx.size > 0;
-  const limit = badOnly || needle ? ROW_LIMIT_NARROWED : ROW_LIMIT;
+  const warnOnly = !badOnly && (choices.warnOnly ?? false) && warnEmpIdx.size > 0;
+  const limit = badOnly || warnOnly || needle ? ROW_LIMIT_NARROWED : ROW_LIMIT;
   // Only the rows in view are drawn, so cell texts are left to the drawing.
   const rows: TableRow[] = [];
   let matched = 0;
-  scan.employees.forEach((employee, i) => {
+  const count = order ? order.length : scan.employees.length;
+  for (let at = 0; at < count; at++) {
+    const i = order ? order[at]! : at;
+    const employee = scan.employees[i];
+    if (employee === undefined) continue;
     const editing = choices.editing === employee.matricule;
-    if (badOnly && !badEmpIdx.has(i) && !editing) return;
-    if (needle && !(index[i] ?? []).some((field) => field.includes(needle))) return;
+    if (badOnly && !badEmpIdx.has(i) && !editing) continue;
+    if (warnOnly && !warnEmpIdx.has(i) && !editing) continue;
+    if (needle && !(index[i] ?? []).some((field) => field.includes(needle))) continue;
     matched += 1;
-    if (rows.length >= limit) return;
+    if (rows.length >= limit) continue;
     const quarters = quartersOf(employee, annee);
     const hasSalary = quarters.some((q) => q.centimes > 0);
-    const shownNas = choices.nasOverrides.get(employee.matricule) ?? employee.nas;
+    const override = choices.nasOverrides.get(employee.matricule);
+    const shownNas = override ?? employee.nas;
     const needsNumber = hasSalary && !NAS_OK.test(shownNas);
     rows.push({
       index: i,
@@ -127,8 +165,110 @@ export function tableView(
       showEditor: needsNumber || (editing && hasSalary),
       excluded: choices.excluded.has(employee.matricule),
       bad: badEmpIdx.has(i),
+      warn: warnEmpIdx.has(i),
+      nasCorrected: override !== undefined && override !== employee.nas,
+      keyToAdd: NAS_BASE.test(shownNas) ? cnasKey(shownNas) : null,
+      corrections: choices.corrections?.get(employee.matricule),
       quarters,
     });
-  });
+  }
   return { rows, more: matched - rows.length };
+}
+
+const NO_POSITIONS: ReadonlySet<number> = new Set();
+const NAS_BASE = /^\d{10}$/;
+
+/** The employee positions (from 0) that carry at least one warning. */
+export function warnedEmployeeIndexes(warnings: readonly ValidationIssue[]): ReadonlySet<number> {
+  const warned = new Set<number>();
+  for (const issue of warnings) {
+    if (issue.severity === 'warning' && issue.rowHint !== undefined) warned.add(issue.rowHint - 1);
+  }
+  return warned;
+}
+
+const NAME_ORDER = new Intl.Collator('fr', { sensitivity: 'base', numeric: true });
+
+/**
+ * The positions of the scan's employees in the order of a sort, or null
+ * without one. Names sort as shown (typed corrections first), numbers as
+ * shown (corrections first), quarters by their amount in `annee`; equal keys
+ * keep the scan's order, and an empty name or number goes last either way.
+ */
+export function sortedOrder(
+  scan: ScanResult | null,
+  annee: number,
+  sort: TableSort | null,
+  nasOverrides: ReadonlyMap<string, string>,
+  corrections?: CorrectionsByMatricule,
+): readonly number[] | null {
+  if (!scan || !sort) return null;
+  const employees = scan.employees;
+  const positions = employees.map((_, i) => i);
+  const sign = sort.descending ? -1 : 1;
+  if (sort.key === 'name' || sort.key === 'nas') {
+    const keys = employees.map((e) => {
+      if (sort.key === 'nas') return nasOverrides.get(e.matricule) ?? e.nas;
+      const fixed = corrections?.get(e.matricule);
+      return `${fixed?.nom ?? e.nom} ${fixed?.prenom ?? e.prenom}`.trim();
+    });
+    positions.sort((a, b) => {
+      const x = keys[a]!;
+      const y = keys[b]!;
+      if (x === '' || y === '') return x === y ? a - b : x === '' ? 1 : -1;
+      return sign * NAME_ORDER.compare(x, y) || a - b;
+    });
+    return positions;
+  }
+  const q = Number(sort.key.slice(1)) - 1;
+  const amounts = employees.map((e) => e.years[String(annee)]?.[q]?.centimes ?? 0);
+  positions.sort((a, b) => sign * (amounts[a]! - amounts[b]!) || a - b);
+  return positions;
+}
+
+/** The declared salary of each quarter, summed over the lines, in centimes. */
+export function quarterTotals(lines: readonly DeclarationLine[]): readonly [number, number, number, number] {
+  let t1 = 0;
+  let t2 = 0;
+  let t3 = 0;
+  let t4 = 0;
+  for (const l of lines) {
+    t1 += l.t1SalaireCent;
+    t2 += l.t2SalaireCent;
+    t3 += l.t3SalaireCent;
+    t4 += l.t4SalaireCent;
+  }
+  return [t1, t2, t3, t4];
+}
+
+/** An employee the declaration leaves out, and the salary of the year that goes with it. */
+export interface LeftOut {
+  readonly index: number;
+  readonly employee: EmployeeRecord;
+  readonly reason: 'excluded' | 'noCnas';
+  /** The year's quarters summed, in whole centimes. */
+  readonly centimes: number;
+}
+
+/**
+ * The employees with salary in `annee` that the declaration leaves out: those
+ * the user excluded, and those marked NO_CNAS while they are not included.
+ */
+export function leftOutEmployees(
+  scan: ScanResult | null,
+  annee: number,
+  includeNoCnas: boolean,
+  excluded: ReadonlySet<string>,
+): LeftOut[] {
+  const out: LeftOut[] = [];
+  scan?.employees.forEach((employee, index) => {
+    const byUser = excluded.has(employee.matricule);
+    const byMark = employee.noCnas && !includeNoCnas;
+    if (!byUser && !byMark) return;
+    const quarters = quartersOf(employee, annee);
+    if (!quarters.some((q) => q.centimes > 0)) return;
+    const centimes = quarters.reduce((sum, q) => sum + wholeCentimes(q.centimes), 0);
+    out.push({ index, employee, reason: byMark && !byUser ? 'noCnas' : 'excluded', centimes });
+  });
+  return out;
 }

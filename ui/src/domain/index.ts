@@ -25,4 +25,9 @@ export { emptyEmployerForm, employerFormFromScan, validateEmployer } from './emp
 export { checkDeclarationYear, yearAfterScan } from './year';
 export { cnasKey, foldName, readDate, snmgFor, validateLine, validateLines } from './rules';
 export { hasErrors, issueMessage } from './messages';
-export { buildPack, packFile, PACK_EXTENSION } from './pack';
+export { buildPack, compactPackText, packFile, PACK_EXTENSION } from './pack';
+export type { CorrectionField, CorrectionsByMatricule, EmployeeCorrections } from './corrections';
+export { birthDateForLine, withCorrection } from './corrections';
+export { nonPositiveNotices } from './leftout';
+export type { IssueGroup } from './groups';
+export { GROUP_TITLES, groupIssues, groupTitle } from './groups';

@@ -125,6 +125,31 @@ describe('deriveDeclarationLines', () => {
     expect(indexes(deriveDeclarationLines(scan, 2024, false, new Set(['A']), NO_OVERRIDES))).toEqual([[0, 1]]);
   });
 
+  it('puts typed names and birth dates in place of the scanned ones, by matricule', () => {
+    const scan = scanOf([
+      employee('A', PAID, { nom: 'بن علي', prenom: '', naissance: '' }),
+      employee('B', PAID),
+      employee('A', PAID, { nom: 'X', naissance: '01/01/1970' }),
+    ]);
+    const corrections = new Map([['A', { nom: 'BENALI', prenom: 'Karim', naissance: '02/11/1990' }]]);
+    const lines = deriveDeclarationLines(scan, 2024, false, NONE, NO_OVERRIDES, corrections);
+    expect(lines.map((l) => [l.nom, l.prenom, l.dateNaissance])).toEqual([
+      ['BENALI', 'Karim', '1990-11-02'],
+      ['Nom B', 'Prenom B', '15/03/1985'],
+      ['BENALI', 'Karim', '1990-11-02'],
+    ]);
+    // A field the user did not touch keeps the scanned value.
+    const nameOnly = deriveDeclarationLines(scan, 2024, false, NONE, NO_OVERRIDES, new Map([['A', { prenom: 'Karim' }]]));
+    expect(nameOnly.map((l) => [l.nom, l.prenom, l.dateNaissance])[2]).toEqual(['X', 'Karim', '01/01/1970']);
+  });
+
+  it('gives the same lines with no corrections as with an empty set of them', () => {
+    const scan = scanOf([employee('A', PAID), employee('B', UNPAID), employee('C', PAID, { naissance: '' })]);
+    expect(deriveDeclarationLines(scan, 2024, false, NONE, NO_OVERRIDES, new Map())).toStrictEqual(
+      deriveDeclarationLines(scan, 2024, false, NONE, NO_OVERRIDES),
+    );
+  });
+
   it.each([
     [100.5, 101],
     [-100.5, -100],

@@ -1,3 +1,4 @@
+import { birthDateForLine, type CorrectionsByMatricule } from './corrections';
 import { asNumber, asText } from './format';
 import type { DeclarationLine, ScanResult } from './types';
 
@@ -37,6 +38,10 @@ function quarterCentimes(quarter: Record<string, unknown> | undefined): number {
  * | no quarter with a salary above 0 | none, but keeps its lineIndex (gaps stay) |
  * | otherwise | one line; nas from nasOverrides when the matricule has an entry |
  *
+ * `corrections` (by matricule) replace the scanned family name, first name
+ * and birth date; a typed birth date that reads is written year-month-day.
+ * Without them the lines are exactly those of the scan.
+ *
  * Empty birth, entry, leaving and function texts give absent properties.
  * With no scan, there are no lines. A hand-edited scan never makes it throw:
  * what is not an employee is skipped, what is not a number counts as 0.
@@ -49,6 +54,7 @@ export function deriveDeclarationLines(
   includeNoCnas: boolean,
   excluded: ReadonlySet<string>,
   nasOverrides: ReadonlyMap<string, string>,
+  corrections?: CorrectionsByMatricule,
 ): DeclarationLine[] {
   const employees: unknown = scan?.employees;
   if (!Array.isArray(employees)) return [];
@@ -81,12 +87,13 @@ export function deriveDeclarationLines(
     if (!(a1 > 0 || a2 > 0 || a3 > 0 || a4 > 0)) continue;
 
     const override = nasOverrides.get(matricule);
+    const fixed = corrections?.get(matricule);
     const line: DeclarationLine = {
       lineIndex: index,
       empIndex,
       nas: override !== undefined ? override : asText(emp['nas']),
-      nom: asText(emp['nom']),
-      prenom: asText(emp['prenom']),
+      nom: fixed?.nom ?? asText(emp['nom']),
+      prenom: fixed?.prenom ?? asText(emp['prenom']),
       unite: UNIT_MONTHS,
       t1Jours: quarterMonths(q1),
       t2Jours: quarterMonths(q2),
@@ -97,7 +104,7 @@ export function deriveDeclarationLines(
       t3SalaireCent: a3,
       t4SalaireCent: a4,
     };
-    const naissance = asText(emp['naissance']);
+    const naissance = fixed?.naissance !== undefined ? birthDateForLine(fixed.naissance) : asText(emp['naissance']);
     if (naissance !== '') line.dateNaissance = naissance;
     const entree = asText(emp['entree']);
     if (entree !== '') line.dateEntree = entree;

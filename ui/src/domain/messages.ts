@@ -32,7 +32,8 @@ export type IssueCode =
   | 'SALARY_BELOW_SNMG'
   | 'SALARY_ZERO'
   | 'PERIOD_GAP'
-  | 'NAS_DUPLICATE';
+  | 'NAS_DUPLICATE'
+  | 'SALARY_NON_POSITIVE';
 
 /** A French and an Arabic text. */
 export interface Bilingual {
@@ -136,12 +137,12 @@ export const MESSAGES = {
     ar: "تاريخ الخروج يسبق تاريخ الدخول.",
   },
   DAYS_INVALID: {
-    fr: "{quarter} : {duration} {unitWord} (plafond {cap} pour l'unité {unit}).",
-    ar: "{quarter}: المدة {duration} (السقف {cap} للوحدة {unit}).",
+    fr: "{quarter} : {duration} {unitWord} (plafond {cap} pour l'unité {unit}) — corriger la paie puis relire le dossier.",
+    ar: "{quarter}: المدة {duration} (السقف {cap} للوحدة {unit}) — صحّحوا الأجور ثم أعيدوا قراءة المجلد.",
   },
   SALARY_NEGATIVE: {
-    fr: "{quarter} : montant négatif.",
-    ar: "{quarter}: مبلغ سالب.",
+    fr: "{quarter} : montant négatif — corriger la paie puis relire le dossier.",
+    ar: "{quarter}: مبلغ سالب — صحّحوا الأجور ثم أعيدوا قراءة المجلد.",
   },
   DAYS_WITHOUT_SALARY: {
     fr: "{quarter} : {duration} {unitWord} déclaré(s) mais salaire nul.",
@@ -166,6 +167,12 @@ export const MESSAGES = {
   NAS_DUPLICATE: {
     fr: "NAS {base} déclaré deux fois (lignes {firstLine} et {line}).",
     ar: "رقم الضمان {base} مصرَّح به مرتين (السطران {firstLine} و{line}).",
+  },
+  // Raised on an employee with months or a negative amount in the year but no
+  // positive quarter: such an employee yields no line, and so no other issue.
+  SALARY_NON_POSITIVE: {
+    fr: "Non déclaré : salaire de l'année nul ou négatif ({quarters}) — corriger la paie puis relire le dossier.",
+    ar: "غير مصرَّح به: أجر السنة معدوم أو سالب ({quarters}) — صحّحوا الأجور ثم أعيدوا قراءة المجلد.",
   },
 } satisfies Record<IssueCode, Bilingual>;
 
@@ -224,6 +231,7 @@ export const SEVERITY = {
   SALARY_ZERO: 'warning',
   PERIOD_GAP: 'warning',
   NAS_DUPLICATE: 'warning',
+  SALARY_NON_POSITIVE: 'warning',
 } as const satisfies Record<IssueCode, Severity>;
 
 /** A placeholder value: one text for both languages, or one per language. */

@@ -135,8 +135,14 @@ describe('foldName', () => {
 describe('snmgFor', () => {
   it.each([
     [2025, 2_000_000],
-    [1999, 2_000_000],
     [2025.9, 2_000_000],
+    [2020, 2_000_000],
+    [2019, 1_800_000],
+    [2012, 1_800_000],
+    [2011, 1_500_000],
+    [2010, 1_500_000],
+    [2009, 0],
+    [1999, 0],
     [2026, 2_400_000],
     [2030, 2_400_000],
     [undefined, 2_400_000],
@@ -176,8 +182,8 @@ describe('validateLine', () => {
   ['DATE_INVALID', { dateSortie: "30/02/2023" }, "dateSortie", "Date de sortie impossible (\"30/02/2023\").", "تاريخ الخروج مستحيل (\"30/02/2023\")."],
   ['DATE_PARTIAL', { dateEntree: "00/00/2020" }, "dateEntree", "Date d'entrée à jour/mois inconnus (\"00/00/2020\") — vérifier.", "تاريخ الدخول بيوم/شهر مجهولين (\"00/00/2020\") — راجعوه."],
   ['DATES_INCOHERENT', { dateEntree: "10/05/2022", dateSortie: "09/05/2022" }, "dateSortie", "Date de sortie antérieure à la date d'entrée.", "تاريخ الخروج يسبق تاريخ الدخول."],
-  ['DAYS_INVALID', { t2Jours: 4, t2SalaireCent: 9_000_000 }, "t2Jours", "T2 : 4 mois (plafond 3 pour l'unité M).", "T2: المدة 4 (السقف 3 للوحدة M)."],
-  ['SALARY_NEGATIVE', { t3SalaireCent: -100 }, "t3Salaire", "T3 : montant négatif.", "T3: مبلغ سالب."],
+  ['DAYS_INVALID', { t2Jours: 4, t2SalaireCent: 9_000_000 }, "t2Jours", "T2 : 4 mois (plafond 3 pour l'unité M) — corriger la paie puis relire le dossier.", "T2: المدة 4 (السقف 3 للوحدة M) — صحّحوا الأجور ثم أعيدوا قراءة المجلد."],
+  ['SALARY_NEGATIVE', { t3SalaireCent: -100 }, "t3Salaire", "T3 : montant négatif — corriger la paie puis relire le dossier.", "T3: مبلغ سالب — صحّحوا الأجور ثم أعيدوا قراءة المجلد."],
   ['DAYS_WITHOUT_SALARY', { t4Jours: 2, t4SalaireCent: 0 }, "t4Salaire", "T4 : 2 mois déclaré(s) mais salaire nul.", "T4: مدة 2 مصرَّح بها لكن الأجر معدوم."],
   ['SALARY_WITHOUT_DAYS', { t1Jours: 0 }, "t1Jours", "T1 : salaire déclaré mais durée nulle.", "T1: أجر مصرَّح به لكن المدة معدومة."],
   ['SALARY_BELOW_SNMG', { t1SalaireCent: 5_999_999 }, "t1Salaire", "T1 : salaire mensuel moyen sous le SNMG (20 000 DA) — montant net saisi ?", "T1: متوسط الأجر الشهري دون الأجر الأدنى SNMG (20 000 دج) — هل أُدخل الصافي؟"],
@@ -345,6 +351,12 @@ describe('quarter rules', () => {
     [2025, 6_000_000, false, ''],
     [2026, 7_199_999, true, '24\u202f000'],
     [2026, 7_200_000, false, ''],
+    [2019, 5_399_999, true, '18\u202f000'],
+    [2019, 5_400_000, false, ''],
+    [2011, 4_499_999, true, '15\u202f000'],
+    [2011, 4_500_000, false, ''],
+    // No SNMG is known before 2010: even a tiny salary is not held to one.
+    [2009, 1, false, ''],
   ])('%i, 3 months at %i centimes: below SNMG %s', (annee, amount, below, shown) => {
     const issues = validateLine(line({ t1SalaireCent: amount }), annee).filter((i) => i.code === 'SALARY_BELOW_SNMG');
     expect(issues.length).toBe(below ? 1 : 0);
@@ -382,8 +394,8 @@ describe('quarter rules', () => {
 
   it('writes a negative duration with its sign', () => {
     const [issue] = validateLine(line({ t3Jours: -2 }), 2024);
-    expect(issue?.message).toBe("T3 : -2 mois (plafond 3 pour l'unité M).");
-    expect(issue?.messageAr).toBe('T3: المدة -2 (السقف 3 للوحدة M).');
+    expect(issue?.message).toBe("T3 : -2 mois (plafond 3 pour l'unité M) — corriger la paie puis relire le dossier.");
+    expect(issue?.messageAr).toBe('T3: المدة -2 (السقف 3 للوحدة M) — صحّحوا الأجور ثم أعيدوا قراءة المجلد.');
   });
 
   it.each([

@@ -12,10 +12,21 @@ export const KEY_MODULUS = 99;
 export const QUARTER_CAP_MONTHS = 3;
 export const UNIT_WORD = 'mois';
 export const UNIT = 'M';
-/** The SNMG in centimes: before the change year, and from it on (or when no year is given). */
-export const SNMG_BEFORE_2026 = 2_000_000;
-export const SNMG_FROM_2026 = 2_400_000;
-export const SNMG_CHANGE_YEAR = 2026;
+/**
+ * The SNMG (national minimum wage) in centimes by declaration year, newest
+ * first: from each year on, this amount. Years before the oldest entry have
+ * no SNMG the rules know of, and raise no SNMG warning.
+ */
+export const SNMG_BY_YEAR: readonly { readonly from: number; readonly centimes: number }[] = [
+  { from: 2026, centimes: 2_400_000 },
+  { from: 2020, centimes: 2_000_000 },
+  { from: 2012, centimes: 1_800_000 },
+  { from: 2010, centimes: 1_500_000 },
+];
+/** The SNMG of a declaration without a year: the latest one. */
+export const SNMG_LATEST = 2_400_000;
+/** What snmgFor gives for a year before any known SNMG: no check at all. */
+export const NO_SNMG = 0;
 /** Plausible age at the declaration year, in years, both ends included. */
 export const MIN_AGE = 14;
 export const MAX_AGE = 105;
@@ -169,20 +180,29 @@ export function foldName(text: unknown): string {
 }
 
 /**
- * The SNMG (national minimum wage) in centimes for a declaration year.
+ * The SNMG (national minimum wage) in centimes for a declaration year. The
+ * 2020 rise came in June; a declaration year is held to one figure, so 2020
+ * counts with the years after it.
  *
  * | annee | SNMG |
  * |---|---|
- * | a number below 2026 | 2 000 000 (20 000 DA) |
  * | 2026 or later, or absent | 2 400 000 (24 000 DA) |
+ * | 2020 to 2025 | 2 000 000 (20 000 DA) |
+ * | 2012 to 2019 | 1 800 000 (18 000 DA) |
+ * | 2010 and 2011 | 1 500 000 (15 000 DA) |
+ * | before 2010 | 0: no SNMG check |
+ *
+ * @example snmgFor(2015) // 1_800_000
  */
 export function snmgFor(annee?: number | null): number {
-  return typeof annee === 'number' && annee < SNMG_CHANGE_YEAR ? SNMG_BEFORE_2026 : SNMG_FROM_2026;
+  if (typeof annee !== 'number' || Number.isNaN(annee)) return SNMG_LATEST;
+  for (const step of SNMG_BY_YEAR) if (annee >= step.from) return step.centimes;
+  return NO_SNMG;
 }
 
 const SNMG_TEXTS = new Map<number, string>();
 
-/** The SNMG in dinars as the messages show it, "20 000" with U+202F; there are only two. */
+/** The SNMG in dinars as the messages show it, "20 000" with U+202F; there are only a few. */
 function snmgText(snmg: number): string {
   let text = SNMG_TEXTS.get(snmg);
   if (text === undefined) {
@@ -360,7 +380,7 @@ function checkQuarter(at: LineTarget, q: number, D: number, A: number, snmg: num
     report(at, 'DAYS_WITHOUT_SALARY', { quarter, duration: plainDecimal(D), unitWord: UNIT_WORD }, salaryField);
   }
   if (A > 0 && D === 0) report(at, 'SALARY_WITHOUT_DAYS', { quarter }, daysField);
-  if (D > 0 && A > 0 && belowSnmg(A, D, snmg)) {
+  if (snmg !== NO_SNMG && D > 0 && A > 0 && belowSnmg(A, D, snmg)) {
     report(at, 'SALARY_BELOW_SNMG', { quarter, snmg: snmgText(snmg) }, salaryField);
   }
 }

@@ -57,6 +57,17 @@ describe('yearAfterScan', () => {
     expect(yearAfterScan(scan as unknown as ScanResult, 2026)).toBe(year);
   });
 
+  it.each([
+    ['the year before the calendar year over one already paid', [2027, 2026, 2025, 2024], 2026, 2025],
+    ['the newest past year over a stray far one', [2100, 2025, 2024], 2026, 2025],
+    ['the newest when only the calendar year has pay', [2026], 2026, 2026],
+    ['the newest when every year is ahead', [2028, 2027], 2026, 2028],
+    ['the newest when all are past', [2024, 2023], 2026, 2024],
+  ])('prefers %s', (_name, years, calendarYear, year) => {
+    const company = { matricule: '', raisonSociale: '', adresse: '', centrePayeur: '', anneeCloture: 2023 };
+    expect(yearAfterScan({ years, company } as unknown as ScanResult, 1999, calendarYear)).toBe(year);
+  });
+
   it('keeps the year without a scan', () => {
     expect(yearAfterScan(null, 2026)).toBe(2026);
   });

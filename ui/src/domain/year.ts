@@ -30,23 +30,44 @@ export function checkDeclarationYear(annee: number | null | undefined, now: Date
 }
 
 /**
- * The year to select after a scan: the newest year with pay, else the payroll
- * file's closing year, else the year already selected. A result of 0 (or
- * anything that is not a positive whole number, from a hand-edited scan)
- * keeps the year already selected.
+ * The year to select after a scan: among the years with pay (newest first),
+ * the newest one before the calendar year, since a declaration is made for a
+ * year that has ended; when every year with pay is the calendar year or later
+ * (a folder started this year, a stray period far ahead), the newest one.
+ * Without years with pay, the payroll file's closing year, else the year
+ * already selected. A result of 0 (or anything that is not a positive whole
+ * number, from a hand-edited scan) keeps the year already selected.
  *
+ * | years | calendar year | chosen |
+ * |---|---|---|
+ * | 2026, 2025, 2024 | 2026 | 2025 |
+ * | 2100, 2025 | 2026 | 2025 |
+ * | 2026 | 2026 | 2026 |
+ * | none | any | anneeCloture, else currentYear |
+ *
+ * @param currentYear the year already selected, kept when the scan offers none.
+ * @param calendarYear the local clock's year.
  * @example yearAfterScan({ ...scan, years: [], company: { ...c, anneeCloture: 0 } }, 2025) // 2025
  */
-export function yearAfterScan(scan: ScanResult | null | undefined, currentYear: number): number {
+export function yearAfterScan(
+  scan: ScanResult | null | undefined,
+  currentYear: number,
+  calendarYear: number = new Date().getFullYear(),
+): number {
   if (!scan) return currentYear;
   const years: unknown = scan.years;
   let chosen: unknown;
   if (Array.isArray(years) && years.length > 0) {
-    chosen = years[0];
+    const usable = years.filter(isYear);
+    chosen = usable.find((year) => year < calendarYear) ?? usable[0] ?? years[0];
   } else if (scan.company !== null && typeof scan.company === 'object') {
     chosen = scan.company.anneeCloture;
   } else {
     return currentYear;
   }
-  return typeof chosen === 'number' && Number.isInteger(chosen) && chosen > 0 ? chosen : currentYear;
+  return isYear(chosen) ? chosen : currentYear;
+}
+
+function isYear(value: unknown): value is number {
+  return typeof value === 'number' && Number.isInteger(value) && value > 0;
 }

@@ -3,6 +3,7 @@ import { FolderStep } from './FolderStep';
 import { Footer, Header } from './Header';
 import { ReviewStep } from './ReviewStep';
 import { useModels } from './context';
+import { useFocusRequest } from './focus';
 
 function Banner() {
   const text = useModels().wf.banner.value;
@@ -14,8 +15,30 @@ function Banner() {
   );
 }
 
+const HEADING_ONLY = ['heading'] as const;
+
+/**
+ * Puts the focus on the step's heading. After a native dialog the window gets
+ * its focus back only later, and the web view then leaves it on the body: the
+ * heading takes it again then, unless the user already went elsewhere.
+ */
+function focusHeading() {
+  const heading = document.querySelector<HTMLElement>('.step-heading');
+  heading?.focus();
+  if (document.hasFocus()) return;
+  window.addEventListener(
+    'focus',
+    () => {
+      if (document.activeElement === document.body || document.activeElement === null) heading?.focus();
+    },
+    { once: true },
+  );
+}
+
 function CurrentStep() {
   const screen = useModels().wf.screen.value;
+  // A new step announces itself: its heading takes the focus.
+  useFocusRequest(HEADING_ONLY, focusHeading);
   if (screen === 1) return <ReviewStep />;
   if (screen === 2) return <ExportStep />;
   return <FolderStep />;

@@ -1,9 +1,27 @@
-import { FIXED } from '../i18n/texts';
+import { formatCentimes } from '../domain';
+import { employeeTag } from '../app/review';
+import { fill, FIXED } from '../i18n/texts';
 import { PLATFORM_URL } from '../platform/links';
 import { useLang, useModels } from './context';
 import { ExternalLink } from './ExternalLink';
 import { IssuePanel } from './IssuePanel';
 import { fillIsolated, withLtrExtension } from './Isolate';
+
+function SaveButton({ again = false }: { again?: boolean }) {
+  const { wf } = useModels();
+  const { t } = useLang();
+  const busy = wf.busy.value;
+  return (
+    <button
+      type="button"
+      class={again ? 'btn btn-secondary' : 'btn btn-primary btn-large'}
+      disabled={busy}
+      onClick={() => void wf.exportPack()}
+    >
+      <span>{busy ? t('saveBusy') : again ? t('saveAgain') : withLtrExtension(t('saveButton'))}</span>
+    </button>
+  );
+}
 
 function SavedPanel({ path }: { path: string }) {
   const { t } = useLang();
@@ -20,24 +38,88 @@ function SavedPanel({ path }: { path: string }) {
         <li>{withLtrExtension(t('savedImport'))}</li>
         <li>{t('savedPrefilled')}</li>
       </ol>
+      <div class="saved-again">
+        <SaveButton again />
+      </div>
     </section>
   );
 }
 
-function ExportAction() {
+/** The pack's own action: the errors that hold it back, the saved file, or the save button. */
+function PackAction() {
   const { wf } = useModels();
   const { t } = useLang();
   const errors = wf.errors.value;
   if (errors.length > 0) {
-    return <IssuePanel tone="error" title={t('exportErrorsTitle')} issues={errors} />;
+    return (
+      <IssuePanel
+        tone="error"
+        title={t('exportErrorsTitle')}
+        hint={t('exportErrorsHint')}
+        issues={errors}
+        onPick={(issue) => wf.pick(issue)}
+      />
+    );
   }
   const saved = wf.savedPath.value;
-  if (saved !== null) return <SavedPanel path={saved} />;
-  const busy = wf.busy.value;
+  const state = wf.saveState.value;
+  if (saved !== null && state === 'saved') return <SavedPanel path={saved} />;
   return (
-    <button type="button" class="btn btn-primary btn-large" disabled={busy} onClick={() => void wf.exportPack()}>
-      <span>{busy ? t('saveBusy') : withLtrExtension(t('saveButton'))}</span>
-    </button>
+    <div class="pack-action">
+      {saved !== null && state === 'changed' && (
+        <p class="changed-note" role="status">
+          {t('savedChanged')}{' '}
+          <span class="mono" dir="ltr">
+            {saved}
+          </span>
+        </p>
+      )}
+      <SaveButton />
+    </div>
+  );
+}
+
+/** How many warnings stand, with the way back to them. */
+function WarningsLine() {
+  const { wf } = useModels();
+  const { t } = useLang();
+  const count = wf.warnings.value.length;
+  if (count === 0) return null;
+  return (
+    <p class="export-warnings">
+      <span>{fill(t('exportWarnings'), { count, employees: wf.warnEmpIdx.value.size })}</span>{' '}
+      <button type="button" class="btn btn-secondary btn-small" onClick={() => wf.reviewWarnings()}>
+        {t('exportWarningsBack')}
+      </button>
+    </p>
+  );
+}
+
+/** Who the declaration leaves out, and the salary that goes with them. */
+function LeftOutList() {
+  const { wf } = useModels();
+  const { t } = useLang();
+  const left = wf.leftOut.value;
+  if (left.length === 0) return null;
+  const amount = left.reduce((sum, l) => sum + l.centimes, 0);
+  return (
+    <details class="left-out">
+      <summary>{fillIsolated(t('leftOutTitle'), { count: left.length, amount: formatCentimes(amount) })}</summary>
+      <ul>
+        {left.map((l) => (
+          <li key={l.index}>
+            <span class="issue-tag" dir="ltr">
+              {employeeTag(l.employee)}
+            </span>{' '}
+            <span class="badge badge-nocnas">{l.reason === 'noCnas' ? t('leftOutNoCnas') : t('leftOutExcluded')}</span>{' '}
+            <b class="mono" dir="ltr">
+              {formatCentimes(l.centimes)}
+              {FIXED.currency}
+            </b>
+          </li>
+        ))}
+      </ul>
+    </details>
   );
 }
 
@@ -54,14 +136,20 @@ export function ExportStep() {
   const [hintBefore, hintAfter] = t('exportHint').split('{platform}');
   return (
     <section class="card" aria-labelledby="export-heading">
-      <h2 id="export-heading">{t('exportHeading')}</h2>
+      <h2 id="export-heading" class="step-heading" tabIndex={-1}>
+        {t('exportHeading')}
+      </h2>
       <p class="lead export-summary">{summary}</p>
       <p class="hint">
         {hintBefore}
         <span dir="ltr">{PLATFORM_URL}</span>
         {hintAfter}
       </p>
-      <ExportAction />
+      <WarningsLine />
+      <LeftOutList />
+      <div class="export-actions">
+        <PackAction />
+      </div>
       <div class="nav-row">
         <button type="button" class="btn btn-secondary" onClick={() => wf.goTo(1)}>
           <span class="arrow">←</span> {t('back')}

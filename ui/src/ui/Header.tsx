@@ -1,5 +1,5 @@
 import type { Lang } from '../domain';
-import type { TextKey } from '../i18n/texts';
+import { fill, type TextKey } from '../i18n/texts';
 import { MAKER_SITE_URL } from '../platform/links';
 import { useLang, useModels } from './context';
 import { ExternalLink } from './ExternalLink';
@@ -37,21 +37,35 @@ function StepIndicator() {
   const { wf } = useModels();
   const { t } = useLang();
   const current = wf.screen.value;
+  const blocked = wf.errors.value.length > 0;
   return (
     <ol class="steps">
       {STEP_LABELS.map((key, k) => {
-        const state = k < current ? 'done' : k === current ? 'current' : 'todo';
+        // The review is not done while errors stand, even with the export step on screen.
+        const state = k < current ? (k === 1 && blocked ? 'blocked' : 'done') : k === current ? 'current' : 'todo';
         return (
           <li key={key} data-state={state} aria-current={k === current ? 'step' : undefined}>
             {k > 0 && <span class="steps-joint" aria-hidden="true" />}
-            <span class="steps-badge">
-              {state === 'done' ? '✓' : k + 1}
+            <span class="steps-badge" title={state === 'blocked' ? t('stepBlocked') : undefined}>
+              {state === 'done' ? '✓' : state === 'blocked' ? '!' : k + 1}
             </span>
             <span class="steps-label">{t(key)}</span>
           </li>
         );
       })}
     </ol>
+  );
+}
+
+/** The year being declared, in sight on every step that shows a folder. */
+function YearPill() {
+  const { wf } = useModels();
+  const { t } = useLang();
+  if (wf.screen.value === 0) return null;
+  return (
+    <span class="year-pill mono" dir="ltr">
+      {fill(t('yearPill'), { annee: wf.annee.value })}
+    </span>
   );
 }
 
@@ -66,6 +80,7 @@ export function Header() {
         </ExternalLink>
         <span class="offline-badge">{t('offline')}</span>
         <div class="header-end">
+          <YearPill />
           <LanguageSwitch />
           <StepIndicator />
         </div>

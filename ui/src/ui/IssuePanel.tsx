@@ -1,17 +1,19 @@
+import type { ComponentChildren } from 'preact';
 import { memo } from 'preact/compat';
-import { useRef } from 'preact/hooks';
+import { useRef, useState } from 'preact/hooks';
 import type { EmployeeRecord, Lang, ValidationIssue } from '../domain';
 import { issueMessage } from '../domain';
 import { employeeOf, employeeTag } from '../app/review';
 import { useLang, useModels } from './context';
+import { rovingTarget } from './focus';
 
-type Pick = (issue: ValidationIssue) => void;
+type PickIssue = (issue: ValidationIssue) => void;
 
 // Issue lists are recomputed as wholes, but most findings survive a keystroke as
 // the same objects: keyed by identity, an unchanged item is neither re-keyed nor redrawn.
 const ids = new WeakMap<ValidationIssue, number>();
 let nextId = 0;
-function idOf(issue: ValidationIssue): number {
+export function idOf(issue: ValidationIssue): number {
   let id = ids.get(issue);
   if (id === undefined) {
     id = nextId++;
@@ -25,11 +27,15 @@ interface ItemProps {
   employee: EmployeeRecord | null;
   lang: Lang;
   mark: string;
-  pick: { current: Pick | undefined };
+  pick: { current: PickIssue | undefined };
+  /** Position in the list, and whether the list's one Tab stop is this item. */
+  at: number;
+  tabbable: boolean;
 }
 
-function ItemView({ issue, employee, lang, mark, pick }: ItemProps) {
-  const body = (
+/** The mark, the message in the current language, then the employee's tag. */
+export function IssueBody({ issue, employee, lang, mark }: Pick<ItemProps, 'issue' | 'employee' | 'lang' | 'mark'>) {
+  return (
     <>
       {mark} {issueMessage(lang, issue)}
       {employee && (
@@ -42,10 +48,20 @@ function ItemView({ issue, employee, lang, mark, pick }: ItemProps) {
       )}
     </>
   );
+}
+
+function ItemView({ issue, employee, lang, mark, pick, at, tabbable }: ItemProps) {
+  const body = <IssueBody issue={issue} employee={employee} lang={lang} mark={mark} />;
   return (
     <li>
       {pick.current ? (
-        <button type="button" class="issue-pick" onClick={() => pick.current?.(issue)}>
+        <button
+          type="button"
+          class="issue-pick"
+          data-at={at}
+          tabIndex={tabbable ? 0 : -1}
+          onClick={() => pick.current?.(issue)}
+        >
           {body}
         </button>
       ) : (
@@ -58,8 +74,37 @@ function ItemView({ issue, employee, lang, mark, pick }: ItemProps) {
 const Item = memo(
   ItemView,
   (a, b) =>
-    a.issue === b.issue && a.employee === b.employee && a.lang === b.lang && a.mark === b.mark && a.pick === b.pick,
+    a.issue === b.issue &&
+    a.employee === b.employee &&
+    a.lang === b.lang &&
+    a.mark === b.mark &&
+    a.pick === b.pick &&
+    a.at === b.at &&
+    a.tabbable === b.tabbable,
 );
+
+/**
+ * Keyboard handling of a list whose items are one Tab stop: the arrows, Home
+ * and End move between the items, and the item last reached keeps the stop.
+ */
+export function useRovingList(count: number) {
+  const [active, setActive] = useState(0);
+  const current = Math.min(active, Math.max(0, count - 1));
+  const onKeyDown = (e: KeyboardEvent) => {
+    const from = (e.target as HTMLElement).closest<HTMLElement>('[data-at]');
+    if (!from) return;
+    const next = rovingTarget(e.key, Number(from.dataset['at']), count);
+    if (next === null) return;
+    e.preventDefault();
+    setActive(next);
+    (e.currentTarget as HTMLElement).querySelector<HTMLElement>(`[data-at="${next}"]`)?.focus();
+  };
+  const onFocusIn = (e: FocusEvent) => {
+    const at = (e.target as HTMLElement).closest<HTMLElement>('[data-at]')?.dataset['at'];
+    if (at !== undefined && Number(at) !== current) setActive(Number(at));
+  };
+  return { active: current, onKeyDown, onFocusIn };
+}
 
 /** A boxed list of findings, in the error or the warning tone. */
 export function IssuePanel(props: {
@@ -67,7 +112,8 @@ export function IssuePanel(props: {
   title: string;
   hint?: string;
   issues: readonly ValidationIssue[];
-  onPick?: Pick;
+  onPick?: PickIssue;
+  children?: ComponentChildren;
 }) {
   const { wf } = useModels();
   const { lang } = useLang();
@@ -76,15 +122,26 @@ export function IssuePanel(props: {
   // A stable holder keeps item props equal while the handler itself is a new closure each time.
   const pick = useRef(props.onPick);
   pick.current = props.onPick;
+  const roving = useRovingList(props.issues.length);
   return (
     <section class="issue-panel" data-tone={props.tone}>
       <h3 class="issue-title">{props.title}</h3>
       {props.hint && <p class="issue-hint">{props.hint}</p>}
-      <ul class="issue-list">
-        {props.issues.map((issue) => (
-          <Item key={idOf(issue)} issue={issue} employee={employeeOf(scan, issue)} lang={lang} mark={mark} pick={pick} />
+      <ul class="issue-list" onKeyDown={roving.onKeyDown} onFocusIn={roving.onFocusIn}>
+        {props.issues.map((issue, at) => (
+          <Item
+            key={idOf(issue)}
+            issue={issue}
+            employee={employeeOf(scan, issue)}
+            lang={lang}
+            mark={mark}
+            pick={pick}
+            at={at}
+            tabbable={at === roving.active}
+          />
         ))}
       </ul>
+      {props.children}
     </section>
   );
 }

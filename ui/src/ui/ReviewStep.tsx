@@ -1,10 +1,11 @@
-import { formatCentimes, type ValidationIssue } from '../domain';
+import { formatCentimes } from '../domain';
 import type { EmployerField } from '../app/model';
-import { WARNINGS_SHOWN } from '../app/review';
-import { FIXED, type TextKey } from '../i18n/texts';
+import { fill, FIXED, type TextKey } from '../i18n/texts';
 import { useLang, useModels } from './context';
 import { EmployeeTable } from './EmployeeTable';
+import { useFocusRequest } from './focus';
 import { IssuePanel } from './IssuePanel';
+import { WarningGroups } from './WarningGroups';
 
 const FIELDS: readonly { field: EmployerField; label: TextKey; ltr?: boolean; placeholder?: string }[] = [
   { field: 'matriculeEmployeur', label: 'labelMatricule', ltr: true, placeholder: FIXED.matriculePlaceholder },
@@ -13,28 +14,44 @@ const FIELDS: readonly { field: EmployerField; label: TextKey; ltr?: boolean; pl
   { field: 'adresse', label: 'labelAdresse' },
 ];
 
+// Blanks inside a number the rules read as digits only.
+const BLANK = /\s/;
+
 function EmployerFields() {
   const { wf } = useModels();
   const { t } = useLang();
   const form = wf.form.value;
+  const invalid = new Set(wf.employerErrors.value.map((issue) => issue.field));
   return (
     <div class="fields">
-      {FIELDS.map(({ field, label, ltr, placeholder }) => (
-        <label class="field" key={field}>
-          <span class="field-label">{t(label)}</span>
-          <input
-            type="text"
-            name={field}
-            class={ltr ? 'mono' : undefined}
-            dir={ltr ? 'ltr' : 'auto'}
-            placeholder={placeholder}
-            value={form[field]}
-            onInput={(e) => wf.setField(field, e.currentTarget.value)}
-            autocomplete="off"
-            spellcheck={false}
-          />
-        </label>
-      ))}
+      {FIELDS.map(({ field, label, ltr, placeholder }) => {
+        const bad = invalid.has(field);
+        const spaced = bad && ltr === true && BLANK.test(form[field]);
+        return (
+          <label class="field" key={field}>
+            <span class="field-label">{t(label)}</span>
+            <input
+              type="text"
+              name={field}
+              id={`field-${field}`}
+              class={ltr ? 'mono' : undefined}
+              dir={ltr ? 'ltr' : 'auto'}
+              placeholder={placeholder}
+              value={form[field]}
+              aria-invalid={bad || undefined}
+              aria-describedby={spaced ? `note-${field}` : undefined}
+              onInput={(e) => wf.setField(field, e.currentTarget.value)}
+              autocomplete="off"
+              spellcheck={false}
+            />
+            {spaced && (
+              <span class="field-note" id={`note-${field}`}>
+                {t('digitsOnlyNote')}
+              </span>
+            )}
+          </label>
+        );
+      })}
     </div>
   );
 }
@@ -57,13 +74,26 @@ function ScanWarnings() {
 function EmployerCard() {
   const { wf } = useModels();
   const { t } = useLang();
+  const busy = wf.busy.value;
   return (
     <section class="card" aria-labelledby="employer-heading">
       <div class="card-head">
-        <h2 id="employer-heading">{t('employerHeading')}</h2>
-        <button type="button" class="btn btn-secondary btn-small" onClick={() => wf.goTo(0)}>
-          {t('changeFolder')}
-        </button>
+        <h2 id="employer-heading" class="step-heading" tabIndex={-1}>
+          {t('employerHeading')}
+        </h2>
+        <div class="card-actions">
+          <button
+            type="button"
+            class="btn btn-secondary btn-small"
+            disabled={busy}
+            onClick={() => void wf.rereadFolder()}
+          >
+            {t('rereadFolder')}
+          </button>
+          <button type="button" class="btn btn-secondary btn-small" onClick={() => wf.goTo(0)}>
+            {t('changeFolder')}
+          </button>
+        </div>
       </div>
       <p class="path muted" dir="ltr">
         {wf.folderPath.value}
@@ -78,7 +108,7 @@ function YearChips() {
   const { wf } = useModels();
   const annee = wf.annee.value;
   return (
-    <div class="year-chips">
+    <div class="year-chips" id="year-chips">
       {(wf.scan.value?.years ?? []).map((year) => (
         <button
           type="button"
@@ -129,65 +159,87 @@ function SummaryChips() {
   );
 }
 
-// Brings the table into view after a locate, since the panels can push it off screen.
-function locateAndShow(wf: ReturnType<typeof useModels>['wf'], issue: ValidationIssue) {
-  wf.locate(issue);
-  document.getElementById('employee-table')?.scrollIntoView({ block: 'nearest' });
-}
+// Errors the program cannot mend: the payroll itself must be corrected and read again.
+const PAYROLL_CODES: ReadonlySet<string> = new Set(['DAYS_INVALID', 'SALARY_NEGATIVE']);
 
 function ReviewErrors() {
   const { wf } = useModels();
   const { t } = useLang();
   const errors = wf.errors.value;
   if (errors.length === 0) return null;
+  const fromPayroll = errors.some((issue) => PAYROLL_CODES.has(issue.code));
   return (
     <IssuePanel
       tone="error"
       title={t('reviewErrorsTitle')}
       hint={t('reviewErrorsHint')}
       issues={errors}
-      onPick={(issue) => locateAndShow(wf, issue)}
-    />
+      onPick={(issue) => wf.pick(issue)}
+    >
+      {fromPayroll && (
+        <div class="panel-action">
+          <span>{t('rereadHint')}</span>
+          <button
+            type="button"
+            class="btn btn-secondary btn-small"
+            disabled={wf.busy.value}
+            onClick={() => void wf.rereadFolder()}
+          >
+            {t('rereadFolder')}
+          </button>
+        </div>
+      )}
+    </IssuePanel>
   );
 }
 
-function ReviewWarnings() {
-  const { wf } = useModels();
-  const { t } = useLang();
-  const warnings = wf.warnings.value;
-  if (warnings.length === 0) return null;
-  return (
-    <IssuePanel
-      tone="warning"
-      title={t('warningsTitle')}
-      issues={warnings.slice(0, WARNINGS_SHOWN)}
-      onPick={(issue) => locateAndShow(wf, issue)}
-    />
-  );
+const EMPLOYER_FIELDS_AND_YEAR = ['field'] as const;
+
+/** Serves the requests to focus an employer field or the year. */
+function useFieldFocus() {
+  useFocusRequest(EMPLOYER_FIELDS_AND_YEAR, (request) => {
+    if (request.kind !== 'field') return;
+    const target =
+      request.field === 'annee'
+        ? document.querySelector<HTMLElement>('#year-chips button')
+        : document.getElementById(`field-${request.field}`);
+    target?.scrollIntoView({ block: 'center' });
+    target?.focus();
+  });
 }
 
 function ReviewNav() {
   const { wf } = useModels();
   const { t } = useLang();
+  const none = wf.lines.value.length === 0;
   return (
     <div class="nav-row">
       <button type="button" class="btn btn-secondary" onClick={() => wf.goTo(0)}>
         {t('back')}
       </button>
-      <button
-        type="button"
-        class="btn btn-primary"
-        disabled={wf.lines.value.length === 0}
-        onClick={() => wf.goTo(2)}
-      >
-        {t('continueExport')} <span class="arrow">→</span>
-      </button>
+      <div class="nav-end">
+        {none && (
+          <span class="why-not" id="continue-why-not">
+            {fill(t('continueWhyNot'), { annee: wf.annee.value })}
+          </span>
+        )}
+        <button
+          type="button"
+          class="btn btn-primary"
+          disabled={none}
+          aria-describedby={none ? 'continue-why-not' : undefined}
+          onClick={() => wf.goTo(2)}
+        >
+          {t('continueExport')} <span class="arrow">→</span>
+        </button>
+      </div>
     </div>
   );
 }
 
 export function ReviewStep() {
   const { t } = useLang();
+  useFieldFocus();
   return (
     <>
       <EmployerCard />
@@ -198,7 +250,7 @@ export function ReviewStep() {
         </div>
         <SummaryChips />
         <ReviewErrors />
-        <ReviewWarnings />
+        <WarningGroups />
         <EmployeeTable />
         <ReviewNav />
       </section>

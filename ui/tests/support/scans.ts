@@ -1,6 +1,7 @@
 import { execFileSync } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
-import { resolve } from 'node:path';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
 import type { ScanResult } from '../../src/domain';
 
 const REPO = resolve(import.meta.dirname, '../../..');
@@ -20,4 +21,26 @@ export function demoScan(): { scan: ScanResult; real: boolean; folder: string } 
   if (!existsSync(tool) || !existsSync(folder)) return { scan: smallScan(), real: false, folder };
   const json = execFileSync(tool, [folder], { encoding: 'utf8', maxBuffer: 64 * 1024 * 1024 });
   return { scan: JSON.parse(json) as ScanResult, real: true, folder };
+}
+
+/**
+ * Two clients' folders written by the sample generator, the second with
+ * `--second-company`: the same matricules name other people. Null before the
+ * generator and the scan tool are built.
+ */
+export function twoCompanies(): { a: ScanResult; b: ScanResult } | null {
+  const tool = process.env['QUARTALO_SCAN_TOOL'] ?? resolve(REPO, 'build/quartalo-scan');
+  const maker = resolve(REPO, 'build/quartalo-make-sample');
+  if (!existsSync(tool) || !existsSync(maker)) return null;
+  const root = mkdtempSync(join(tmpdir(), 'quartalo-clients-'));
+  try {
+    const read = (name: string, extra: string[]) => {
+      const folder = join(root, name);
+      execFileSync(maker, [folder, ...extra]);
+      return JSON.parse(execFileSync(tool, [folder], { encoding: 'utf8', maxBuffer: 64 * 1024 * 1024 })) as ScanResult;
+    };
+    return { a: read('A', []), b: read('B', ['--second-company']) };
+  } finally {
+    rmSync(root, { recursive: true, force: true });
+  }
 }
