@@ -152,7 +152,7 @@ async function check(name, body) {
   }
 }
 
-// ---- Arabic as the window draws it ----------------------------------------
+// ---- Arabic as the window draws it, and the window's own colour -------------
 // Draws pairs of words in the page's own type on a canvas, which goes through
 // the same text shaping and drawing as the page, and compares where the ink
 // falls. Each pair shares its first letter, so that letter must stand at the
@@ -210,6 +210,40 @@ async function checkArabicDrawing(session) {
     ink['في'].bottom - ink['فى'].bottom >= 6,
     `the final ي is drawn without its dots: lowest ink ${ink['في'].bottom} against ${ink['فى'].bottom} for ى`,
   );
+}
+
+// What shows through where the page draws nothing is what the window shows
+// before the page's first frame: it must be the page's paper colour.
+async function checkPaperBehindPage(session) {
+  if (!hasXdotool()) {
+    console.log('  (xdotool missing: skipped)');
+    return;
+  }
+  await session.executeScript(`
+    document.documentElement.style.background = 'transparent';
+    document.body.style.visibility = 'hidden';`);
+  try {
+    const id = findWindow(TITLE);
+    assert.ok(id, 'no main window');
+    let pixel = '';
+    for (let i = 0; i < 20 && pixel !== '#F8FAFC'; i++) {
+      // A WebDriver screenshot makes the view paint its current state to the display.
+      await session.takeScreenshot();
+      await new Promise((r) => setTimeout(r, 250));
+      const text = execFileSync('import', ['-window', id, '-crop', '1x1+540+400', '-depth', '8', 'txt:-']).toString();
+      pixel = (text.match(/#[0-9A-F]{6}/i) ?? [''])[0].toUpperCase();
+    }
+    assert.equal(pixel, '#F8FAFC');
+  } finally {
+    await session.executeScript(`
+      document.documentElement.style.background = '';
+      document.body.style.visibility = '';`);
+  }
+}
+
+async function checkArabicAndPaper(session) {
+  await check('arabic: the final ي keeps its dots and words stay on the baseline', () => checkArabicDrawing(session));
+  await check('window: the page\'s paper colour shows where the page draws nothing', () => checkPaperBehindPage(session));
 }
 
 const driver = await startDriver();
@@ -378,7 +412,7 @@ try {
     console.log(`  save of 2,000,000 bytes, invoke to reply: ${timing.ms.toFixed(0)} ms`);
   });
 
-  await check('arabic: the final ي keeps its dots and words stay on the baseline', () => checkArabicDrawing(session));
+  await checkArabicAndPaper(session);
 
   await check('storage: the chosen language survives a restart', async () => {
     await session.executeScript('localStorage.setItem("quartalo-lang", "ar")');
