@@ -82,7 +82,7 @@ function RowView({ row, access }: { row: TableRow; access: LangAccess }) {
           </>
         )}
       </td>
-      <td class="col-fonction" title={e.fonction || undefined}>
+      <td class="col-fonction" dir="auto" title={e.fonction || undefined}>
         {e.fonction || '—'}
       </td>
       {row.quarters.map((quarter, q) => (

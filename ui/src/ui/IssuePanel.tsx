@@ -2,7 +2,8 @@ import { memo } from 'preact/compat';
 import { useRef } from 'preact/hooks';
 import type { EmployeeRecord, Lang, ValidationIssue } from '../domain';
 import { issueMessage } from '../domain';
-import { employeeOf, employeeTag } from '../app/review';
+import { employeeOf } from '../app/review';
+import { EmployeeTag } from './Isolate';
 import { useLang, useModels } from './context';
 
 type Pick = (issue: ValidationIssue) => void;
@@ -36,7 +37,7 @@ function ItemView({ issue, employee, lang, mark, pick }: ItemProps) {
         <>
           {' '}
           <span class="issue-tag" dir="ltr">
-            {employeeTag(employee)}
+            <EmployeeTag employee={employee} />
           </span>
         </>
       )}

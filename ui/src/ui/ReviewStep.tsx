@@ -1,6 +1,7 @@
 import { formatCentimes, type ValidationIssue } from '../domain';
 import type { EmployerField } from '../app/model';
 import { WARNINGS_SHOWN } from '../app/review';
+import { scanTextIn } from '../i18n/scanTexts';
 import { FIXED, type TextKey } from '../i18n/texts';
 import { useLang, useModels } from './context';
 import { EmployeeTable } from './EmployeeTable';
@@ -41,13 +42,14 @@ function EmployerFields() {
 
 function ScanWarnings() {
   const { wf } = useModels();
+  const { lang } = useLang();
   const warnings = wf.scan.value?.warnings ?? [];
   if (warnings.length === 0) return null;
   return (
     <ul class="scan-warnings">
       {warnings.map((text, i) => (
         <li key={i}>
-          ⚠ <bdi>{text}</bdi>
+          ⚠ <bdi>{scanTextIn(lang, text)}</bdi>
         </li>
       ))}
     </ul>
