@@ -569,25 +569,45 @@ describe('mixed directions and scan texts', () => {
     }
   });
 
-  it('cuts a long Latin job title at its end in Arabic', async () => {
+  it('cuts a long Latin job title at its end in Arabic, and lines titles up with their column', async () => {
     const { scan } = demoScan();
     const page = await openPage({ scan });
     await readFolder(page);
     await langButton(page, 'ع').click();
-    const cut = await page.locator('td.col-fonction').evaluateAll((cells) =>
-      cells
-        .filter((cell) => /^[A-Z]/.test(cell.textContent ?? '') && cell.scrollWidth > cell.clientWidth)
-        .map((cell) => {
+    const titles = page.locator('td.col-fonction > span');
+
+    // Latin and Arabic titles that fit all start at the column's right edge.
+    const rightEdges = await titles.evaluateAll((spans) =>
+      spans
+        .filter((span) => span.scrollWidth <= span.clientWidth)
+        .map((span) => {
           const range = document.createRange();
-          range.setStart(cell.firstChild!, 0);
-          range.setEnd(cell.firstChild!, 1);
-          const box = cell.getBoundingClientRect();
-          const first = range.getBoundingClientRect();
-          return { text: cell.textContent, firstInside: first.left >= box.left - 0.5 && first.right <= box.right + 0.5 };
+          range.selectNodeContents(span);
+          return Math.round(range.getBoundingClientRect().right);
         }),
     );
-    expect(cut.length, 'a cut Latin job title in the demo').toBeGreaterThan(0);
-    for (const c of cut) expect(c.firstInside, c.text ?? '').toBe(true);
+    expect(rightEdges.length).toBeGreaterThan(1);
+    expect(new Set(rightEdges).size, `right edges ${rightEdges.join(', ')}`).toBe(1);
+
+    const long = scan.employees.find((e) => /^[A-Z]/.test(e.fonction) && e.fonction.length > 24);
+    expect(long, 'a long Latin job title in the demo').toBeDefined();
+    await page.getByRole('searchbox').fill(long!.matricule);
+    await row(page, long!.matricule).waitFor();
+    const cut = await row(page, long!.matricule)
+      .locator('td.col-fonction > span')
+      .evaluate((span) => {
+        const range = document.createRange();
+        range.setStart(span.firstChild!, 0);
+        range.setEnd(span.firstChild!, 1);
+        const box = span.getBoundingClientRect();
+        const first = range.getBoundingClientRect();
+        return {
+          overflows: span.scrollWidth > span.clientWidth,
+          firstInside: first.left >= box.left - 0.5 && first.right <= box.right + 0.5,
+        };
+      });
+    expect(cut).toEqual({ overflows: true, firstInside: true });
+    await shot(page, 'ar-2-job-title-cut');
   });
 
   it('shows the scan warnings and a failure naming its table in the interface language', async () => {

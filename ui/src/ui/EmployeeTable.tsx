@@ -82,8 +82,8 @@ function RowView({ row, access }: { row: TableRow; access: LangAccess }) {
           </>
         )}
       </td>
-      <td class="col-fonction" dir="auto" title={e.fonction || undefined}>
-        {e.fonction || '—'}
+      <td class="col-fonction" title={e.fonction || undefined}>
+        <span dir="auto">{e.fonction || '—'}</span>
       </td>
       {row.quarters.map((quarter, q) => (
         <td class="col-quarter mono" key={q}>
