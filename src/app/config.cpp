@@ -26,6 +26,8 @@ shell::Config make_config(std::string_view script_digests, bool automation)
     config.window.min_width = 860;
     config.window.min_height = 600;
     config.window.resizable = true;
+    // The page's paper colour, so that the window never shows another one before the first frame.
+    config.window.background = "#f8fafc";
     config.window.page = "index.html";
     config.content_security_policy = content_security_policy(script_digests);
     config.automation = automation;

@@ -110,6 +110,17 @@ void add_pay(std::array<QuarterTotals, 4>& quarters, PayPeriod period, std::int6
     quarter.centimes = add_saturated(quarter.centimes, centimes);
 }
 
+// The reader's failures say what went wrong but not in which table; the page
+// shows them as "TABLE : reason". A failure that already starts with the
+// table's name (its absence) stays as it is.
+Failure naming_table(std::string_view table, Failure failure) {
+    if (std::string_view(failure.text).starts_with(table)) return failure;
+    std::string text(table);
+    text += ": ";
+    text += failure.text;
+    return fail(std::move(text));
+}
+
 void add_counted_warning(std::vector<std::string>& warnings, std::uint64_t count, std::string_view text) {
     if (count == 0) return;
     std::string warning = std::to_string(count);
@@ -278,9 +289,17 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
 
 Result<ScanResult> scan_folder(std::string_view path) {
     ScanContext context;
-    for (auto step : {read_employer_file, read_contributory_items, read_employee_master, read_pay_records}) {
-        Result<void> done = step(path, context);
-        if (!done) return std::move(done).failure();
+    struct Step {
+        Result<void> (*read)(std::string_view, ScanContext&);
+        std::string_view table;
+    };
+    static constexpr Step steps[] = {{read_employer_file, "DOSSIER.DTA"},
+                                     {read_contributory_items, "RUBRIQUEX.DTA"},
+                                     {read_employee_master, "PERS0.DTA"},
+                                     {read_pay_records, "PAIES.DTA"}};
+    for (Step const& step : steps) {
+        Result<void> done = step.read(path, context);
+        if (!done) return naming_table(step.table, std::move(done).failure());
     }
 
     ScanResult result;

@@ -44,6 +44,7 @@ struct WindowSettings {
     int min_width = 0;
     int min_height = 0;
     bool resizable = true;
+    std::string background;  ///< CSS colour shown until the page paints, the page's own background; empty for the default.
     std::string page = "index.html";  ///< Path from the page root of the first page loaded.
 };
 

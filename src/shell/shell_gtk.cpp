@@ -487,6 +487,23 @@ void set_icons(GtkWindow* window, std::span<const IconImage> icons)
         gtk_window_set_icon_list(window, pixbufs.list);
 }
 
+// Both the window and the view draw something before the page's first frame:
+// GTK's theme colour, then the view's white. Giving both the page's own
+// background keeps the window one colour from the moment it shows.
+void set_background(GtkWidget* window, WebKitWebView* view, std::string const& colour)
+{
+    GdkRGBA rgba{};
+    if (colour.empty() || !gdk_rgba_parse(&rgba, colour.c_str()))
+        return;
+    webkit_web_view_set_background_color(view, &rgba);
+    auto provider = adopt(gtk_css_provider_new());
+    std::string const css = "window { background-color: " + colour + "; }";
+    if (!gtk_css_provider_load_from_data(provider.get(), css.c_str(), static_cast<gssize>(css.size()), nullptr))
+        return;
+    gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(provider.get()),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
 std::string storage_folder(char const* base, std::string const& identifier)
 {
     GCharPtr path(g_build_filename(base, identifier.c_str(), nullptr));
@@ -572,6 +589,7 @@ Result<void> Shell::run()
     gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &geometry, GDK_HINT_MIN_SIZE);
     gtk_window_set_resizable(GTK_WINDOW(window), ws.resizable);
     set_icons(GTK_WINDOW(window), m_config.icons);
+    set_background(window, view, ws.background);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 

@@ -25,6 +25,7 @@ TEST(Config, MainWindowAsItOpens)
     EXPECT_EQ(config.window.min_width, 860);
     EXPECT_EQ(config.window.min_height, 600);
     EXPECT_TRUE(config.window.resizable);
+    EXPECT_EQ(config.window.background, "#f8fafc");
     EXPECT_EQ(config.window.page, "index.html");
     EXPECT_EQ(config.identity.identifier, "com.nembra.quartalo");
     EXPECT_EQ(config.identity.version, "0.1.0");

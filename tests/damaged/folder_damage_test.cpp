@@ -143,18 +143,18 @@ std::vector<FolderCase> const& folder_cases() {
          std::string(no_master), no_check},
         // Must fail with the reader's text, and nothing else.
         {"employer table of 10 bytes", [](Scratch const& f) { f.write("DOSSIER.DTA", dossier_bytes().substr(0, 10)); },
-         "Cannot read header: unexpected end of file", no_check},
+         "DOSSIER.DTA: Cannot read header: unexpected end of file", no_check},
         {"item table cut in its descriptors", [](Scratch const& f) { f.write("RUBRIQUEX.DTA", items_bytes().substr(0, 50)); },
-         "Cannot read field descriptor: unexpected end of file", no_check},
+         "RUBRIQUEX.DTA: Cannot read field descriptor: unexpected end of file", no_check},
         {"employee table with header length 65535",
          [](Scratch const& f) {
              std::string bytes = pers0_bytes();
              put_u16le(bytes, 8, 65535);
              f.write("PERS0.DTA", bytes);
          },
-         "Cannot read field descriptor: unexpected end of file", no_check},
+         "PERS0.DTA: Cannot read field descriptor: unexpected end of file", no_check},
         {"pay table empty", [](Scratch const& f) { f.write("PAIES.DTA", ""); },
-         "Cannot read header: unexpected end of file", no_check},
+         "PAIES.DTA: Cannot read header: unexpected end of file", no_check},
     };
     return cases;
 }
@@ -186,7 +186,7 @@ TEST(DamagedFolder, EmployeeTableOf0To31Bytes) {
         folder.write("PERS0.DTA", full.substr(0, size));
         auto const result = pcpaie::scan_folder(folder.path());
         ASSERT_FALSE(result);
-        EXPECT_EQ(result.error(), "Cannot read header: unexpected end of file");
+        EXPECT_EQ(result.error(), "PERS0.DTA: Cannot read header: unexpected end of file");
     }
 }
 

@@ -130,7 +130,7 @@ TEST(ScanFolder, FailsWithoutTheMasterTable) {
     }
 }
 
-TEST(ScanFolder, FailsWithTheReaderTextWhenATableDoesNotOpen) {
+TEST(ScanFolder, FailsWithTheReaderTextNamingTheTableWhenATableDoesNotOpen) {
     // 20 bytes cannot hold a table header.
     std::string const broken(20, '\x03');
     struct Case {
@@ -152,7 +152,7 @@ TEST(ScanFolder, FailsWithTheReaderTextWhenATableDoesNotOpen) {
         ASSERT_FALSE(direct.has_value());
         Result<ScanResult> const result = scan_folder(folder.path());
         ASSERT_FALSE(result.has_value());
-        EXPECT_EQ(result.error(), direct.error());
+        EXPECT_EQ(result.error(), std::string(c.table) + ": " + direct.error());
     }
 }
 

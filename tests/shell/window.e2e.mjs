@@ -274,6 +274,99 @@ async function reviewAndSaveInWindow(session) {
   for (const file of written) fs.rmSync(file, { force: true });
 }
 // -------------------------------------------------------------------------------
+// ---- Arabic as the window draws it, and the window's own colour -------------
+// Draws pairs of words in the page's own type on a canvas, which goes through
+// the same text shaping and drawing as the page, and compares where the ink
+// falls. Each pair shares its first letter, so that letter must stand at the
+// same height in both words; the final ي must show its two dots under the
+// tail, which the final ى has not.
+async function checkArabicDrawing(session) {
+  const ink = await session.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    (async () => {
+      const family = getComputedStyle(document.body).fontFamily;
+      const size = 64;
+      await document.fonts.load(size + 'px ' + family, 'فيى بنں');
+      const arabicFaces = [...document.fonts].filter((f) =>
+        f.family.replace(/["']/g, '') === 'Noto Sans Arabic Variable' && /U\\+0?600/i.test(f.unicodeRange));
+      function draw(text) {
+        const canvas = document.createElement('canvas');
+        canvas.width = 4 * size;
+        canvas.height = 4 * size;
+        const g = canvas.getContext('2d');
+        g.font = size + 'px ' + family;
+        g.direction = 'rtl';
+        g.textAlign = 'center';
+        g.fillText(text, 2 * size, 2 * size);
+        const data = g.getImageData(0, 0, canvas.width, canvas.height).data;
+        let top = -1;
+        let bottom = -1;
+        for (let y = 0; y < canvas.height; y++)
+          for (let x = 0; x < canvas.width; x++)
+            if (data[(y * canvas.width + x) * 4 + 3] > 128) {
+              if (top < 0) top = y;
+              bottom = y;
+            }
+        return { top, bottom };
+      }
+      const words = ['في', 'فى', 'بن', 'بں'];
+      done({ loaded: arabicFaces.map((f) => f.status), ...Object.fromEntries(words.map((w) => [w, draw(w)])) });
+    })().catch((e) => done({ error: String(e) }));`);
+  assert.equal(ink.error, undefined, ink.error);
+  assert.ok(ink.loaded.includes('loaded'), `the page's Arabic face is not loaded: ${JSON.stringify(ink.loaded)}`);
+
+  // Two words whose final letter differs only by its dots: the rest of the
+  // word stays on the baseline, whichever letter ends it.
+  const pairs = [
+    ['في', 'فى', 'top'],
+    ['بن', 'بں', 'bottom'],
+  ];
+  for (const [dotted, bare, edge] of pairs) {
+    assert.ok(
+      Math.abs(ink[dotted][edge] - ink[bare][edge]) <= 1,
+      `${dotted} is drawn off the baseline: ${edge} ${ink[dotted][edge]} against ${ink[bare][edge]} for ${bare}`,
+    );
+  }
+  // The dots of the final ي hang below the tail (at 64 px, about 12 px lower).
+  assert.ok(
+    ink['في'].bottom - ink['فى'].bottom >= 6,
+    `the final ي is drawn without its dots: lowest ink ${ink['في'].bottom} against ${ink['فى'].bottom} for ى`,
+  );
+}
+
+// What shows through where the page draws nothing is what the window shows
+// before the page's first frame: it must be the page's paper colour.
+async function checkPaperBehindPage(session) {
+  if (!hasXdotool()) {
+    console.log('  (xdotool missing: skipped)');
+    return;
+  }
+  await session.executeScript(`
+    document.documentElement.style.background = 'transparent';
+    document.body.style.visibility = 'hidden';`);
+  try {
+    const id = findWindow(TITLE);
+    assert.ok(id, 'no main window');
+    let pixel = '';
+    for (let i = 0; i < 20 && pixel !== '#F8FAFC'; i++) {
+      // A WebDriver screenshot makes the view paint its current state to the display.
+      await session.takeScreenshot();
+      await new Promise((r) => setTimeout(r, 250));
+      const text = execFileSync('import', ['-window', id, '-crop', '1x1+540+400', '-depth', '8', 'txt:-']).toString();
+      pixel = (text.match(/#[0-9A-F]{6}/i) ?? [''])[0].toUpperCase();
+    }
+    assert.equal(pixel, '#F8FAFC');
+  } finally {
+    await session.executeScript(`
+      document.documentElement.style.background = '';
+      document.body.style.visibility = '';`);
+  }
+}
+
+async function checkArabicAndPaper(session) {
+  await check('arabic: the final ي keeps its dots and words stay on the baseline', () => checkArabicDrawing(session));
+  await check('window: the page\'s paper colour shows where the page draws nothing', () => checkPaperBehindPage(session));
+}
 
 const driver = await startDriver();
 let session;
@@ -444,6 +537,7 @@ try {
   await check('review: focus follows the steps and the located field; the save stays truthful', async () => {
     await reviewAndSaveInWindow(session);
   });
+  await checkArabicAndPaper(session);
 
   await check('storage: the chosen language survives a restart', async () => {
     await session.executeScript('localStorage.setItem("quartalo-lang", "ar")');

@@ -18,6 +18,7 @@ import {
   type ScanResult,
 } from '../src/domain';
 import { badEmployeeIndexes } from '../src/app/review';
+import { scanTextIn } from '../src/i18n/scanTexts';
 import { texts, type TextKey } from '../src/i18n/texts';
 import { launchChromium } from './support/browser';
 import { addFakeBridge, fakeRecord, releaseScan, steerFake, type FakeConfig } from './support/fake-bridge';
@@ -541,7 +542,6 @@ describe('frame', () => {
   });
 });
 
-
 /** Makes the small folder exportable: P77 out, a number for E002. */
 async function clearSmallErrors(page: Page, lang: Lang): Promise<void> {
   await row(page, 'P77').getByRole('button', { name: say(lang, 'exclude') }).click();
@@ -868,4 +868,99 @@ describe('forms and steps that guide', () => {
       await page.waitForFunction((h) => document.querySelector('.table-scroll')!.getBoundingClientRect().height > h + 200, small);
     });
   }
+});
+
+describe('mixed directions and scan texts', () => {
+  // For every employee tag: the name's box ends where the matricule begins, left to right.
+  const tagOrder = (page: Page) =>
+    page.locator('.issue-tag').evaluateAll((tags) =>
+      tags
+        .filter((tag) => tag.querySelector('bdi'))
+        .map((tag) => {
+          const name = tag.querySelector('bdi')!;
+          const range = document.createRange();
+          range.selectNodeContents(tag);
+          range.setStartAfter(name);
+          return {
+            name: name.textContent ?? '',
+            nameEnd: name.getBoundingClientRect().right,
+            numberStart: range.getBoundingClientRect().left,
+          };
+        }),
+    );
+
+  it('shows an Arabic name and a Latin name the same way in the tags, in both languages', async () => {
+    const { scan } = demoScan();
+    const page = await openPage({ scan });
+    await readFolder(page);
+    for (const lang of ['fr', 'ar'] as const) {
+      if (lang === 'ar') await langButton(page, 'ع').click();
+      const tags = await tagOrder(page);
+      expect(tags.some((t) => /[\u0600-\u06ff]/.test(t.name)), 'a tag with an Arabic name').toBe(true);
+      for (const tag of tags) expect(tag.nameEnd, tag.name).toBeLessThanOrEqual(tag.numberStart + 0.5);
+      await shot(page, `${lang}-1-tags`);
+    }
+  });
+
+  it('cuts a long Latin job title at its end in Arabic, and lines titles up with their column', async () => {
+    const { scan } = demoScan();
+    const page = await openPage({ scan });
+    await readFolder(page);
+    await langButton(page, 'ع').click();
+    const titles = page.locator('td.col-fonction > span');
+
+    // Latin and Arabic titles that fit all start at the column's right edge.
+    const rightEdges = await titles.evaluateAll((spans) =>
+      spans
+        .filter((span) => span.scrollWidth <= span.clientWidth)
+        .map((span) => {
+          const range = document.createRange();
+          range.selectNodeContents(span);
+          return Math.round(range.getBoundingClientRect().right);
+        }),
+    );
+    expect(rightEdges.length).toBeGreaterThan(1);
+    expect(new Set(rightEdges).size, `right edges ${rightEdges.join(', ')}`).toBe(1);
+
+    const long = scan.employees.find((e) => /^[A-Z]/.test(e.fonction) && e.fonction.length > 24);
+    expect(long, 'a long Latin job title in the demo').toBeDefined();
+    await page.getByRole('searchbox').fill(long!.matricule);
+    await row(page, long!.matricule).waitFor();
+    const cut = await row(page, long!.matricule)
+      .locator('td.col-fonction > span')
+      .evaluate((span) => {
+        const range = document.createRange();
+        range.setStart(span.firstChild!, 0);
+        range.setEnd(span.firstChild!, 1);
+        const box = span.getBoundingClientRect();
+        const first = range.getBoundingClientRect();
+        return {
+          overflows: span.scrollWidth > span.clientWidth,
+          firstInside: first.left >= box.left - 0.5 && first.right <= box.right + 0.5,
+        };
+      });
+    expect(cut).toEqual({ overflows: true, firstInside: true });
+    await shot(page, 'ar-2-job-title-cut');
+  });
+
+  it('shows the scan warnings and a failure naming its table in the interface language', async () => {
+    const { scan } = demoScan();
+    const page = await openPage({ scan, scanError: 'PERS0.DTA: Cannot read header: unexpected end of file' });
+    await page.getByRole('button', { name: say('fr', 'folderButton') }).click();
+    const banner = page.getByRole('alert');
+    await banner.waitFor();
+    expect(await banner.textContent()).toBe('PERS0.DTA : en-tête illisible (fin de fichier inattendue)');
+    await langButton(page, 'ع').click();
+    expect(await banner.textContent()).toBe('PERS0.DTA: ترويسة الجدول غير مقروءة (نهاية غير متوقعة للملف)');
+    await shot(page, 'ar-0-banner-table');
+
+    await steerFake(page, { scanError: null });
+    await readFolder(page, 'ar');
+    const shown = await page.locator('.scan-warnings li').allTextContents();
+    expect(shown).toEqual(scan.warnings.map((w) => `⚠ ${scanTextIn('ar', w)}`));
+    expect(shown.some((line) => /[\u0600-\u06ff]/.test(line))).toBe(scan.warnings.length > 0);
+    await shot(page, 'ar-1-scan-warnings');
+    await langButton(page, 'FR').click();
+    expect(await page.locator('.scan-warnings li').allTextContents()).toEqual(scan.warnings.map((w) => `⚠ ${w}`));
+  });
 });

@@ -87,8 +87,13 @@ export function employeeOf(scan: ScanResult | null, issue: ValidationIssue): Emp
 
 /** "Nom Prénom · matricule", or the matricule alone when the name is empty. */
 export function employeeTag(employee: EmployeeRecord): string {
-  const name = `${employee.nom} ${employee.prenom}`.trim();
-  return name ? `${name} · ${employee.matricule}` : employee.matricule;
+  const { name, matricule } = employeeTagParts(employee);
+  return name ? `${name} · ${matricule}` : matricule;
+}
+
+/** The two parts of an employee's tag, for views that isolate the name from the number. */
+export function employeeTagParts(employee: EmployeeRecord): { name: string; matricule: string } {
+  return { name: `${employee.nom} ${employee.prenom}`.trim(), matricule: employee.matricule };
 }
 
 /** Keeps only the ASCII digits of a typed number. */

@@ -2,15 +2,17 @@ import { ExportStep } from './ExportStep';
 import { FolderStep } from './FolderStep';
 import { Footer, Header } from './Header';
 import { ReviewStep } from './ReviewStep';
-import { useModels } from './context';
+import { scanTextIn } from '../i18n/scanTexts';
+import { useLang, useModels } from './context';
 import { useFocusRequest } from './focus';
 
 function Banner() {
   const text = useModels().wf.banner.value;
+  const { lang } = useLang();
   if (text === null) return null;
   return (
     <div class="banner" role="alert">
-      {text}
+      {scanTextIn(lang, text)}
     </div>
   );
 }

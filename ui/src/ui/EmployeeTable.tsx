@@ -228,7 +228,7 @@ function RowView({ row, access, active, open }: { row: TableRow; access: LangAcc
           )}
         </td>
         <td class="col-fonction" title={e.fonction || undefined}>
-          {e.fonction || '—'}
+          <span dir="auto">{e.fonction || '—'}</span>
         </td>
         {row.quarters.map((quarter, q) => (
           <td class="col-quarter mono" key={q}>

@@ -1,11 +1,10 @@
 import { formatCentimes } from '../domain';
-import { employeeTag } from '../app/review';
 import { fill, FIXED } from '../i18n/texts';
 import { PLATFORM_URL } from '../platform/links';
 import { useLang, useModels } from './context';
 import { ExternalLink } from './ExternalLink';
 import { IssuePanel } from './IssuePanel';
-import { fillIsolated, withLtrExtension } from './Isolate';
+import { EmployeeTag, fillIsolated, withLtrExtension } from './Isolate';
 
 function SaveButton({ again = false }: { again?: boolean }) {
   const { wf } = useModels();
@@ -109,7 +108,7 @@ function LeftOutList() {
         {left.map((l) => (
           <li key={l.index}>
             <span class="issue-tag" dir="ltr">
-              {employeeTag(l.employee)}
+              <EmployeeTag employee={l.employee} />
             </span>{' '}
             <span class="badge badge-nocnas">{l.reason === 'noCnas' ? t('leftOutNoCnas') : t('leftOutExcluded')}</span>{' '}
             <b class="mono" dir="ltr">

@@ -1,4 +1,6 @@
 import type { ComponentChildren } from 'preact';
+import type { EmployeeRecord } from '../domain';
+import { employeeTagParts } from '../app/review';
 
 // The file extension starts with a dot, which the bidirectional algorithm would
 // otherwise carry to the far side of the word in Arabic.
@@ -19,4 +21,19 @@ export function fillIsolated(template: string, values: Readonly<Record<string, s
     const value = Object.hasOwn(values, part) ? String(values[part]) : `{${part}}`;
     return <bdi>{value}</bdi>;
   });
+}
+
+/**
+ * An employee's tag, "name · matricule", with the name isolated: an Arabic
+ * name would otherwise take the number after it into its own direction and
+ * show it first.
+ */
+export function EmployeeTag({ employee }: { employee: EmployeeRecord }) {
+  const { name, matricule } = employeeTagParts(employee);
+  if (!name) return <>{matricule}</>;
+  return (
+    <>
+      <bdi>{name}</bdi> · {matricule}
+    </>
+  );
 }

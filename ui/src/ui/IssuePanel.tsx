@@ -3,7 +3,8 @@ import { memo } from 'preact/compat';
 import { useRef, useState } from 'preact/hooks';
 import type { EmployeeRecord, Lang, ValidationIssue } from '../domain';
 import { issueMessage } from '../domain';
-import { employeeOf, employeeTag } from '../app/review';
+import { employeeOf } from '../app/review';
+import { EmployeeTag } from './Isolate';
 import { useLang, useModels } from './context';
 import { rovingTarget } from './focus';
 
@@ -42,7 +43,7 @@ export function IssueBody({ issue, employee, lang, mark }: Pick<ItemProps, 'issu
         <>
           {' '}
           <span class="issue-tag" dir="ltr">
-            {employeeTag(employee)}
+            <EmployeeTag employee={employee} />
           </span>
         </>
       )}

@@ -1,5 +1,6 @@
 import { formatCentimes } from '../domain';
 import type { EmployerField } from '../app/model';
+import { scanTextIn } from '../i18n/scanTexts';
 import { fill, FIXED, type TextKey } from '../i18n/texts';
 import { useLang, useModels } from './context';
 import { EmployeeTable } from './EmployeeTable';
@@ -58,13 +59,14 @@ function EmployerFields() {
 
 function ScanWarnings() {
   const { wf } = useModels();
+  const { lang } = useLang();
   const warnings = wf.scan.value?.warnings ?? [];
   if (warnings.length === 0) return null;
   return (
     <ul class="scan-warnings">
       {warnings.map((text, i) => (
         <li key={i}>
-          ⚠ <bdi>{text}</bdi>
+          ⚠ <bdi>{scanTextIn(lang, text)}</bdi>
         </li>
       ))}
     </ul>

@@ -2,11 +2,12 @@ import { memo } from 'preact/compat';
 import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { EmployeeRecord, IssueGroup, Lang, ValidationIssue } from '../domain';
 import { groupTitle, issueMessage } from '../domain';
-import { employeeOf, employeeTag } from '../app/review';
+import { employeeOf } from '../app/review';
 import { fill } from '../i18n/texts';
 import { useLang, useModels } from './context';
 import { rovingTarget, useFocusRequest } from './focus';
 import { idOf } from './IssuePanel';
+import { EmployeeTag } from './Isolate';
 
 // A group may hold thousands of warnings; only the items in view are drawn, each
 // one line high (ITEM_HEIGHT px, held by the style sheet), the full text in its tooltip.
@@ -38,7 +39,7 @@ function ItemView({ issue, employee, lang, at, tabbable, pick }: ItemProps) {
         {employee && (
           <>
             <span class="issue-tag" dir="ltr">
-              {employeeTag(employee)}
+              <EmployeeTag employee={employee} />
             </span>{' '}
           </>
         )}
