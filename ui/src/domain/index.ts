@@ -17,7 +17,7 @@ export type {
   Severity,
   ValidationIssue,
 } from './types';
-export type { IssueCode } from './messages';
+export type { DasIssueCode, IssueCode } from './messages';
 export type { SignedPack } from './pack';
 export { formatCentimes } from './format';
 export { deriveDeclarationLines, salaryMass, UNIT_MONTHS } from './lines';
@@ -26,3 +26,5 @@ export { checkDeclarationYear, yearAfterScan } from './year';
 export { cnasKey, foldName, readDate, snmgFor, validateLine, validateLines } from './rules';
 export { hasErrors, issueMessage } from './messages';
 export { buildPack, packFile, PACK_EXTENSION } from './pack';
+export { dasFileNames, dasFilePair, dasText, dasYearDigits } from './das';
+export type { DasFilePair, DasFiles } from './das';
