@@ -3,6 +3,7 @@
 import { action, batch, computed, createModel, signal, type ReadonlySignal } from '@preact/signals';
 import {
   buildPack,
+  compactPackText,
   deriveDeclarationLines,
   emptyEmployerForm,
   employerFormFromScan,
@@ -78,6 +79,8 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
   const busy = signal(false);
   const banner = signal<string | null>(null);
   const savedPath = signal<string | null>(null);
+  /** The signature of the pack last saved, and the compact text it signs. */
+  const savedPack = signal<{ signature: string; compact: string } | null>(null);
 
   const nasOverrides = signal<ReadonlyMap<string, string>>(new Map());
   const includeNoCnas = signal(false);
@@ -166,9 +169,10 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
       const pack = buildPack(inputs.form, inputs.annee, inputs.lines);
       const path = await platform.pickSaveTarget(pack.fileName, FIXED.packFilterName);
       if (path === null) return;
-      const { bytes } = await packFile(pack.pack);
+      const { bytes, signature } = await packFile(pack.pack);
       await platform.writeFile(path, bytes);
       savedPath.value = path;
+      savedPack.value = { signature, compact: compactPackText(pack.pack) };
     } catch (reason) {
       banner.value = failureText(reason);
     } finally {
@@ -241,6 +245,7 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
     busy,
     banner,
     savedPath,
+    savedPack,
     nasOverrides,
     includeNoCnas,
     excluded,

@@ -25,6 +25,8 @@ export { emptyEmployerForm, employerFormFromScan, validateEmployer } from './emp
 export { checkDeclarationYear, yearAfterScan } from './year';
 export { cnasKey, foldName, readDate, snmgFor, validateLine, validateLines } from './rules';
 export { hasErrors, issueMessage } from './messages';
-export { buildPack, packFile, PACK_EXTENSION } from './pack';
+export { buildPack, compactPackText, packFile, PACK_EXTENSION } from './pack';
 export { dasFileNames, dasFilePair, dasText, dasYearDigits } from './das';
 export type { DasFilePair, DasFiles } from './das';
+export { declarationSummary, excludedEmployees, nasCorrections } from './summary';
+export type { Correction, DeclarationSummary, ExcludedEmployee, SummaryQuarter, SummaryRow } from './summary';

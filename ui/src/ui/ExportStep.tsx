@@ -2,7 +2,9 @@ import { FIXED } from '../i18n/texts';
 import { PLATFORM_URL } from '../platform/links';
 import { useLang, useModels } from './context';
 import { ExternalLink } from './ExternalLink';
+import { DasExport } from './DasExport';
 import { IssuePanel } from './IssuePanel';
+import { PrintButton } from './PrintButton';
 import { fillIsolated, withLtrExtension } from './Isolate';
 
 function SavedPanel({ path }: { path: string }) {
@@ -62,6 +64,8 @@ export function ExportStep() {
         {hintAfter}
       </p>
       <ExportAction />
+      <DasExport />
+      <PrintButton />
       <div class="nav-row">
         <button type="button" class="btn btn-secondary" onClick={() => wf.goTo(1)}>
           <span class="arrow">←</span> {t('back')}
