@@ -232,7 +232,9 @@ describe('dasFilePair: field cases', () => {
       ['DAS_NAS', 4, 8],
       ['DAS_TEXT_CUT', 4, 8],
     ]);
-    expect(pair.issues[1]!.message).toBe('Nom coupé à 25 caractères dans le fichier DAS : "ABDELKADER-BENMOUSSA OULD".');
+    expect(pair.issues[1]!.message).toBe(
+      'Nom : plus de 25 caractères, le fichier DAS n\'en garde que "ABDELKADER-BENMOUSSA OULD".',
+    );
     expect(pair.issues[1]!.messageAr).toContain('"ABDELKADER-BENMOUSSA OULD"');
   });
 

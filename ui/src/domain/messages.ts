@@ -218,8 +218,8 @@ export const MESSAGES = {
     ar: "{label} \"{value}\": أحرف لا يمكن كتابتها في ملف DAS — أدخلوا الصيغة اللاتينية الواردة في شهادة CNAS.",
   },
   DAS_TEXT_CUT: {
-    fr: "{label} coupé à {width} caractères dans le fichier DAS : \"{kept}\".",
-    ar: "{label} مقطوع عند {width} حرفًا في ملف DAS: \"{kept}\".",
+    fr: "{label} : plus de {width} caractères, le fichier DAS n'en garde que \"{kept}\".",
+    ar: "{label}: أكثر من {width} حرفًا، لا يحتفظ ملف DAS إلا بـ\"{kept}\".",
   },
   DAS_OBSERVATION_DROPPED: {
     fr: "Fonction \"{value}\" impossible à écrire dans le fichier DAS — laissée vide.",
