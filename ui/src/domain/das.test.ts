@@ -235,7 +235,7 @@ describe('dasFilePair: field cases', () => {
     expect(pair.issues[1]!.message).toBe(
       'Nom : plus de 25 caractères, le fichier DAS n\'en garde que "ABDELKADER-BENMOUSSA OULD".',
     );
-    expect(pair.issues[1]!.messageAr).toContain('"ABDELKADER-BENMOUSSA OULD"');
+    expect(pair.issues[1]!.messageAr).toContain('"\u2068ABDELKADER-BENMOUSSA OULD\u2069"');
   });
 
   it('numbers the records 1, 2, 3 whatever the lines say, joins them by CR LF and ends on the last', () => {

@@ -4,7 +4,7 @@
 // ASCII. The layout below is the one place that says where each field sits
 // and how it is filled; the checks further down say what may go into it.
 import { asText, formatCentimes, onlyDigits, pad2, plainDecimal, trimText } from './format';
-import { makeIssue, makeLineIssue, MESSAGE_PARTS, type IssueCode, type Params } from './messages';
+import { makeIssue, makeLineIssue, MESSAGE_PARTS, type Bilingual, type IssueCode, type Params } from './messages';
 import { foldName, readDate } from './rules';
 import type { DeclarationLine, EmployerForm, ValidationIssue } from './types';
 
@@ -214,6 +214,15 @@ const QUARTERS = ['T1', 'T2', 'T3', 'T4'] as const;
 type TextField = keyof typeof MESSAGE_PARTS.dasLabel;
 type DateField = keyof typeof MESSAGE_PARTS.dasWhichDate;
 
+/**
+ * A value quoted in a message: kept apart from the Arabic sentence around it
+ * (first-strong isolate), so that its Latin letters and punctuation stay in place.
+ */
+function quoted(value: unknown): Bilingual {
+  const text = asText(value);
+  return { fr: text, ar: `\u2068${text}\u2069` };
+}
+
 /** Collects the issues of one record, each pointing where it should. */
 interface Sink {
   add(code: IssueCode, params: Params, field?: string): void;
@@ -236,10 +245,10 @@ function textField(
   const text = dasText(raw);
   if (text === null) {
     if (mode === 'optional') {
-      sink.add('DAS_OBSERVATION_DROPPED', { value: asText(raw) }, field);
+      sink.add('DAS_OBSERVATION_DROPPED', { value: quoted(raw) }, field);
       return '';
     }
-    sink.add(notWritable, { label, value: asText(raw) }, field);
+    sink.add(notWritable, { label, value: quoted(raw) }, field);
     return null;
   }
   if (mode === 'required' && text.trim() === '') {
@@ -248,7 +257,7 @@ function textField(
   }
   if (text.length <= width) return text;
   const kept = text.slice(0, width);
-  sink.add('DAS_TEXT_CUT', { label, width: String(width), kept: kept.trimEnd() }, field);
+  sink.add('DAS_TEXT_CUT', { label, width: String(width), kept: quoted(kept.trimEnd()) }, field);
   return kept;
 }
 
@@ -267,7 +276,7 @@ function dateField(raw: string | undefined, field: DateField, required: boolean,
     const day = ymd % 100;
     return `${pad2(day)}${pad2(month)}${year}`;
   }
-  sink.add('DAS_DATE', { which: MESSAGE_PARTS.dasWhichDate[field], date: asText(raw) }, field);
+  sink.add('DAS_DATE', { which: MESSAGE_PARTS.dasWhichDate[field], date: quoted(raw) }, field);
   return null;
 }
 
@@ -298,7 +307,7 @@ function detailOf(line: DeclarationLine, lineNumber: number, employer: string, a
   let ok = true;
   const nasDigits = onlyDigits(asText(line.nas));
   if (nasDigits.length !== W.nas) {
-    sink.add('DAS_NAS', { nas: asText(line.nas) }, 'nas');
+    sink.add('DAS_NAS', { nas: quoted(line.nas) }, 'nas');
     ok = false;
   }
   const nom = textField(line.nom, 'nom', W.nom, sink, 'required', 'DAS_NAME_NOT_LATIN');
@@ -384,15 +393,15 @@ export function dasFilePair(form: EmployerForm, annee: number, lines: readonly D
 
   const employer = trimText(asText(form.matriculeEmployeur));
   if (!EMPLOYER_RE.test(employer)) {
-    headerSink.add('DAS_MATRICULE', { value: asText(form.matriculeEmployeur) }, 'matriculeEmployeur');
+    headerSink.add('DAS_MATRICULE', { value: quoted(form.matriculeEmployeur) }, 'matriculeEmployeur');
   }
   const type = asText(form.typeDeclaration);
-  if (type !== 'N' && type !== 'C') headerSink.add('DAS_TYPE', { value: type }, 'typeDeclaration');
+  if (type !== 'N' && type !== 'C') headerSink.add('DAS_TYPE', { value: quoted(type) }, 'typeDeclaration');
   const yearOk = typeof annee === 'number' && Number.isInteger(annee) && annee >= MIN_YEAR && annee <= MAX_YEAR;
   if (!yearOk) headerSink.add('DAS_ANNEE', { year: asText(annee) }, 'annee');
   const centre = trimText(asText(form.centrePayeur));
   if (!CENTRE_RE.test(centre)) {
-    headerSink.add('DAS_CENTRE', { value: asText(form.centrePayeur) }, 'centrePayeur');
+    headerSink.add('DAS_CENTRE', { value: quoted(form.centrePayeur) }, 'centrePayeur');
   }
   const raisonSociale = textField(form.raisonSociale, 'raisonSociale', W.raisonSociale, headerSink, 'required');
   const adresse = textField(form.adresse, 'adresse', W.adresse, headerSink, 'free');

@@ -10,12 +10,16 @@ function DasSavedPanel({ headerPath, detailPath }: { headerPath: string; detailP
       <p class="saved-title">✓ {t('dasSavedTitle')}</p>
       <dl class="das-paths">
         <dt>{t('dasSavedHeader')}</dt>
-        <dd class="saved-path mono" dir="ltr">
-          {headerPath}
+        <dd>
+          <span class="saved-path mono" dir="ltr">
+            {headerPath}
+          </span>
         </dd>
         <dt>{t('dasSavedDetail')}</dt>
-        <dd class="saved-path mono" dir="ltr">
-          {detailPath}
+        <dd>
+          <span class="saved-path mono" dir="ltr">
+            {detailPath}
+          </span>
         </dd>
       </dl>
       <ol class="saved-steps">

@@ -58,13 +58,17 @@ function EmployeeTable({ summary }: { summary: DeclarationSummary }) {
         {summary.rows.map((row) => (
           <tr key={row.number}>
             <td class="num">{row.number}</td>
-            <td class="mono" dir="ltr">
-              {row.nas}
+            <td>
+              <span class="mono" dir="ltr">{row.nas}</span>
             </td>
-            <td>{row.nom}</td>
-            <td>{row.prenom}</td>
-            <td class="mono" dir="ltr">
-              {row.dateNaissance}
+            <td>
+              <bdi>{row.nom}</bdi>
+            </td>
+            <td>
+              <bdi>{row.prenom}</bdi>
+            </td>
+            <td>
+              <span class="mono" dir="ltr">{row.dateNaissance}</span>
             </td>
             {row.quarters.map((q, k) => [
               <td key={`${k}m`} class="num">
@@ -116,15 +120,15 @@ function Corrections({ corrections }: { corrections: readonly Correction[] }) {
       <tbody>
         {corrections.map((c) => (
           <tr key={`${c.matricule}-${c.field}`}>
-            <td class="mono" dir="ltr">
-              {c.matricule}
+            <td>
+              <span class="mono" dir="ltr">{c.matricule}</span>
             </td>
             <td>{FIELD_LABELS[c.field] ? t(FIELD_LABELS[c.field]!) : c.field}</td>
-            <td class="mono" dir="ltr">
-              {c.before}
+            <td>
+              <span class="mono" dir="ltr">{c.before}</span>
             </td>
-            <td class="mono" dir="ltr">
-              {c.after}
+            <td>
+              <span class="mono" dir="ltr">{c.after}</span>
             </td>
           </tr>
         ))}
@@ -150,8 +154,8 @@ function Excluded({ summary }: { summary: DeclarationSummary }) {
       <tbody>
         {summary.excluded.map((e) => (
           <tr key={e.matricule}>
-            <td class="mono" dir="ltr">
-              {e.matricule}
+            <td>
+              <span class="mono" dir="ltr">{e.matricule}</span>
             </td>
             <td>{e.nom}</td>
             <td>{e.prenom}</td>
@@ -180,8 +184,14 @@ function Summary({ summary, now }: { summary: DeclarationSummary; now: Date }) {
   const fact = (label: TextKey, value: string, ltr = true) => (
     <tr>
       <th>{t(label)}</th>
-      <td dir={ltr ? 'ltr' : undefined} class={ltr ? 'mono' : undefined}>
-        {value || FIXED.unknownName}
+      <td>
+        {ltr ? (
+          <span class="mono" dir="ltr">
+            {value || FIXED.unknownName}
+          </span>
+        ) : (
+          <span dir="auto">{value || FIXED.unknownName}</span>
+        )}
       </td>
     </tr>
   );
@@ -238,8 +248,10 @@ function Summary({ summary, now }: { summary: DeclarationSummary; now: Date }) {
         <Excluded summary={summary} />
         <h2>{t('printSignature')}</h2>
         {summary.signature ? (
-          <p class="print-signature mono" dir="ltr">
-            {summary.signature}
+          <p class="print-signature">
+            <span class="mono" dir="ltr">
+              {summary.signature}
+            </span>
           </p>
         ) : (
           <p>{t('printNoSignature')}</p>
