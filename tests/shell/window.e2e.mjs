@@ -152,6 +152,43 @@ async function check(name, body) {
   }
 }
 
+// ---- Printing ------------------------------------------------------------
+// window.print() must reach WebKit's print dialog, whose "Print to File"
+// printer writes a PDF; nothing in the shell may swallow it.
+async function checkPrinting(session) {
+  await check('print: window.print() opens the print dialog, which prints the page to a PDF file', async () => {
+    if (!hasXdotool()) {
+      console.log('  (xdotool missing: skipped)');
+      return;
+    }
+    // The file printer writes into the documents folder of the user.
+    const documents = path.join(work, 'documents');
+    fs.mkdirSync(documents, { recursive: true });
+    fs.mkdirSync(env.XDG_CONFIG_HOME, { recursive: true });
+    fs.writeFileSync(path.join(env.XDG_CONFIG_HOME, 'user-dirs.dirs'), `XDG_DOCUMENTS_DIR="${documents}"\n`);
+    await session.executeScript(`
+      window.__afterprint = 0;
+      window.addEventListener('afterprint', () => { window.__afterprint += 1; });
+      setTimeout(() => window.print(), 0);`);
+    let title = '';
+    for (let i = 0; i < 150 && !title; i++) {
+      title = ['Print', 'Imprimer'].find((t) => findWindow(t)) ?? '';
+      if (!title) await new Promise((r) => setTimeout(r, 100));
+    }
+    assert.ok(title, 'no print dialog appeared');
+    await pressInWindow(title, 'Return');
+    await session.wait(async () => session.executeScript('return window.__afterprint === 1'), 20000);
+    let pdf = '';
+    for (let i = 0; i < 100 && !pdf; i++) {
+      pdf = fs.readdirSync(documents).find((f) => f.endsWith('.pdf')) ?? '';
+      if (!pdf) await new Promise((r) => setTimeout(r, 100));
+    }
+    assert.ok(pdf, `no PDF written in ${documents}`);
+    await new Promise((r) => setTimeout(r, 500));
+    assert.equal(fs.readFileSync(path.join(documents, pdf)).subarray(0, 5).toString(), '%PDF-');
+  });
+}
+
 const driver = await startDriver();
 let session;
 try {
@@ -317,6 +354,8 @@ try {
     assert.equal(written[12345], (12345 * 7 + 3) & 255);
     console.log(`  save of 2,000,000 bytes, invoke to reply: ${timing.ms.toFixed(0)} ms`);
   });
+
+  await checkPrinting(session);
 
   await check('storage: the chosen language survives a restart', async () => {
     await session.executeScript('localStorage.setItem("quartalo-lang", "ar")');

@@ -163,6 +163,8 @@ export function writeRecord<R>(fields: readonly Field<R>[], record: R): string {
  */
 export function dasText(value: unknown): string | null {
   const folded = foldName(value);
+  // Most texts are printable ASCII already; upper-casing them touches only a–z.
+  if (PRINTABLE_ASCII_RE.test(folded)) return folded.toUpperCase();
   let out = '';
   for (let i = 0; i < folded.length; i++) {
     const c = folded.charCodeAt(i);
@@ -173,6 +175,8 @@ export function dasText(value: unknown): string | null {
   }
   return out;
 }
+
+const PRINTABLE_ASCII_RE = /^[\u0020-\u007e]*$/;
 
 /** The two files, each with its official name and its text. */
 export interface DasFiles {
@@ -409,18 +413,18 @@ export function dasFilePair(form: EmployerForm, annee: number, lines: readonly D
   const yearText = yearOk ? plainDecimal(annee) : '';
   const records: string[] = [];
   const details: DasDetailValues[] = [];
+  let current: DeclarationLine | undefined;
+  const lineSink: Sink = {
+    add(code, params, field) {
+      const issue = makeLineIssue(code, params, field, current!.lineIndex, current!.empIndex + 1);
+      if (issue.severity === 'error') blocked = true;
+      lineIssues.push(issue);
+    },
+  };
   for (let i = 0; i < lines.length; i++) {
     const line = lines[i]!;
-    const lineIndex = line.lineIndex;
-    const rowHint = line.empIndex + 1;
-    const sink: Sink = {
-      add(code, params, field) {
-        const issue = makeLineIssue(code, params, field, lineIndex, rowHint);
-        if (issue.severity === 'error') blocked = true;
-        lineIssues.push(issue);
-      },
-    };
-    const detail = detailOf(line, i + 1, employer, yearText, sink);
+    current = line;
+    const detail = detailOf(line, i + 1, employer, yearText, lineSink);
     if (detail === null) continue;
     details.push(detail);
     if (!blocked) records.push(writeRecord(DAS_DETAIL_FIELDS, detail));
