@@ -267,13 +267,36 @@ function Summary({ summary, now }: { summary: DeclarationSummary; now: Date }) {
 }
 
 /**
+ * Ctrl+P (⌘P) prints the declaration's summary where the export step offers
+ * it, and the page as it stands elsewhere; the window has no print menu.
+ */
+function usePrintShortcut(onPrint: () => boolean) {
+  const handler = useRef(onPrint);
+  handler.current = onPrint;
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if (!(e.ctrlKey || e.metaKey) || e.altKey || e.shiftKey || e.key.toLowerCase() !== 'p') return;
+      e.preventDefault();
+      if (!handler.current()) window.print();
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, []);
+}
+
+/**
  * The printed summary. Built only while printing: it lays itself out unseen,
  * puts the employee table on landscape pages when it is wider than a portrait
  * page, opens the platform's print dialog and goes away once printing ends.
  */
 export function PrintSummary() {
-  const { filing } = useModels();
+  const { wf, filing } = useModels();
   const summary = filing.summary.value;
+  usePrintShortcut(() => {
+    if (wf.screen.value !== 2 || wf.blocked.value || wf.lines.value.length === 0) return false;
+    filing.startPrint();
+    return true;
+  });
   const root = useRef<HTMLDivElement>(null);
   const [wide, setWide] = useState<boolean | null>(null);
   const [now] = useState(() => new Date());
