@@ -134,8 +134,12 @@ async function pressInWindow(title, key) {
   assert.ok(id, `no window titled ${title}`);
   for (let attempt = 0; attempt < 20 && id; attempt++) {
     await new Promise((r) => setTimeout(r, 500));
-    execFileSync('xdotool', ['windowfocus', '--sync', id]);
-    execFileSync('xdotool', ['key', '--clearmodifiers', key]);
+    try {
+      execFileSync('xdotool', ['windowfocus', '--sync', id], { stdio: 'ignore' });
+      execFileSync('xdotool', ['key', '--clearmodifiers', key]);
+    } catch {
+      // The window closed, or was replaced, between the search and the key.
+    }
     await new Promise((r) => setTimeout(r, 500));
     id = findWindow(title);
   }
