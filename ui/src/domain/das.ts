@@ -131,22 +131,59 @@ const W = {
   observation: widthOf(DAS_DETAIL_FIELDS, 'observation'),
 };
 
-const PAD = 64;
-const NUMBER_PAD = DAS_FILL.numberPad.repeat(PAD);
-const TEXT_PAD = DAS_FILL.textPad.repeat(PAD);
-
-function writeField(value: string, width: number, kind: FieldKind): string {
-  const missing = width - value.length;
-  if (missing <= 0) return value;
-  if (kind !== 'number') return value + TEXT_PAD.slice(0, missing);
-  return DAS_FILL.numberAlign === 'start' ? value + NUMBER_PAD.slice(0, missing) : NUMBER_PAD.slice(0, missing) + value;
+/**
+ * Writes one record into `out` from `at`: every field of the layout in order,
+ * each filled to its width. Returns where the record ends.
+ */
+function writeRecordInto<R>(out: Uint8Array, at: number, fields: readonly Field<R>[], record: R): number {
+  const numberPad = DAS_FILL.numberPad.charCodeAt(0);
+  const textPad = DAS_FILL.textPad.charCodeAt(0);
+  for (const f of fields) {
+    const v = f.value(record);
+    const n = v.length < f.width ? v.length : f.width;
+    const number = f.kind === 'number';
+    const pad = number ? numberPad : textPad;
+    const lead = number && DAS_FILL.numberAlign === 'end' ? f.width - n : 0;
+    for (let i = 0; i < lead; i++) out[at++] = pad;
+    for (let i = 0; i < n; i++) out[at++] = v.charCodeAt(i);
+    for (let i = lead + n; i < f.width; i++) out[at++] = pad;
+  }
+  return at;
 }
 
-/** One record: every field of the layout in order, each filled to its width. */
-export function writeRecord<R>(fields: readonly Field<R>[], record: R): string {
-  let out = '';
-  for (const f of fields) out += writeField(f.value(record), f.width, f.kind);
-  return out;
+function writeText(out: Uint8Array, at: number, text: string): number {
+  for (let i = 0; i < text.length; i++) out[at++] = text.charCodeAt(i);
+  return at;
+}
+
+const HEADER_WIDTH = recordWidth(DAS_HEADER_FIELDS);
+const DETAIL_WIDTH = recordWidth(DAS_DETAIL_FIELDS);
+// Every byte written is ASCII, which reads the same in any single-byte decoding.
+const BYTES_TO_TEXT = new TextDecoder('latin1');
+
+/** The header file: its one record, then the file's end. */
+function headerText(values: DasHeaderValues): string {
+  const out = new Uint8Array(HEADER_WIDTH + DAS_FILL.fileEnd.length);
+  writeText(out, writeRecordInto(out, 0, DAS_HEADER_FIELDS, values), DAS_FILL.fileEnd);
+  return BYTES_TO_TEXT.decode(out);
+}
+
+/**
+ * The detail file: the records joined by the separator, then the file's end,
+ * written as bytes into one buffer (thousands of records joined as strings
+ * spend most of their time collecting garbage).
+ */
+function detailText(details: readonly DasDetailValues[]): string {
+  const separator = DAS_FILL.recordSeparator;
+  const size = details.length * DETAIL_WIDTH + Math.max(0, details.length - 1) * separator.length + DAS_FILL.fileEnd.length;
+  const out = new Uint8Array(size);
+  let at = 0;
+  for (let i = 0; i < details.length; i++) {
+    if (i > 0) at = writeText(out, at, separator);
+    at = writeRecordInto(out, at, DAS_DETAIL_FIELDS, details[i]!);
+  }
+  writeText(out, at, DAS_FILL.fileEnd);
+  return BYTES_TO_TEXT.decode(out);
 }
 
 /**
@@ -411,7 +448,6 @@ export function dasFilePair(form: EmployerForm, annee: number, lines: readonly D
   const adresse = textField(form.adresse, 'adresse', W.adresse, headerSink, 'free');
 
   const yearText = yearOk ? plainDecimal(annee) : '';
-  const records: string[] = [];
   const details: DasDetailValues[] = [];
   let current: DeclarationLine | undefined;
   const lineSink: Sink = {
@@ -427,7 +463,6 @@ export function dasFilePair(form: EmployerForm, annee: number, lines: readonly D
     const detail = detailOf(line, i + 1, employer, yearText, lineSink);
     if (detail === null) continue;
     details.push(detail);
-    if (!blocked) records.push(writeRecord(DAS_DETAIL_FIELDS, detail));
   }
 
   const totals = quarterTotals(details);
@@ -444,7 +479,7 @@ export function dasFilePair(form: EmployerForm, annee: number, lines: readonly D
 
   const issues = headerIssues.concat(lineIssues);
   if (blocked || raisonSociale === null || adresse === null) return { files: null, issues };
-  const header = writeRecord(DAS_HEADER_FIELDS, {
+  const header = headerText({
     employer,
     type,
     annee: yearText,
@@ -458,8 +493,8 @@ export function dasFilePair(form: EmployerForm, annee: number, lines: readonly D
   const names = dasFileNames(employer, annee);
   return {
     files: {
-      header: { name: names.header, text: header + DAS_FILL.fileEnd },
-      detail: { name: names.detail, text: records.join(DAS_FILL.recordSeparator) + DAS_FILL.fileEnd },
+      header: { name: names.header, text: header },
+      detail: { name: names.detail, text: detailText(details) },
     },
     issues,
   };
