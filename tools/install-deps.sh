@@ -11,6 +11,7 @@ packages=(
   xvfb xauth webkit2gtk-driver chromium
   clang libfuzzer-14-dev libclang-rt-14-dev
   imagemagick x11-utils xdotool
+  poppler-utils
   nlohmann-json3-dev
 )
 

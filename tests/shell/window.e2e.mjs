@@ -135,10 +135,11 @@ async function pressInWindow(title, key) {
   for (let attempt = 0; attempt < 20 && id; attempt++) {
     await new Promise((r) => setTimeout(r, 500));
     try {
-      execFileSync('xdotool', ['windowfocus', '--sync', id]);
+      execFileSync('xdotool', ['windowfocus', '--sync', id], { stdio: 'ignore' });
       execFileSync('xdotool', ['key', '--clearmodifiers', key]);
     } catch {
-      // The dialog went between the search and the key: the check below sees it gone.
+      // The window closed, or was replaced, between the search and the key:
+      // the check below sees it gone.
     }
     await new Promise((r) => setTimeout(r, 500));
     id = findWindow(title);
@@ -367,6 +368,90 @@ async function checkArabicAndPaper(session) {
   await check('arabic: the final ي keeps its dots and words stay on the baseline', () => checkArabicDrawing(session));
   await check('window: the page\'s paper colour shows where the page draws nothing', () => checkPaperBehindPage(session));
 }
+// ---- Printing ------------------------------------------------------------
+// WebKit makes window.print() do nothing in a page under automation, so this
+// check starts the program on its own, as a user would, and prints with the
+// keyboard: the page's Ctrl+P must reach WebKit's print dialog, whose "Print
+// to File" printer writes a PDF. Nothing in the shell may swallow it.
+async function checkPrinting() {
+  await check('print: Ctrl+P opens the print dialog, which prints the page to a PDF file', async () => {
+    if (!hasXdotool()) {
+      console.log('  (xdotool missing: skipped)');
+      return;
+    }
+    const home = path.join(work, 'print');
+    const documents = path.join(home, 'documents');
+    const config = path.join(home, 'config');
+    fs.mkdirSync(documents, { recursive: true });
+    fs.mkdirSync(config, { recursive: true });
+    // The file printer writes into the user's documents folder.
+    fs.writeFileSync(path.join(config, 'user-dirs.dirs'), `XDG_DOCUMENTS_DIR="${documents}"\n`);
+    const { QUARTALO_AUTOMATION: _, ...plain } = env;
+    const program = spawn(path.resolve(binary), [], {
+      env: { ...plain, XDG_CONFIG_HOME: config, XDG_DATA_HOME: path.join(home, 'data'), XDG_CACHE_HOME: path.join(home, 'cache') },
+      stdio: 'ignore',
+    });
+    try {
+      const ownWindow = () => {
+        try {
+          return execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(program.pid), '--name', '^Quartalo']).toString().trim().split('\n')[0];
+        } catch {
+          return '';
+        }
+      };
+      let main = '';
+      for (let i = 0; i < 150 && !main; i++) {
+        main = ownWindow();
+        if (!main) await new Promise((r) => setTimeout(r, 100));
+      }
+      assert.ok(main, 'the program opened no window');
+      // The page may still be loading: press again until the dialog shows,
+      // waiting long enough each time for the printers to be listed (a second
+      // Ctrl+P would reach the dialog itself).
+      let title = '';
+      for (let attempt = 0; attempt < 6 && !title; attempt++) {
+        execFileSync('xdotool', ['windowfocus', '--sync', main]);
+        execFileSync('xdotool', ['key', '--clearmodifiers', 'ctrl+p']);
+        for (let i = 0; i < 100 && !title; i++) {
+          await new Promise((r) => setTimeout(r, 100));
+          title = ['Print', 'Imprimer'].find((t) => findWindow(t)) ?? '';
+        }
+      }
+      assert.ok(title, 'no print dialog appeared');
+      // With no printer installed, the dialog lists "Print to File" without
+      // choosing it: pick it, then print.
+      for (let attempt = 0; attempt < 20 && findWindow(title); attempt++) {
+        await new Promise((r) => setTimeout(r, 500));
+        try {
+          execFileSync('xdotool', ['windowfocus', '--sync', findWindow(title)]);
+          execFileSync('xdotool', ['key', '--clearmodifiers', 'Down', 'Return']);
+        } catch {
+          // The dialog may be closing, or not yet ready for input.
+        }
+      }
+      assert.equal(findWindow(title), '', 'the print dialog did not close');
+      let pdf = '';
+      for (let i = 0; i < 100 && !pdf; i++) {
+        pdf = fs.readdirSync(documents).find((f) => f.endsWith('.pdf')) ?? '';
+        if (!pdf) await new Promise((r) => setTimeout(r, 100));
+      }
+      assert.ok(pdf, `no PDF written in ${documents}`);
+      let head = '';
+      for (let i = 0; i < 50 && head !== '%PDF-'; i++) {
+        head = fs.readFileSync(path.join(documents, pdf)).subarray(0, 5).toString();
+        if (head !== '%PDF-') await new Promise((r) => setTimeout(r, 100));
+      }
+      assert.equal(head, '%PDF-');
+    } finally {
+      const exited = new Promise((resolve) => program.once('exit', resolve));
+      program.kill();
+      await exited;
+    }
+  });
+}
+
+// Before any session: the program runs on its own here, with the display to itself.
+await checkPrinting();
 
 const driver = await startDriver();
 let session;

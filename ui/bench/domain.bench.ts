@@ -5,6 +5,7 @@ import { bench, describe } from 'vitest';
 import {
   buildPack,
   cnasKey,
+  dasFilePair,
   deriveDeclarationLines,
   packFile,
   salaryMass,
@@ -144,6 +145,20 @@ for (const noisy of [false, true]) {
   measure(`${label}: derive + all rules, first row toggled`, (i) => recompute(scan, ANNEE, i % 2 ? excludedTop : excluded));
   measure(`${label}: derive + all rules, nothing changed`, () => recompute(scan, ANNEE, excluded));
   measure(`${label}: derive only`, () => deriveDeclarationLines(scan, ANNEE, false, excluded, overrides));
+}
+
+{
+  // The fund's file pair needs every number whole: the few bases without their key get one.
+  const scan = synthScan(EMPLOYEES, false);
+  const lines = deriveDeclarationLines(scan, ANNEE, false, new Set(), new Map()).map((line) =>
+    line.nas.length === 10 ? { ...line, nas: `${line.nas}${String(cnasKey(line.nas) ?? 0).padStart(2, '0')}` } : line,
+  );
+  const pair = dasFilePair(form, ANNEE, lines);
+  if (pair.files === null) throw new Error(`the bench's declaration cannot be written: ${pair.issues[0]?.message}`);
+  console.log(
+    `DAS file pair: ${lines.length} lines, ${pair.files.detail.text.length} + ${pair.files.header.text.length} bytes, ${pair.issues.length} warnings`,
+  );
+  measure('DAS file pair of 5,000 employees', () => dasFilePair(form, ANNEE, lines));
 }
 
 {

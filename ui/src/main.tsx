@@ -1,6 +1,7 @@
 import { render } from 'preact';
 import './styles/fonts';
 import './styles/page.css';
+import { FilingModel } from './app/filing';
 import { WorkflowModel } from './app/model';
 import { LanguageModel } from './i18n/language';
 import { createPlatform, windowInvoke } from './platform/bridge';
@@ -15,9 +16,12 @@ function localStorageOrNull(): Storage | null {
   }
 }
 
+const platform = createPlatform(windowInvoke(window));
+const wf = new WorkflowModel({ platform, currentYear: new Date().getFullYear() });
 const models: Models = {
   language: new LanguageModel({ storage: localStorageOrNull(), root: document.documentElement }),
-  wf: new WorkflowModel({ platform: createPlatform(windowInvoke(window)), currentYear: new Date().getFullYear() }),
+  wf,
+  filing: new FilingModel({ platform, wf }),
 };
 
 render(

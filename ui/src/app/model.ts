@@ -61,6 +61,8 @@ interface SavedPack {
   readonly annee: number;
   /** The compact JSON text the signature was computed over. */
   readonly text: string;
+  /** The pack's SHA-256 signature. */
+  readonly signature: string;
   readonly form: EmployerForm;
   readonly lines: readonly DeclarationLine[];
 }
@@ -140,6 +142,11 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
   const choicesFolder = signal<string | null>(null);
   const saved = signal<SavedPack | null>(null);
   const savedPath = computed(() => saved.value?.path ?? null);
+  /** The signature of the pack last saved, and the compact text it signs. */
+  const savedPack = computed(() => {
+    const last = saved.value;
+    return last === null ? null : { signature: last.signature, compact: last.text };
+  });
 
   const nasOverrides = signal<ReadonlyMap<string, string>>(new Map());
   const corrections = signal<CorrectionsByMatricule>(new Map());
@@ -317,9 +324,9 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
       const path = await platform.pickSaveTarget(pack.fileName, FIXED.packFilterName);
       if (path === null) return;
       target = path;
-      const { bytes } = await packFile(pack.pack);
+      const { bytes, signature } = await packFile(pack.pack);
       await platform.writeFile(path, bytes);
-      saved.value = { path, text: compactPackText(pack.pack), ...inputs };
+      saved.value = { path, text: compactPackText(pack.pack), signature, ...inputs };
     } catch (reason) {
       batch(() => {
         banner.value = failureText(reason);
@@ -460,6 +467,7 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
     banner,
     savedPath,
     saveState,
+    savedPack,
     nasOverrides,
     corrections,
     includeNoCnas,

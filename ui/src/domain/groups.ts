@@ -1,6 +1,6 @@
 // Issues gathered by kind, so that a folder with hundreds of findings reads as
 // a short list of kinds with a count each, every kind opening to its issues.
-import type { Bilingual, IssueCode } from './messages';
+import type { Bilingual, DasIssueCode, IssueCode } from './messages';
 import type { Lang, ValidationIssue } from './types';
 
 /** The issues of one code, in the order the rules gave them. */
@@ -69,7 +69,7 @@ export const GROUP_TITLES = {
   PERIOD_GAP: { fr: 'Trimestre renseigné après un trimestre vide', ar: 'فصل معبَّأ بعد فصل فارغ' },
   NAS_DUPLICATE: { fr: 'NAS déclaré deux fois', ar: 'رقم ضمان مصرَّح به مرتين' },
   SALARY_NON_POSITIVE: { fr: 'Non déclarés : salaire nul ou négatif', ar: 'غير مصرَّح بهم: أجر معدوم أو سالب' },
-} satisfies Record<IssueCode, Bilingual>;
+} satisfies Record<Exclude<IssueCode, DasIssueCode>, Bilingual>;
 
 /** How many employees a group concerns: "11 salariés", "1 salarié". */
 const EMPLOYEE_COUNT: Record<Lang, (n: number) => string> = {

@@ -17,7 +17,7 @@ export type {
   Severity,
   ValidationIssue,
 } from './types';
-export type { IssueCode } from './messages';
+export type { DasIssueCode, IssueCode } from './messages';
 export type { SignedPack } from './pack';
 export { formatCentimes } from './format';
 export { deriveDeclarationLines, salaryMass, UNIT_MONTHS } from './lines';
@@ -31,3 +31,7 @@ export { birthDateForLine, withCorrection } from './corrections';
 export { nonPositiveNotices } from './leftout';
 export type { IssueGroup } from './groups';
 export { GROUP_TITLES, groupIssues, groupTitle } from './groups';
+export { dasFileNames, dasFilePair, dasText, dasYearDigits } from './das';
+export type { DasFilePair, DasFiles } from './das';
+export { declarationSummary, excludedEmployees, nasCorrections, typedCorrections } from './summary';
+export type { Correction, DeclarationSummary, ExcludedEmployee, SummaryQuarter, SummaryRow } from './summary';

@@ -33,7 +33,29 @@ export type IssueCode =
   | 'SALARY_ZERO'
   | 'PERIOD_GAP'
   | 'NAS_DUPLICATE'
-  | 'SALARY_NON_POSITIVE';
+  | 'SALARY_NON_POSITIVE'
+  | DasIssueCode;
+
+/** The codes of what the fund's DAS file pair needs beyond the rules. */
+export type DasIssueCode =
+  | 'DAS_MATRICULE'
+  | 'DAS_TYPE'
+  | 'DAS_ANNEE'
+  | 'DAS_CENTRE'
+  | 'DAS_TEXT_MISSING'
+  | 'DAS_TEXT_NOT_ASCII'
+  | 'DAS_NAME_NOT_LATIN'
+  | 'DAS_TEXT_CUT'
+  | 'DAS_OBSERVATION_DROPPED'
+  | 'DAS_NO_LINES'
+  | 'DAS_TOO_MANY_LINES'
+  | 'DAS_TOTAL_TOO_LARGE'
+  | 'DAS_NAS'
+  | 'DAS_DATE_MISSING'
+  | 'DAS_DATE'
+  | 'DAS_DURATION'
+  | 'DAS_SALARY'
+  | 'DAS_YEAR_SALARY';
 
 /** A French and an Arabic text. */
 export interface Bilingual {
@@ -174,6 +196,78 @@ export const MESSAGES = {
     fr: "Non déclaré : salaire de l'année nul ou négatif ({quarters}) — corriger la paie puis relire le dossier.",
     ar: "غير مصرَّح به: أجر السنة معدوم أو سالب ({quarters}) — صحّحوا الأجور ثم أعيدوا قراءة المجلد.",
   },
+  DAS_MATRICULE: {
+    fr: "Fichier DAS : le N° employeur \"{value}\" doit compter exactement 10 chiffres.",
+    ar: "ملف DAS: رقم المستخدم \"{value}\" يجب أن يتكوّن من 10 أرقام بالضبط.",
+  },
+  DAS_TYPE: {
+    fr: "Fichier DAS : type de déclaration \"{value}\" — 'N' ou 'C' attendu.",
+    ar: "ملف DAS: نوع التصريح \"{value}\" — يُنتظَر 'N' أو 'C'.",
+  },
+  DAS_ANNEE: {
+    fr: "Fichier DAS : année {year} hors de la plage 2000–9999.",
+    ar: "ملف DAS: السنة {year} خارج المجال 2000–9999.",
+  },
+  DAS_CENTRE: {
+    fr: "Fichier DAS : le centre payeur \"{value}\" doit compter de 1 à 5 chiffres.",
+    ar: "ملف DAS: مركز الدفع \"{value}\" يجب أن يتكوّن من 1 إلى 5 أرقام.",
+  },
+  DAS_TEXT_MISSING: {
+    fr: "{label} vide — obligatoire dans le fichier DAS.",
+    ar: "{label} فارغ — إلزامي في ملف DAS.",
+  },
+  DAS_TEXT_NOT_ASCII: {
+    fr: "{label} \"{value}\" : caractères impossibles à écrire dans le fichier DAS (lettres arabes, symboles) — saisir la forme latine.",
+    ar: "{label} \"{value}\": أحرف لا يمكن كتابتها في ملف DAS (حروف عربية، رموز) — أدخلوا الصيغة اللاتينية.",
+  },
+  DAS_NAME_NOT_LATIN: {
+    fr: "{label} \"{value}\" : caractères impossibles à écrire dans le fichier DAS — saisir la forme latine figurant sur l'attestation CNAS.",
+    ar: "{label} \"{value}\": أحرف لا يمكن كتابتها في ملف DAS — أدخلوا الصيغة اللاتينية الواردة في شهادة CNAS.",
+  },
+  DAS_TEXT_CUT: {
+    fr: "{label} : plus de {width} caractères, le fichier DAS n'en garde que \"{kept}\".",
+    ar: "{label}: أكثر من {width} حرفًا، لا يحتفظ ملف DAS إلا بـ\"{kept}\".",
+  },
+  DAS_OBSERVATION_DROPPED: {
+    fr: "Fonction \"{value}\" impossible à écrire dans le fichier DAS — laissée vide.",
+    ar: "الوظيفة \"{value}\" لا يمكن كتابتها في ملف DAS — تُترك فارغة.",
+  },
+  DAS_NO_LINES: {
+    fr: "Fichier DAS : aucun salarié déclaré.",
+    ar: "ملف DAS: لا يوجد أي أجير مصرَّح به.",
+  },
+  DAS_TOO_MANY_LINES: {
+    fr: "Fichier DAS : {count} salariés, au plus 999 999 par fichier.",
+    ar: "ملف DAS: {count} أجيرًا، 999 999 كحدّ أقصى في الملف.",
+  },
+  DAS_TOTAL_TOO_LARGE: {
+    fr: "Fichier DAS : total {quarter} trop grand (16 chiffres au plus).",
+    ar: "ملف DAS: مجموع {quarter} كبير جدًا (16 رقمًا كحدّ أقصى).",
+  },
+  DAS_NAS: {
+    fr: "NAS \"{nas}\" : le fichier DAS demande les 12 chiffres de l'attestation CNAS (numéro et clé).",
+    ar: "رقم الضمان \"{nas}\": ملف DAS يتطلب الـ12 رقمًا من شهادة CNAS (الرقم والمفتاح).",
+  },
+  DAS_DATE_MISSING: {
+    fr: "Date de naissance absente — obligatoire dans le fichier DAS.",
+    ar: "تاريخ الميلاد غائب — إلزامي في ملف DAS.",
+  },
+  DAS_DATE: {
+    fr: "Date {which} \"{date}\" impossible à écrire dans le fichier DAS (JJMMAAAA).",
+    ar: "تاريخ {which} \"{date}\" لا يمكن كتابته في ملف DAS (JJMMAAAA).",
+  },
+  DAS_DURATION: {
+    fr: "{quarter} : durée {duration} impossible à écrire dans le fichier DAS (0 à 999).",
+    ar: "{quarter}: المدة {duration} لا يمكن كتابتها في ملف DAS (من 0 إلى 999).",
+  },
+  DAS_SALARY: {
+    fr: "{quarter} : montant {amount} DA impossible à écrire dans le fichier DAS (0 à 99999999.99).",
+    ar: "{quarter}: المبلغ {amount} دج لا يمكن كتابته في ملف DAS (من 0 إلى 99999999.99).",
+  },
+  DAS_YEAR_SALARY: {
+    fr: "Salaire de l'année {amount} DA trop grand pour le fichier DAS (12 chiffres au plus).",
+    ar: "أجر السنة {amount} دج كبير جدًا لملف DAS (12 رقمًا كحدّ أقصى).",
+  },
 } satisfies Record<IssueCode, Bilingual>;
 
 /** Pieces that fill the placeholders of the messages above. */
@@ -196,6 +290,22 @@ export const MESSAGE_PARTS = {
     dateEntree: { fr: "d'entrée", ar: 'الدخول' },
     dateSortie: { fr: 'de sortie', ar: 'الخروج' },
   },
+  /** {label} of the DAS file's text issues. */
+  dasLabel: {
+    raisonSociale: { fr: 'Raison sociale', ar: 'التسمية الاجتماعية (raison sociale)' },
+    adresse: { fr: 'Adresse', ar: 'العنوان (adresse)' },
+    nom: { fr: 'Nom', ar: 'اللقب (nom)' },
+    prenom: { fr: 'Prénom', ar: 'الاسم (prénom)' },
+    observation: { fr: 'Fonction', ar: 'الوظيفة (fonction)' },
+  },
+  /** {which} of DAS_DATE. */
+  dasWhichDate: {
+    dateNaissance: { fr: 'de naissance', ar: 'الميلاد' },
+    dateEntree: { fr: "d'entrée", ar: 'الدخول' },
+    dateSortie: { fr: 'de sortie', ar: 'الخروج' },
+  },
+  /** {quarter} of DAS_TOTAL_TOO_LARGE for the year's total. */
+  dasYearTotal: { fr: "de l'année", ar: 'السنة' },
 } as const satisfies Record<string, string | Bilingual | Record<string, string | Bilingual>>;
 
 /** The severity of each code: errors block the export. */
@@ -232,6 +342,24 @@ export const SEVERITY = {
   PERIOD_GAP: 'warning',
   NAS_DUPLICATE: 'warning',
   SALARY_NON_POSITIVE: 'warning',
+  DAS_MATRICULE: 'error',
+  DAS_TYPE: 'error',
+  DAS_ANNEE: 'error',
+  DAS_CENTRE: 'error',
+  DAS_TEXT_MISSING: 'error',
+  DAS_TEXT_NOT_ASCII: 'error',
+  DAS_NAME_NOT_LATIN: 'error',
+  DAS_TEXT_CUT: 'warning',
+  DAS_OBSERVATION_DROPPED: 'warning',
+  DAS_NO_LINES: 'error',
+  DAS_TOO_MANY_LINES: 'error',
+  DAS_TOTAL_TOO_LARGE: 'error',
+  DAS_NAS: 'error',
+  DAS_DATE_MISSING: 'error',
+  DAS_DATE: 'error',
+  DAS_DURATION: 'error',
+  DAS_SALARY: 'error',
+  DAS_YEAR_SALARY: 'error',
 } as const satisfies Record<IssueCode, Severity>;
 
 /** A placeholder value: one text for both languages, or one per language. */

@@ -51,13 +51,36 @@ export interface Platform {
   pickFolder(title: string): Promise<string | null>;
   /** Reads a payroll folder. */
   scanFolder(path: string): Promise<ScanResult>;
-  /** Asks where to save the pack; null when the user cancels. */
-  pickSaveTarget(defaultPath: string, filterName: string): Promise<string | null>;
+  /**
+   * Asks where to save a file; null when the user cancels. `companions` are
+   * the bare names of files to be written beside the chosen one, which the
+   * shell then lets the page write too.
+   */
+  pickSaveTarget(defaultPath: string, filterName: string, extra?: SaveExtra): Promise<string | null>;
   /** Creates or truncates `path` and writes `bytes` into it. */
   writeFile(path: string, bytes: Uint8Array): Promise<void>;
 }
 
+/** What a save dialog may say beyond its default name and filter name. */
+export interface SaveExtra {
+  /** The filter's extensions, without dots; the pack's by default. */
+  extensions?: string[];
+  /** Bare names of the files to be written in the chosen file's folder. */
+  companions?: string[];
+}
+
 const asPath = (value: unknown): string | null => (typeof value === 'string' ? value : null);
+
+/**
+ * The path of a file named `name` in the folder of `chosen`, joined with the
+ * separator `chosen` itself uses ("/" or "\\").
+ *
+ * @example siblingPath('C:\\DAS\\D25E1.TXT', 'D25S1.TXT') // "C:\\DAS\\D25S1.TXT"
+ */
+export function siblingPath(chosen: string, name: string): string {
+  const cut = Math.max(chosen.lastIndexOf('/'), chosen.lastIndexOf('\\'));
+  return cut < 0 ? name : chosen.slice(0, cut + 1) + name;
+}
 
 /** The typed commands over one invoke function. */
 export function createPlatform(invoke: Invoke): Platform {
@@ -68,8 +91,9 @@ export function createPlatform(invoke: Invoke): Platform {
     async scanFolder(path) {
       return (await invoke('scan_pcpaie_folder', { path })) as ScanResult;
     },
-    async pickSaveTarget(defaultPath, filterName) {
-      const options = { defaultPath, filters: [{ name: filterName, extensions: ['quartalopack'] }] };
+    async pickSaveTarget(defaultPath, filterName, extra = {}) {
+      const filters = [{ name: filterName, extensions: extra.extensions ?? ['quartalopack'] }];
+      const options = extra.companions ? { defaultPath, filters, companions: extra.companions } : { defaultPath, filters };
       return asPath(await invoke('dialog:save', { options }));
     },
     async writeFile(path, bytes) {

@@ -1,6 +1,7 @@
 import { ExportStep } from './ExportStep';
 import { FolderStep } from './FolderStep';
 import { Footer, Header } from './Header';
+import { PrintSummary } from './PrintSummary';
 import { ReviewStep } from './ReviewStep';
 import { scanTextIn } from '../i18n/scanTexts';
 import { useLang, useModels } from './context';
@@ -48,13 +49,16 @@ function CurrentStep() {
 
 export function App() {
   return (
-    <div class="page">
-      <Header />
-      <main class="main">
-        <Banner />
-        <CurrentStep />
-      </main>
-      <Footer />
-    </div>
+    <>
+      <div class="page">
+        <Header />
+        <main class="main">
+          <Banner />
+          <CurrentStep />
+        </main>
+        <Footer />
+      </div>
+      <PrintSummary />
+    </>
   );
 }

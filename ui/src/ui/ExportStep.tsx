@@ -3,8 +3,10 @@ import { fill, FIXED } from '../i18n/texts';
 import { PLATFORM_URL } from '../platform/links';
 import { useLang, useModels } from './context';
 import { ExternalLink } from './ExternalLink';
+import { DasExport } from './DasExport';
 import { IssuePanel } from './IssuePanel';
 import { EmployeeTag, fillIsolated, withLtrExtension } from './Isolate';
+import { PrintButton } from './PrintButton';
 
 function SaveButton({ again = false }: { again?: boolean }) {
   const { wf } = useModels();
@@ -148,7 +150,9 @@ export function ExportStep() {
       <LeftOutList />
       <div class="export-actions">
         <PackAction />
+        <DasExport />
       </div>
+      <PrintButton />
       <div class="nav-row">
         <button type="button" class="btn btn-secondary" onClick={() => wf.goTo(1)}>
           <span class="arrow">←</span> {t('back')}

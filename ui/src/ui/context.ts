@@ -4,11 +4,13 @@ import type { Lang } from '../domain';
 import type { Language } from '../i18n/language';
 import { texts, type TextKey } from '../i18n/texts';
 import type { Workflow } from '../app/model';
+import type { Filing } from '../app/filing';
 
 /** The models the components draw from. */
 export interface Models {
   readonly wf: Workflow;
   readonly language: Language;
+  readonly filing: Filing;
 }
 
 export const ModelsContext = createContext<Models | null>(null);

@@ -14,6 +14,11 @@ export interface FakeConfig {
   holdScan: boolean;
   /** Answer of the save dialog; null is a cancel. */
   savePath: string | null;
+  /**
+   * Like the shell: a write is refused unless a save dialog answered that
+   * path, or a companion beside it, and each such path is written once.
+   */
+  checkWrites: boolean;
   /** When not null, write_file_bytes rejects with this value. */
   writeError: unknown;
 }
@@ -39,11 +44,13 @@ export const DEFAULT_FAKE: FakeConfig = {
   scanError: null,
   holdScan: false,
   savePath: '/home/paie/quartalopack-test.quartalopack',
+  checkWrites: true,
   writeError: null,
 };
 
 function installFake(config: FakeConfig): void {
   type State = FakeConfig & FakeRecord & { release?: () => void };
+  const allowed = new Set<string>();
   const state: State = {
     ...config,
     calls: [],
@@ -64,10 +71,21 @@ function installFake(config: FakeConfig): void {
           if (state.holdScan) await new Promise<void>((done) => (state.release = done));
           if (state.scanError !== null) throw state.scanError;
           return JSON.parse(JSON.stringify(state.scan)) as unknown;
-        case 'dialog:save':
-          return state.savePath;
+        case 'dialog:save': {
+          const chosen = state.savePath;
+          if (chosen !== null) {
+            allowed.add(chosen);
+            const cut = Math.max(chosen.lastIndexOf('/'), chosen.lastIndexOf('\\'));
+            const companions = ((args['options'] as { companions?: string[] }).companions ?? []) as string[];
+            for (const name of companions) allowed.add(chosen.slice(0, cut + 1) + name);
+          }
+          return chosen;
+        }
         case 'write_file_bytes':
           if (state.writeError !== null) throw state.writeError;
+          if (state.checkWrites && !allowed.delete(args['path'] as string)) {
+            throw `Écriture ${String(args['path'])}: chemin non choisi dans le dialogue`;
+          }
           state.written.push({ path: args['path'] as string, data: args['data'] as number[] });
           return null;
         default:

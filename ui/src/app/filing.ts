@@ -1,0 +1,131 @@
+// Filing with the fund directly: the DAS file pair written beside each other
+// from one save dialog, and the printed summary the employer signs. Shares the
+// workflow's busy state and banner, so one action runs at a time.
+import { action, batch, computed, createModel, signal } from '@preact/signals';
+import {
+  buildPack,
+  compactPackText,
+  dasFilePair,
+  declarationSummary,
+  excludedEmployees,
+  nasCorrections,
+  typedCorrections,
+  type Correction,
+  type DeclarationSummary,
+  type ScanResult,
+} from '../domain';
+import { FIXED } from '../i18n/texts';
+import { failureText, siblingPath, type Platform } from '../platform/bridge';
+import type { Workflow } from './model';
+
+/** What filing needs from outside. */
+export interface FilingEnv {
+  readonly platform: Platform;
+  readonly wf: Workflow;
+}
+
+/** A pair written to disk, with what was written, to tell whether it still matches. */
+interface SavedPair {
+  headerPath: string;
+  detailPath: string;
+  headerText: string;
+  detailText: string;
+  scan: ScanResult | null;
+}
+
+const ASCII = new TextEncoder();
+
+export const FilingModel = createModel((env: FilingEnv) => {
+  const { platform, wf } = env;
+
+  const pair = computed(() => dasFilePair(wf.form.value, wf.annee.value, wf.lines.value));
+  const dasErrors = computed(() => pair.value.issues.filter((i) => i.severity === 'error'));
+  const dasWarnings = computed(() => pair.value.issues.filter((i) => i.severity === 'warning'));
+
+  const lastSaved = signal<SavedPair | null>(null);
+  /** The saved pair while it is exactly what the declaration on screen gives, else null. */
+  const dasSaved = computed(() => {
+    const saved = lastSaved.value;
+    const files = pair.value.files;
+    if (saved === null || files === null || saved.scan !== wf.scan.value) return null;
+    return saved.headerText === files.header.text && saved.detailText === files.detail.text ? saved : null;
+  });
+  /** A pair was saved for this folder, but the declaration has changed since. */
+  const dasChanged = computed(() => lastSaved.value !== null && lastSaved.value.scan === wf.scan.value && dasSaved.value === null);
+
+  const exportDas = action(async () => {
+    const files = pair.value.files;
+    if (wf.busy.value || wf.blocked.value || files === null) return;
+    const scan = wf.scan.value;
+    batch(() => {
+      wf.busy.value = true;
+      wf.banner.value = null;
+    });
+    try {
+      const headerPath = await platform.pickSaveTarget(files.header.name, FIXED.dasFilterName, {
+        extensions: ['TXT', 'txt'],
+        companions: [files.detail.name],
+      });
+      if (headerPath === null) return;
+      const detailPath = siblingPath(headerPath, files.detail.name);
+      await platform.writeFile(headerPath, ASCII.encode(files.header.text));
+      await platform.writeFile(detailPath, ASCII.encode(files.detail.text));
+      lastSaved.value = { headerPath, detailPath, headerText: files.header.text, detailText: files.detail.text, scan };
+    } catch (reason) {
+      wf.banner.value = failureText(reason);
+    } finally {
+      wf.busy.value = false;
+    }
+  });
+
+  /** Corrections typed in the program; fed by every kind of correction the review offers. */
+  const corrections = computed<readonly Correction[]>(() => [
+    ...nasCorrections(wf.scan.value, wf.nasOverrides.value),
+    ...typedCorrections(wf.scan.value, wf.corrections.value),
+  ]);
+  const excluded = computed(() =>
+    excludedEmployees(wf.scan.value, wf.annee.value, wf.includeNoCnas.value, wf.excluded.value, wf.nasOverrides.value),
+  );
+
+  /** Whether the print view is on the page; it is built only for printing. */
+  const printing = signal(false);
+  const summary = computed<DeclarationSummary | null>(() => {
+    if (!printing.value) return null;
+    const form = wf.form.value;
+    const annee = wf.annee.value;
+    const lines = wf.lines.value;
+    const saved = wf.savedPack.value;
+    // The signature is printed only for the pack that matches the declaration printed.
+    const signature =
+      saved !== null && wf.savedPath.value !== null && saved.compact === compactPackText(buildPack(form, annee, lines).pack)
+        ? saved.signature
+        : null;
+    return declarationSummary(form, annee, lines, corrections.value, excluded.value, signature);
+  });
+
+  const startPrint = action(() => {
+    if (wf.blocked.value || wf.lines.value.length === 0) return;
+    printing.value = true;
+  });
+  const endPrint = action(() => {
+    printing.value = false;
+  });
+
+  return {
+    pair,
+    dasErrors,
+    dasWarnings,
+    dasSaved,
+    dasChanged,
+    exportDas,
+    corrections,
+    excluded,
+    printing,
+    summary,
+    startPrint,
+    endPrint,
+  };
+});
+
+/** An instance of the filing model. */
+export type Filing = InstanceType<typeof FilingModel>;
