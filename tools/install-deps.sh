@@ -12,6 +12,7 @@ packages=(
   clang libfuzzer-14-dev libclang-rt-14-dev
   imagemagick x11-utils xdotool
   nlohmann-json3-dev
+  mingw-w64 wine64
 )
 
 missing=()
