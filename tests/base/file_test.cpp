@@ -112,7 +112,7 @@ TEST(File, ArabicFolderAndFileNames) {
     std::filesystem::directory_iterator it(inner);
     ASSERT_NE(it, std::filesystem::directory_iterator());
     EXPECT_EQ(path_text(it->path().filename()), "رواتب.DTA");
-    EXPECT_EQ(path_text(it->path()), file_path);
+    EXPECT_TRUE(it->path() == path_from_text(file_path)) << path_text(it->path());
 }
 
 TEST(File, OpenFailuresGiveTheSystemsError) {

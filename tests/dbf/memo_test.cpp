@@ -5,6 +5,7 @@
 #include <random>
 
 #include "base/file.h"
+#include "base/path_text.h"
 #include "dbf/dbf.h"
 #include "fixture.h"
 #include "test_system.h"
@@ -202,7 +203,11 @@ TEST(FindMemoFile, ProbesUpperThenLowerCaseExtensionThenAnyCase) {
         ASSERT_TRUE(found) << found.error();
         ASSERT_EQ(found->has_value(), c.attached != nullptr);
         if (c.attached != nullptr) {
-            EXPECT_EQ((*found)->path(), folder.file(c.attached));
+            // The very file, however the path spells it: where names ignore
+            // case (Windows), the first probe's spelling finds any of them.
+            EXPECT_TRUE(std::filesystem::equivalent(base::path_from_text((*found)->path()),
+                                                    base::path_from_text(folder.file(c.attached))))
+                << (*found)->path();
         }
         std::vector<DbfValue> expected{c.attached != nullptr ? DbfValue(Text{"memo text"})
                                                              : DbfValue(Null{})};

@@ -58,7 +58,9 @@ base::OsError missing_folder_error() { return ERROR_PATH_NOT_FOUND; }
 
 std::optional<std::size_t> open_handle_count() {
     DWORD count = 0;
-    if (!::GetProcessHandleCount(::GetCurrentProcess(), &count)) return std::nullopt;
+    // Every process holds some handles; a count of 0 means the call is a
+    // stub (as in Wine) that tells nothing.
+    if (!::GetProcessHandleCount(::GetCurrentProcess(), &count) || count == 0) return std::nullopt;
     return count;
 }
 
