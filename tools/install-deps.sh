@@ -13,6 +13,7 @@ packages=(
   imagemagick x11-utils xdotool
   poppler-utils
   nlohmann-json3-dev
+  mingw-w64 wine64
 )
 
 missing=()

@@ -22,6 +22,16 @@ echo "== Fuzz targets"
 bash fuzz/run.sh 15
 # ---------------------------------------------------------------------------
 
+# ---- Windows -------------------------------------------------------------
+# The back end built with mingw-w64 and run under Wine: its suites, and the
+# scan tool's output against the Linux one.
+echo "== Windows build and Wine"
+windows_start=$SECONDS
+bash tools/build-windows.sh >/dev/null
+bash tools/test-windows.sh
+echo "Windows build and Wine run: $((SECONDS - windows_start)) s"
+# ---------------------------------------------------------------------------
+
 echo "== Page: type check and unit tests"
 (cd ui && npx tsc --noEmit && npx vitest run)
 

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "base/program.h"
 #include "pcpaie/scan.h"
 
 namespace {
@@ -14,11 +16,13 @@ bool write_all(std::FILE* stream, std::string const& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    quartalo::base::use_binary_standard_streams();
+    std::vector<std::string> const arguments = quartalo::base::program_arguments(argc, argv);
+    if (arguments.size() != 2) {
         std::fputs("usage: quartalo-scan FOLDER\n", stderr);
         return 2;
     }
-    quartalo::Result<quartalo::pcpaie::ScanResult> result = quartalo::pcpaie::scan_folder(argv[1]);
+    quartalo::Result<quartalo::pcpaie::ScanResult> result = quartalo::pcpaie::scan_folder(arguments[1]);
     if (!result) {
         write_all(stderr, result.error());
         std::fputc('\n', stderr);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <system_error>
 
+#include "base/path_text.h"
 #include "dbf/dbf.h"
 #include "dbf/table_impl.h"
 
@@ -40,7 +41,8 @@ std::optional<std::filesystem::path> find_ignoring_case(std::filesystem::path co
     std::error_code error;
     std::filesystem::directory_iterator it(folder.empty() ? std::filesystem::path(".") : folder, error);
     for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-        if (equal_ignoring_ascii_case(it->path().filename().string(), wanted)) return folder / it->path().filename();
+        if (equal_ignoring_ascii_case(base::path_text(it->path().filename()), wanted))
+            return folder / it->path().filename();
     }
     return std::nullopt;
 }
@@ -126,27 +128,27 @@ Result<std::string_view> MemoFile::read_text_bytes(std::uint64_t block) {
 }
 
 Result<std::optional<MemoFile>> find_memo_file(std::string_view table_path) {
-    std::filesystem::path const path(table_path);
+    std::filesystem::path const path = base::path_from_text(table_path);
     if (!path.has_filename()) return std::optional<MemoFile>();
     // A bare file name has no parent folder; its memo file is looked for
     // beside it, in the same (current) folder, like any other table's.
     std::filesystem::path const folder = path.parent_path();
-    std::string const stem = path.stem().string();
+    std::string const stem = base::path_text(path.stem());
 
-    std::filesystem::path chosen = folder / (stem + ".DBT");
+    std::filesystem::path chosen = folder / base::path_from_text(stem + ".DBT");
     if (!entry_exists(chosen)) {
-        chosen = folder / (stem + ".dbt");
+        chosen = folder / base::path_from_text(stem + ".dbt");
         if (!entry_exists(chosen)) {
             auto found = find_ignoring_case(folder, stem + ".DBT");
             if (!found) return std::optional<MemoFile>();
             chosen = *found;
         }
     }
+    std::string const chosen_text = base::path_text(chosen);
     int error = 0;
-    base::FileHandle file = base::open_for_reading(chosen.string(), error);
-    if (!file.is_open())
-        return fail("Cannot open memo file " + chosen.string() + ": " + base::error_text(error));
-    return std::optional<MemoFile>(std::in_place, std::move(file), chosen.string());
+    base::FileHandle file = base::open_for_reading(chosen_text, error);
+    if (!file.is_open()) return fail("Cannot open memo file " + chosen_text + ": " + base::error_text(error));
+    return std::optional<MemoFile>(std::in_place, std::move(file), chosen_text);
 }
 
 Result<std::string> read_memo(std::optional<MemoFile>& memo, std::uint64_t block) {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <system_error>
 
+#include "base/path_text.h"
 #include "dbf/dbf.h"
 #include "pcpaie/scan_steps.h"
 
@@ -148,8 +149,9 @@ std::vector<std::string> ContributoryCodes::texts() const {
 std::optional<std::string> find_table_file(std::string_view folder, std::string_view name) {
     namespace fs = std::filesystem;
     std::string const wanted = upper_for_match(name);
+    fs::path const folder_path = base::path_from_text(folder);
     std::error_code ec;
-    fs::directory_iterator it(fs::path(folder), ec);
+    fs::directory_iterator it(folder_path, ec);
     // A folder that cannot be listed simply holds no table.
     if (ec) return std::nullopt;
     for (fs::directory_iterator end; it != end; it.increment(ec)) {
@@ -157,8 +159,8 @@ std::optional<std::string> find_table_file(std::string_view folder, std::string_
         std::error_code type_ec;
         if (!it->is_regular_file(type_ec) || type_ec) continue;
         fs::path const entry_name = it->path().filename();
-        if (upper_for_match(entry_name.native()) != wanted) continue;
-        return (fs::path(folder) / entry_name).string();
+        if (upper_for_match(base::path_text(entry_name)) != wanted) continue;
+        return base::path_text(folder_path / entry_name);
     }
     return std::nullopt;
 }

@@ -14,18 +14,16 @@
 #include <vector>
 
 #include "dbf/dbf.h"
+#include "base/path_text.h"
 #include "dbfwrite/dbf_writer.h"
+#include "test_system.h"
 
 namespace quartalo::damaged {
 
 /// A fresh folder under the temporary directory, removed with its contents.
 class Scratch {
 public:
-    Scratch() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quartalo-damaged-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
+    Scratch() : m_path(test_support::make_scratch_folder("quartalo-damaged")) {}
     Scratch(Scratch const&) = delete;
     Scratch& operator=(Scratch const&) = delete;
     ~Scratch() {
@@ -33,8 +31,8 @@ public:
         std::filesystem::remove_all(m_path, ignored);
     }
 
-    std::string path() const { return m_path.string(); }
-    std::string path(std::string_view name) const { return (m_path / name).string(); }
+    std::string path() const { return base::path_text(m_path); }
+    std::string path(std::string_view name) const { return base::path_text(m_path / base::path_from_text(name)); }
     std::string write(std::string_view name, std::string_view bytes) const {
         dbfwrite::write_file(path(name), bytes);
         return path(name);

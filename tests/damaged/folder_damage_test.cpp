@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -159,12 +157,25 @@ std::vector<FolderCase> const& folder_cases() {
     return cases;
 }
 
+// With QUARTALO_KEEP_DAMAGED_FOLDERS naming a folder, every case's folder is
+// copied into it, numbered, so that the scan built for another system can
+// be compared with this one on the same bytes (tools/test-windows.sh).
+void keep_copy(Scratch const& folder, std::size_t number) {
+    char const* const keep = std::getenv("QUARTALO_KEEP_DAMAGED_FOLDERS");
+    if (keep == nullptr || *keep == '\0') return;
+    std::filesystem::path const to = std::filesystem::path(keep) / std::to_string(number);
+    std::filesystem::create_directories(to);
+    std::filesystem::copy(folder.path(), to, std::filesystem::copy_options::recursive);
+}
+
 TEST(DamagedFolder, ScanEndsOrFailsWithTheReadersText) {
+    std::size_t number = 0;
     for (FolderCase const& c : folder_cases()) {
         SCOPED_TRACE(c.name);
         Scratch folder;
         write_folder(folder);
         c.damage(folder);
+        keep_copy(folder, ++number);
         auto const result = pcpaie::scan_folder(folder.path());
         if (c.failure) {
             ASSERT_FALSE(result);
@@ -233,8 +244,8 @@ TEST(DamagedFolder, SparsePayTableOfFourGibibytes) {
     write_folder(folder);
     Pay const pay = pay_bytes(65535);
     std::string const path = folder.write("PAIES.DTA", pay.table);
-    constexpr off_t size = off_t{4} << 30;
-    ASSERT_EQ(::truncate(path.c_str(), size), 0);
+    constexpr std::uint64_t size = std::uint64_t{4} << 30;
+    std::filesystem::resize_file(base::path_from_text(path), size);
 
     // Start the peak afresh so that earlier tests do not count (Linux: writing
     // 5 to clear_refs resets VmHWM).

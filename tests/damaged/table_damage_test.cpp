@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -283,7 +282,7 @@ TEST_F(ChangingTable, ShrinksWhileRead) {
         ASSERT_TRUE(table) << table.error();
         auto first = dbf::next_record(*table);
         ASSERT_TRUE(first && first->has_value());
-        ASSERT_EQ(::truncate(m_path.c_str(), static_cast<off_t>(c.keep)), 0);
+        std::filesystem::resize_file(base::path_from_text(m_path), c.keep);
         auto const rest = read_rest(*table);
         EXPECT_LE(rest.size(), count - 1);
         expect_whole(rest, 1);
@@ -302,10 +301,10 @@ TEST_F(ChangingTable, GrowsWhileRead) {
     std::string const tail = more.bytes(false).substr(data_start());
     std::string grown = m_bytes.substr(0, m_bytes.size() - 1) + tail;
     {
-        int const fd = ::open(m_path.c_str(), O_WRONLY);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::pwrite(fd, grown.data(), grown.size(), 0), static_cast<ssize_t>(grown.size()));
-        ::close(fd);
+        // Written over in place, as another program would: not truncated first.
+        std::fstream file(base::path_from_text(m_path), std::ios::in | std::ios::out | std::ios::binary);
+        ASSERT_TRUE(file.is_open());
+        ASSERT_TRUE(file.write(grown.data(), static_cast<std::streamsize>(grown.size())).flush());
     }
     auto const rest = read_rest(*table);
     // The reader may or may not see what was added after it started; either
@@ -314,7 +313,7 @@ TEST_F(ChangingTable, GrowsWhileRead) {
     expect_whole(rest, 1);
 
     // Added after the end was reached: the table stays at its end.
-    ASSERT_EQ(::truncate(m_path.c_str(), static_cast<off_t>(m_bytes.size() * 2)), 0);
+    std::filesystem::resize_file(base::path_from_text(m_path), m_bytes.size() * 2);
     auto after = dbf::next_record(*table);
     ASSERT_TRUE(after);
     EXPECT_FALSE(after->has_value());
@@ -332,7 +331,7 @@ TEST(ChangingMemo, ShrinksWhileRead) {
     ASSERT_TRUE(table) << table.error();
     auto first = dbf::next_record(*table);
     ASSERT_TRUE(first && first->has_value());
-    ASSERT_EQ(::truncate(memo_path.c_str(), 1), 0);
+    std::filesystem::resize_file(base::path_from_text(memo_path), 1);
     for (int i = 1;; ++i) {
         auto next = dbf::next_record(*table);
         ASSERT_TRUE(next) << next.error();

@@ -11,18 +11,16 @@
 #include <string_view>
 
 #include "dbf/dbf.h"
+#include "base/path_text.h"
 #include "dbfwrite/dbf_writer.h"
+#include "test_system.h"
 
 namespace quartalo::dbf::testing {
 
 /// A fresh folder under the temporary directory, removed with its contents.
 class ScratchFolder {
 public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quartalo-dbf-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
+    ScratchFolder() : m_path(test_support::make_scratch_folder("quartalo-dbf")) {}
     ScratchFolder(ScratchFolder const&) = delete;
     ScratchFolder& operator=(ScratchFolder const&) = delete;
     ~ScratchFolder() {
@@ -31,7 +29,7 @@ public:
     }
 
     /// The path of a file in the folder.
-    std::string file(std::string_view name) const { return (m_path / name).string(); }
+    std::string file(std::string_view name) const { return base::path_text(m_path / base::path_from_text(name)); }
 
     /// Writes a file into the folder and returns its path.
     std::string write(std::string_view name, std::string_view bytes) const {

@@ -1,15 +1,14 @@
 #include "dbf/memo.h"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <random>
 
+#include "base/file.h"
+#include "base/path_text.h"
 #include "dbf/dbf.h"
 #include "fixture.h"
+#include "test_system.h"
 
 namespace quartalo::dbf {
 namespace {
@@ -204,7 +203,11 @@ TEST(FindMemoFile, ProbesUpperThenLowerCaseExtensionThenAnyCase) {
         ASSERT_TRUE(found) << found.error();
         ASSERT_EQ(found->has_value(), c.attached != nullptr);
         if (c.attached != nullptr) {
-            EXPECT_EQ((*found)->path(), folder.file(c.attached));
+            // The very file, however the path spells it: where names ignore
+            // case (Windows), the first probe's spelling finds any of them.
+            EXPECT_TRUE(std::filesystem::equivalent(base::path_from_text((*found)->path()),
+                                                    base::path_from_text(folder.file(c.attached))))
+                << (*found)->path();
         }
         std::vector<DbfValue> expected{c.attached != nullptr ? DbfValue(Text{"memo text"})
                                                              : DbfValue(Null{})};
@@ -216,11 +219,11 @@ TEST(FindMemoFile, ProbesUpperThenLowerCaseExtensionThenAnyCase) {
 // rather than wait for a writer that never comes.
 TEST(FindMemoFile, APipeInPlaceOfTheMemoFileReadsAsEmpty) {
     ScratchFolder folder;
-    ASSERT_EQ(::mkfifo(folder.file("PAIES.DBT").c_str(), 0600), 0);
+    if (!test_support::make_fifo(folder.file("PAIES.DBT"))) GTEST_SKIP() << "this system has no named pipes";
     std::string const table_path = folder.write("PAIES.DTA", memo_table({"1"}));
     EXPECT_EQ(memo_values(table_path), std::vector<DbfValue>{DbfValue(Null{})});
 
-    ASSERT_EQ(::mkfifo(folder.file("PIPE.DTA").c_str(), 0600), 0);
+    ASSERT_TRUE(test_support::make_fifo(folder.file("PIPE.DTA")));
     auto table = open_table(folder.file("PIPE.DTA"));
     ASSERT_FALSE(table);
     EXPECT_EQ(table.error(), "Cannot read header: unexpected end of file");
@@ -250,27 +253,7 @@ TEST(FindMemoFile, BareFileNameLooksInTheCurrentFolder) {
     EXPECT_EQ(values, std::vector<DbfValue>{Text{"here"}});
 }
 
-// A bound UNIX socket is an entry that exists but that open() refuses,
-// even for root.
-class SocketFile {
-public:
-    explicit SocketFile(std::string const& path) : m_fd(::socket(AF_UNIX, SOCK_STREAM, 0)) {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        path.copy(address.sun_path, sizeof address.sun_path - 1);
-        m_bound = m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr const*>(&address), sizeof address) == 0;
-    }
-    SocketFile(SocketFile const&) = delete;
-    SocketFile& operator=(SocketFile const&) = delete;
-    ~SocketFile() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    bool bound() const { return m_bound; }
-
-private:
-    int m_fd;
-    bool m_bound = false;
-};
+using test_support::UnopenableEntry;
 
 TEST(OpenTable, MemoFileOnlyForMemoFields) {
     ScratchFolder folder;
@@ -284,25 +267,26 @@ TEST(OpenTable, MemoFileOnlyForMemoFields) {
     EXPECT_EQ(text.error(), "No memo file open");
 
     // Not even looked for: one that cannot be opened does not matter.
-    SocketFile socket(folder.file("U.DBT"));
-    ASSERT_TRUE(socket.bound());
+    UnopenableEntry locked(folder.file("U.DBT"));
+    ASSERT_TRUE(locked.ready());
     EXPECT_TRUE(open_table(folder.write("U.DTA", no_memo_fields)));
 }
 
 TEST(OpenTable, MemoFileThatCannotBeOpenedFailsTheOpen) {
     ScratchFolder folder;
     std::string const memo_path = folder.file("T.DBT");
-    SocketFile socket(memo_path);
-    ASSERT_TRUE(socket.bound());
+    UnopenableEntry locked(memo_path);
+    ASSERT_TRUE(locked.ready());
+    std::string const reason = base::error_text(UnopenableEntry::open_error());
     auto table = open_table(folder.write("T.DTA", memo_table({"1"})));
     ASSERT_FALSE(table);
-    EXPECT_EQ(table.error(), "Cannot open memo file " + memo_path + ": No such device or address");
+    EXPECT_EQ(table.error(), "Cannot open memo file " + memo_path + ": " + reason);
 
-    SocketFile table_socket(folder.file("S.DTA"));
-    ASSERT_TRUE(table_socket.bound());
+    UnopenableEntry locked_table(folder.file("S.DTA"));
+    ASSERT_TRUE(locked_table.ready());
     table = open_table(folder.file("S.DTA"));
     ASSERT_FALSE(table);
-    EXPECT_EQ(table.error(), "Cannot open " + folder.file("S.DTA") + ": No such device or address");
+    EXPECT_EQ(table.error(), "Cannot open " + folder.file("S.DTA") + ": " + reason);
 }
 
 // A memo that cannot be read leaves its field Null; the record still comes.
@@ -314,7 +298,7 @@ TEST(MemoField, ReadFailureGivesNull) {
     ASSERT_TRUE(table->has_memo_file());
     auto text = read_memo(*table, 1);
     ASSERT_FALSE(text);
-    EXPECT_EQ(text.error(), "Cannot read memo block: Is a directory");
+    EXPECT_EQ(text.error(), "Cannot read memo block: " + base::error_text(test_support::folder_read_error()));
     auto records = read_all(*table);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[1].fields[0].second, DbfValue(Number{1}));

@@ -5,8 +5,10 @@
 #include <random>
 #include <type_traits>
 
+#include "base/file.h"
 #include "dbf/dbf.h"
 #include "fixture.h"
+#include "test_system.h"
 
 namespace quartalo::dbf {
 namespace {
@@ -45,9 +47,8 @@ Result<DbfTable> open_bytes(ScratchFolder const& folder, std::string_view bytes)
 }
 
 std::size_t open_descriptor_count() {
-    std::size_t count = 0;
-    for ([[maybe_unused]] auto const& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
-    return count;
+    std::optional<std::size_t> const count = test_support::open_handle_count();
+    return count ? *count : 0;
 }
 
 TEST(OpenTable, HeaderLengthDecidesDescriptorsAndFirstRecord) {
@@ -140,17 +141,18 @@ TEST(OpenTable, FailuresCarryTheirTexts) {
     std::string const missing = folder.file("NONE.DTA");
     auto table = open_table(missing);
     ASSERT_FALSE(table);
-    EXPECT_EQ(table.error(), "Cannot open " + missing + ": No such file or directory");
+    EXPECT_EQ(table.error(), "Cannot open " + missing + ": " + base::error_text(test_support::missing_file_error()));
 
     std::filesystem::create_directory(folder.file("DIR.DTA"));
     table = open_table(folder.file("DIR.DTA"));
     ASSERT_FALSE(table);
-    EXPECT_EQ(table.error(), "Cannot read header: Is a directory");
+    EXPECT_EQ(table.error(), "Cannot read header: " + base::error_text(test_support::folder_read_error()));
 }
 
 TEST(OpenTable, ClosesItsFilesOnEveryPath) {
     ScratchFolder folder;
     std::string const good = TableBuilder({{"A", 'C', 2}}).add({"x"}).bytes();
+    if (!test_support::open_handle_count()) GTEST_SKIP() << "the system does not tell the open files";
     std::size_t const before = open_descriptor_count();
     {
         auto table = open_bytes(folder, good);

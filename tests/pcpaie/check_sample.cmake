@@ -1,7 +1,8 @@
 # Regenerates the demo folder into OUT and compares it byte for byte with the
 # committed copy in EXPECTED, so that the generator and samples/demo never drift.
 file(REMOVE_RECURSE "${OUT}")
-execute_process(COMMAND "${GENERATOR}" "${OUT}" RESULT_VARIABLE status)
+# EMULATOR runs a generator built for another system (Wine); empty otherwise.
+execute_process(COMMAND ${EMULATOR} "${GENERATOR}" "${OUT}" RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "quartalo-make-sample failed: ${status}")
 endif()

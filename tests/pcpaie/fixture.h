@@ -9,7 +9,9 @@
 #include <system_error>
 #include <vector>
 
+#include "base/path_text.h"
 #include "dbfwrite/dbf_writer.h"
+#include "test_system.h"
 
 namespace quartalo::pcpaie::testing {
 
@@ -20,11 +22,7 @@ using dbfwrite::TableBuilder;
 /// A fresh folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
 public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quartalo-pcpaie-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
+    TempFolder() : m_path(test_support::make_scratch_folder("quartalo-pcpaie")) {}
     TempFolder(TempFolder const&) = delete;
     TempFolder& operator=(TempFolder const&) = delete;
     ~TempFolder() {
@@ -32,8 +30,8 @@ public:
         std::filesystem::remove_all(m_path, ec);
     }
 
-    std::string path() const { return m_path.string(); }
-    std::string path(std::string_view name) const { return (m_path / name).string(); }
+    std::string path() const { return base::path_text(m_path); }
+    std::string path(std::string_view name) const { return base::path_text(m_path / base::path_from_text(name)); }
     void write(std::string_view name, std::string_view bytes) const {
         dbfwrite::write_file(path(name), bytes);
     }

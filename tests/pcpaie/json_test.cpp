@@ -1,16 +1,17 @@
 // The JSON text of a scan result, and the quartalo-scan tool that prints it.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "fixture.h"
 #include "pcpaie/scan.h"
+#include "test_system.h"
 
 #ifdef QUARTALO_HAVE_NLOHMANN_JSON
 #include <nlohmann/json.hpp>
@@ -106,29 +107,28 @@ struct ToolRun {
 };
 
 // Runs the scan tool with its output streams captured in files.
-ToolRun run_scan_tool(std::string const& arguments) {
+ToolRun run_scan_tool(std::vector<std::string> const& arguments) {
     testing::TempFolder capture;
-    std::string const command = std::string(QUARTALO_SCAN_TOOL) + " " + arguments + " >" +
-                                capture.path("out") + " 2>" + capture.path("err");
-    int const raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(capture.path("out")),
-            read_file(capture.path("err"))};
+    std::vector<std::string> command{QUARTALO_SCAN_TOOL};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    int const status = test_support::run_program(command, capture.path("out"), capture.path("err"));
+    return {status, read_file(capture.path("out")), read_file(capture.path("err"))};
 }
 
 TEST(ScanTool, PrintsExactlyTheJsonTextOrTheFailure) {
     Result<ScanResult> const scanned = scan_folder(QUARTALO_SAMPLE_DIR);
     ASSERT_TRUE(scanned.has_value()) << scanned.error();
-    ToolRun const ok = run_scan_tool(std::string("'") + QUARTALO_SAMPLE_DIR + "'");
+    ToolRun const ok = run_scan_tool({QUARTALO_SAMPLE_DIR});
     EXPECT_EQ(ok.status, 0);
     EXPECT_EQ(ok.out, encode_scan_json(*scanned));
     EXPECT_EQ(ok.err, "");
 
-    ToolRun const missing = run_scan_tool("/nonexistent/quartalo-folder");
+    ToolRun const missing = run_scan_tool({"/nonexistent/quartalo-folder"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(missing.err, "PERS0.DTA introuvable — ce dossier ne ressemble pas à un dossier PCPAIE.\n");
 
-    ToolRun const usage = run_scan_tool("");
+    ToolRun const usage = run_scan_tool({});
     EXPECT_EQ(usage.status, 2);
     EXPECT_EQ(usage.out, "");
     EXPECT_TRUE(usage.err.starts_with("usage: quartalo-scan FOLDER")) << usage.err;

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "base/path_text.h"
 #include "dbf/dbf.h"
 #include "fixture.h"
 #include "pcpaie/scan_steps.h"
@@ -50,8 +52,8 @@ std::vector<std::string> matricules(ScanResult const& result) {
 }
 
 // Marks items 001 and 002 as contributory, 003 not.
-void write_items(TempFolder const& folder) {
-    folder.write("RUBRIQUEX.DTA",
+void write_items(TempFolder const& folder, std::string_view name = "RUBRIQUEX.DTA") {
+    folder.write(name,
                  items_table().add({"Base", "T"}).add({"Prime", "T"}).add({"Panier", "F"}).bytes());
 }
 
@@ -492,6 +494,29 @@ TEST(ScanFolder, DemoSampleShowsEachAwkwardCase) {
     EXPECT_TRUE(find(result, "00012")->noCnas);
     // The back-pay slip of July 2024 adds to the third quarter but no month.
     EXPECT_EQ(find(result, "00003")->years.at(2024)[2].months, 3);
+}
+
+}  // namespace
+}  // namespace quartalo::pcpaie
+
+namespace quartalo::pcpaie {
+namespace {
+
+// The folder's name is the user's own: one in Arabic letters, given as UTF-8,
+// is listed and read like any other, its memo file included.
+TEST(ScanFolder, FolderNamedInArabicLetters) {
+    TempFolder root;
+    std::string const name = "رواتب ٢٠٢٤";
+    std::filesystem::create_directory(base::path_from_text(root.path(name)));
+    write_items(root, name + "/RUBRIQUEX.DTA");
+    write_two_employees(root, name + "/PERS0.DTA");
+    write_paies(root, {{"E1", "2024-01", "R001 10"}}, name + "/PAIES.DTA", name + "/PAIES.DBT");
+
+    Result<ScanResult> const result = scan_folder(root.path(name));
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(result->warnings, std::vector<std::string>{std::string(dossier_missing)});
+    ASSERT_EQ(matricules(*result), (std::vector<std::string>{"E1", "E2"}));
+    EXPECT_EQ(result->employees[0].years.at(2024)[0].centimes, 1000);
 }
 
 }  // namespace

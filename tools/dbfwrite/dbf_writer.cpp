@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "base/path_text.h"
 #include "dbf/windows_1256.h"
 
 namespace quartalo::dbfwrite {
@@ -100,7 +101,7 @@ std::uint64_t MemoBuilder::add(std::string_view text) {
 }
 
 void write_file(std::string const& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(base::path_from_text(path), std::ios::binary | std::ios::trunc);
     if (!out) throw std::runtime_error("cannot write " + path);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + path);

@@ -1,0 +1,62 @@
+#pragma once
+
+// What the tests ask of the operating system beyond the standard library:
+// one source per system implements it, and a test that only makes sense on
+// one system asks here whether it can run.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/file.h"
+
+namespace quartalo::test_support {
+
+/// A new, empty folder under the system's temporary folder, its name
+/// starting with `prefix`. Throws when none can be made.
+std::filesystem::path make_scratch_folder(std::string_view prefix);
+
+/// Makes a named pipe at `path`. False where the system has none (Windows).
+bool make_fifo(std::string const& path);
+
+/// An entry that exists at `path` but that opening for reading refuses, for
+/// as long as this lives: a bound UNIX socket on POSIX systems, a file held
+/// open without sharing on Windows (a table locked by another program).
+class UnopenableEntry {
+public:
+    explicit UnopenableEntry(std::string const& path);
+    UnopenableEntry(UnopenableEntry const&) = delete;
+    UnopenableEntry& operator=(UnopenableEntry const&) = delete;
+    ~UnopenableEntry();
+
+    bool ready() const { return m_ready; }
+    /// The error an open for reading then meets.
+    static base::OsError open_error();
+
+private:
+    std::intptr_t m_native;
+    bool m_ready = false;
+};
+
+/// The error reading an opened folder meets.
+base::OsError folder_read_error();
+
+/// The error opening a missing file in an existing folder meets.
+base::OsError missing_file_error();
+
+/// The error opening a file in a missing folder meets.
+base::OsError missing_folder_error();
+
+/// How many files and other handles the process holds open; nothing where
+/// the system does not tell.
+std::optional<std::size_t> open_handle_count();
+
+/// Runs a program with these arguments (its path first), its standard
+/// output and error written to the two files; the exit code, or -1 when it
+/// did not exit normally.
+int run_program(std::vector<std::string> const& arguments, std::string const& out_file,
+                std::string const& err_file);
+
+}  // namespace quartalo::test_support
