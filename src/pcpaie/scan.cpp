@@ -213,7 +213,10 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
     std::optional<std::size_t> const matricule_at = field_position(*table, "MATRICULE");
     std::optional<std::size_t> const mois_at = field_position(*table, "MOIS");
     std::optional<std::size_t> const montants_at = field_position(*table, "MONTANTS");
-    std::string scratch;
+    // One scratch text per field: a view into one must outlive the reads of the others.
+    std::string matricule_text;
+    std::string period_text;
+    std::string memo_text;
 
     TextMap<PayEntry> entries;
     std::vector<PayIdentity> identities;
@@ -224,7 +227,7 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
         dbf::DbfRecord const& record = **next;
         ++context.paiesRecords;
 
-        std::string_view const matricule = trim(field_view(record, matricule_at, scratch));
+        std::string_view const matricule = trim(field_view(record, matricule_at, matricule_text));
         if (matricule.empty()) continue;
 
         auto found = entries.find(matricule);
@@ -235,13 +238,13 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
         PayEntry& entry = found->second;
         fill_identity(identities[entry.identity], record);
 
-        std::optional<PayPeriod> const period = parse_period(field_view(record, mois_at, scratch));
+        std::optional<PayPeriod> const period = parse_period(field_view(record, mois_at, period_text));
         if (!period) {
             ++context.periodsSkipped;
             continue;
         }
         std::int64_t const centimes = to_centimes(
-            contributory_amount(field_view(record, montants_at, scratch), context.contributoryCodes));
+            contributory_amount(field_view(record, montants_at, memo_text), context.contributoryCodes));
 
         if (entry.employee == nullptr) {
             auto employee = context.employees.find(matricule);
@@ -260,11 +263,17 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
         add_pay(*entry.quarters, *period, centimes);
     }
 
-    // Identities fill only what the employee master left empty; a matricule
-    // whose every period was unreadable created no employee and is dropped.
+    // Identities fill only what the employee master left empty, also for an
+    // employee whose every period was unreadable; a matricule known only from
+    // such records created no employee and is dropped.
     for (auto const& [matricule, entry] : entries) {
-        if (entry.employee == nullptr) continue;
-        EmployeeRecord& e = *entry.employee;
+        EmployeeRecord* employee = entry.employee;
+        if (employee == nullptr) {
+            auto const known = context.employees.find(matricule);
+            if (known == context.employees.end()) continue;
+            employee = &known->second;
+        }
+        EmployeeRecord& e = *employee;
         PayIdentity& identity = identities[entry.identity];
         if (e.nas.empty()) {
             e.nas = std::move(identity.nas);

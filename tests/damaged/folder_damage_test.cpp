@@ -128,6 +128,36 @@ std::vector<FolderCase> const& folder_cases() {
         {"pay table with record length 65535 and two records", [](Scratch const& f) {
              f.write("PAIES.DTA", pay_bytes(65535).table);
          }, std::nullopt, [](auto const& r) { EXPECT_EQ(march_centimes(r), 200000); }},
+        // A matricule that is not text, read beside a period and an empty memo
+        // that are not text either: each must keep its own text.
+        {"pay table with numeric matricules and date periods",
+         [](Scratch const& f) {
+             TableBuilder pers({{"MATRICULE", 'C', 20}, {"NOM", 'C', 20}});
+             pers.add({"12", "ALI"});
+             pers.add({"1234567890123456", "OMAR"});
+             f.write("PERS0.DTA", pers.bytes());
+             MemoBuilder memo;
+             std::string const block = std::to_string(memo.add("R500 10.00\r\n"));
+             TableBuilder pay({{"MATRICULE", 'N', 20}, {"MOIS", 'D', 30}, {"MONTANTS", 'M', 10}});
+             pay.add({"12", "03/2024", ""});
+             pay.add({"1234567890123456", "2024-03 ----------------------", ""});
+             pay.add({"1234567890123456", "2024-04 ----------------------", block});
+             f.write("PAIES.DTA", pay.bytes());
+             f.write("PAIES.DBT", memo.bytes());
+         },
+         std::nullopt,
+         [](auto const& r) {
+             ASSERT_EQ(r.employees.size(), 2u);
+             EXPECT_EQ(r.employees[0].matricule, "12");
+             EXPECT_EQ(r.employees[1].matricule, "1234567890123456");
+             for (auto const& e : r.employees) {
+                 EXPECT_FALSE(e.fromPaiesOnly) << e.matricule;
+                 ASSERT_EQ(e.years.count(2024), 1u) << e.matricule;
+             }
+             EXPECT_EQ(r.employees[0].years.at(2024)[0].months, 1);
+             EXPECT_EQ(r.employees[1].years.at(2024)[0].months, 1);
+             EXPECT_EQ(r.employees[1].years.at(2024)[1].centimes, 1000);
+         }},
         {"employee table with header length 33: no fields, no employees",
          [](Scratch const& f) {
              std::string bytes = pers0_bytes();

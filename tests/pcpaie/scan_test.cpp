@@ -284,6 +284,7 @@ TEST(ScanFolder, CompletesIdentitiesFromPayRecords) {
     folder.write("PERS0.DTA", pers0_table()
                                   .add(employee_row("E1", "", "", ""))                         // all empty
                                   .add(employee_row("E2", "Haddad", "123456789031", "Karim"))  // all filled
+                                  .add(employee_row("E3", "", "", ""))  // paid only on unreadable periods
                                   .bytes());
     write_paies(folder, {
                             // Unreadable periods still give identity details, and the first value wins.
@@ -294,9 +295,11 @@ TEST(ScanFolder, CompletesIdentitiesFromPayRecords) {
                             {"P1", "2024-01", "R500 1", "Touati", "Amina", ""},
                             {"P1", "2024-02", "R500 1", "", "", "99 8877 6655 44"},
                             {"P2", "TOT-PAIE", "R500 1", "Lounis", "Farid", "123456789031"},
+                            {"E3", "TOT-PAIE", "R500 1", "Brahimi", "Sofiane", "1234567890295"},
+                            {"E3", "2024-13", "R500 1", "Other", "Other", "987654321012"},
                         });
     ScanResult const result = scan_ok(folder);
-    EXPECT_EQ(matricules(result), (std::vector<std::string>{"E1", "E2", "P1"}));
+    EXPECT_EQ(matricules(result), (std::vector<std::string>{"E1", "E2", "E3", "P1"}));
 
     EmployeeRecord const& e1 = *find(result, "E1");
     EXPECT_EQ(e1.nom, "Saadi");
@@ -318,7 +321,15 @@ TEST(ScanFolder, CompletesIdentitiesFromPayRecords) {
     EXPECT_EQ(p1.naissance, "");
     EXPECT_EQ(p1.fonction, "");
     EXPECT_FALSE(p1.noCnas);
-    EXPECT_EQ(result.stats.periodsSkipped, 2u);
+
+    // No readable period, so no pay, but its records still name it.
+    EmployeeRecord const& e3 = *find(result, "E3");
+    EXPECT_EQ(e3.nom, "Brahimi");
+    EXPECT_EQ(e3.prenom, "Sofiane");
+    EXPECT_EQ(e3.nas, "123456789029");
+    EXPECT_TRUE(e3.nasFixed);
+    EXPECT_TRUE(e3.years.empty());
+    EXPECT_EQ(result.stats.periodsSkipped, 4u);
 }
 
 TEST(ScanFolder, GivesTheSameResultTwice) {
