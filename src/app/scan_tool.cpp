@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pcpaie/scan.h"
+#include "pcpaie/scan_json.h"
 
 namespace {
 

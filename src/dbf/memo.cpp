@@ -20,9 +20,12 @@ constexpr std::size_t memo_prefix = 2;
 constexpr std::size_t smallest_read = 4096;
 constexpr std::size_t largest_read = 512 * 1024;
 
-bool entry_exists(std::filesystem::path const& path) {
+// Only a regular file (or a link to one) can be a memo file. Anything else
+// under that name (a folder, a pipe, a socket) counts as no memo file: its
+// memo fields read as Null and the table opens all the same.
+bool is_memo_candidate(std::filesystem::path const& path) {
     std::error_code ignored;
-    return std::filesystem::exists(path, ignored);
+    return std::filesystem::is_regular_file(path, ignored);
 }
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
@@ -40,7 +43,9 @@ std::optional<std::filesystem::path> find_ignoring_case(std::filesystem::path co
     std::error_code error;
     std::filesystem::directory_iterator it(folder.empty() ? std::filesystem::path(".") : folder, error);
     for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-        if (equal_ignoring_ascii_case(it->path().filename().string(), wanted)) return folder / it->path().filename();
+        if (equal_ignoring_ascii_case(it->path().filename().string(), wanted) &&
+            is_memo_candidate(folder / it->path().filename()))
+            return folder / it->path().filename();
     }
     return std::nullopt;
 }
@@ -134,9 +139,9 @@ Result<std::optional<MemoFile>> find_memo_file(std::string_view table_path) {
     std::string const stem = path.stem().string();
 
     std::filesystem::path chosen = folder / (stem + ".DBT");
-    if (!entry_exists(chosen)) {
+    if (!is_memo_candidate(chosen)) {
         chosen = folder / (stem + ".dbt");
-        if (!entry_exists(chosen)) {
+        if (!is_memo_candidate(chosen)) {
             auto found = find_ignoring_case(folder, stem + ".DBT");
             if (!found) return std::optional<MemoFile>();
             chosen = *found;

@@ -49,6 +49,15 @@ private:
     std::set<std::string> m_longer;
 };
 
+/// The most characters an identity or function text keeps: the widest
+/// character field dBase has. A memo field in place of a name could
+/// otherwise repeat 64 KiB of text in every employee.
+inline constexpr std::size_t k_text_limit = 255;
+
+/// The most bytes the result's JSON text may have; past it the scan fails
+/// rather than build it.
+inline constexpr std::uint64_t k_result_limit = std::uint64_t{64} << 20;
+
 /// The working state of one scan.
 struct ScanContext {
     std::vector<std::string> warnings;
@@ -57,7 +66,20 @@ struct ScanContext {
     TextMap<EmployeeRecord> employees;
     std::uint64_t paiesRecords = 0;
     std::uint64_t periodsSkipped = 0;
+
+    /// Texts cut to k_text_limit: the employer's, and each employee's by matricule.
+    std::uint64_t employerTextsCut = 0;
+    TextMap<std::uint32_t> employeeTextsCut;
+    /// The JSON size of the employees taken so far, years counted at their
+    /// smallest; the work of the pay step counts as if it became employees.
+    std::uint64_t resultSize = 0;
 };
+
+/// Adds `bytes` to the result's size, or fails once it passes k_result_limit.
+Result<void> grow_result(ScanContext& context, std::uint64_t bytes);
+
+/// Takes a text for the result, cut to k_text_limit characters; adds 1 to `cut` when it was longer.
+std::string limited_text(std::string_view text, std::uint32_t& cut);
 
 /// A readable pay period.
 struct PayPeriod {

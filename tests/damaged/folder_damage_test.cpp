@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <malloc.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +20,7 @@
 
 #include "fixture.h"
 #include "pcpaie/scan.h"
+#include "pcpaie/scan_json.h"
 
 namespace quartalo::damaged {
 namespace {
@@ -113,6 +117,18 @@ std::vector<FolderCase> const& folder_cases() {
          [](Scratch const& f) {
              std::filesystem::remove(f.path("PAIES.DBT"));
              std::filesystem::create_directory(f.path("PAIES.DBT"));
+         },
+         std::nullopt, [](auto const& r) { EXPECT_EQ(march_centimes(r), 0); }},
+        {"memo file is a socket",
+         [](Scratch const& f) {
+             std::filesystem::remove(f.path("PAIES.DBT"));
+             // A bound socket leaves an entry that open() refuses, even after it is closed.
+             int const fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             f.path("PAIES.DBT").copy(address.sun_path, sizeof address.sun_path - 1);
+             ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr const*>(&address), sizeof address), 0);
+             ::close(fd);
          },
          std::nullopt, [](auto const& r) { EXPECT_EQ(march_centimes(r), 0); }},
         {"pay table cut inside its second record",
@@ -244,6 +260,9 @@ TEST(DamagedFolder, ThousandsOfUnrelatedFiles) {
     EXPECT_EQ(march_centimes(*with), 200000);
 }
 
+constexpr std::string_view too_large =
+    "Dossier trop volumineux : la lecture donnerait plus de 64 Mo de données. Ce dossier PCPAIE semble endommagé.";
+
 long peak_rss_kib() {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -287,6 +306,48 @@ TEST(DamagedFolder, SparsePayTableOfFourGibibytes) {
     // The scan's own growth, as the sanitizers keep the test process large;
     // the bound is far above what streaming needs and far below 4 GiB.
     EXPECT_LT(peak - before, 100 * 1024);
+}
+
+// A pay table of 15 MB naming a million distinct matricules: each would be an
+// employee of its own, or, with unreadable periods, an identity kept for one.
+// Either way the scan ends at the result limit with its text instead of
+// taking them all, and its memory stays bounded. The figures printed are the
+// peak resident memory of each scan.
+TEST(DamagedFolder, AMillionDistinctMatriculesStayWithinTheLimits) {
+    struct Case {
+        char const* name;
+        char const* period;
+    };
+    Case const cases[] = {{"readable periods", "2024-01"}, {"unreadable periods", "TOT-PAI"}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch folder;
+        write_folder(folder);
+        MemoBuilder memo;
+        std::string const block = std::to_string(memo.add(std::string(300, 'N')));
+        TableBuilder pay({{"MATRICULE", 'C', 6}, {"MOIS", 'C', 7}, {"NOM", 'M', 1}});
+        for (int i = 0; i < 1'000'000; ++i) pay.add({std::to_string(1'000'000 + i).substr(1), c.period, block});
+        folder.write("PAIES.DTA", pay.bytes());
+        folder.write("PAIES.DBT", memo.bytes());
+        EXPECT_LE(std::filesystem::file_size(folder.path("PAIES.DTA")), 16'000'000u);
+
+        // Memory freed by the case before goes back first, so that its reuse
+        // does not hide this scan's growth.
+        ::malloc_trim(0);
+        if (std::FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
+            std::fputs("5", clear);
+            std::fclose(clear);
+        }
+        long const before = peak_rss_kib();
+        auto const result = pcpaie::scan_folder(folder.path());
+        long const peak = peak_rss_kib();
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error(), too_large);
+        std::printf("[ figure ] a million matricules, %s: peak RSS %.1f MiB (%.1f MiB before the scan)\n", c.name,
+                    static_cast<double>(peak) / 1024, static_cast<double>(before) / 1024);
+        // The scan's own growth: a few times the 64 MiB of result it may hold.
+        EXPECT_LT(peak - before, 512 * 1024);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <optional>
 #include <random>
 
 #include "dbf/dbf.h"
@@ -219,6 +224,9 @@ TEST(FindMemoFile, APipeInPlaceOfTheMemoFileReadsAsEmpty) {
     ASSERT_EQ(::mkfifo(folder.file("PAIES.DBT").c_str(), 0600), 0);
     std::string const table_path = folder.write("PAIES.DTA", memo_table({"1"}));
     EXPECT_EQ(memo_values(table_path), std::vector<DbfValue>{DbfValue(Null{})});
+    auto found = find_memo_file(table_path);
+    ASSERT_TRUE(found) << found.error();
+    EXPECT_FALSE(found->has_value());
 
     ASSERT_EQ(::mkfifo(folder.file("PIPE.DTA").c_str(), 0600), 0);
     auto table = open_table(folder.file("PIPE.DTA"));
@@ -289,32 +297,93 @@ TEST(OpenTable, MemoFileOnlyForMemoFields) {
     EXPECT_TRUE(open_table(folder.write("U.DTA", no_memo_fields)));
 }
 
+// Only a regular file is taken for a memo file: a folder, a pipe or a socket
+// under that name is as if there were none, and a regular file of the same
+// name in another letter case is taken instead.
+TEST(FindMemoFile, EntriesThatAreNotRegularFilesCountAsMissing) {
+    struct Case {
+        char const* name;
+        char const* odd_entry;
+        char const* regular;   // a real memo file beside it, or nullptr
+        char const* attached;  // nullptr: no memo file
+    };
+    Case const cases[] = {
+        {"socket", "PAIES.DBT", nullptr, nullptr},
+        {"socket, then a lower-case file", "PAIES.DBT", "PAIES.dbt", "PAIES.dbt"},
+        {"folder", "PAIES.DBT", nullptr, nullptr},
+        {"pipe found ignoring case", "paies.DBT", nullptr, nullptr},
+        {"link to a regular file", "PAIES.DBT", nullptr, "PAIES.DBT"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        MemoBuilder memo;
+        memo.add("memo text");
+        std::string const odd = folder.file(c.odd_entry);
+        std::optional<SocketFile> socket;
+        std::string const kind = c.name;
+        if (kind.starts_with("socket")) {
+            socket.emplace(odd);
+            ASSERT_TRUE(socket->bound());
+        } else if (kind == "folder") {
+            std::filesystem::create_directory(odd);
+        } else if (kind.starts_with("pipe")) {
+            ASSERT_EQ(::mkfifo(odd.c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_symlink(folder.write("ELSEWHERE.BIN", memo.bytes()), odd);
+        }
+        if (c.regular != nullptr) folder.write(c.regular, memo.bytes());
+        std::string const table_path = folder.write("PAIES.DTA", memo_table({"1"}));
+
+        auto found = find_memo_file(table_path);
+        ASSERT_TRUE(found) << found.error();
+        ASSERT_EQ(found->has_value(), c.attached != nullptr);
+        if (c.attached != nullptr) {
+            EXPECT_EQ((*found)->path(), folder.file(c.attached));
+        }
+        std::vector<DbfValue> const expected{c.attached != nullptr ? DbfValue(Text{"memo text"})
+                                                                   : DbfValue(Null{})};
+        EXPECT_EQ(memo_values(table_path), expected);
+    }
+}
+
+// A regular file that refuses to be opened for reading, even to root: a
+// write-only attribute of the kernel, reached through a link.
 TEST(OpenTable, MemoFileThatCannotBeOpenedFailsTheOpen) {
+    char const* const write_only = "/sys/bus/pci/rescan";
+    int const probe = ::open(write_only, O_RDONLY);
+    if (probe >= 0) ::close(probe);
+    if (probe >= 0 || errno != EACCES) GTEST_SKIP() << write_only << " is not a write-only file here";
+
     ScratchFolder folder;
     std::string const memo_path = folder.file("T.DBT");
-    SocketFile socket(memo_path);
-    ASSERT_TRUE(socket.bound());
+    std::filesystem::create_symlink(write_only, memo_path);
     auto table = open_table(folder.write("T.DTA", memo_table({"1"})));
     ASSERT_FALSE(table);
-    EXPECT_EQ(table.error(), "Cannot open memo file " + memo_path + ": No such device or address");
+    EXPECT_EQ(table.error(), "Cannot open memo file " + memo_path + ": Permission denied");
+}
 
+TEST(OpenTable, TableThatCannotBeOpenedFails) {
+    ScratchFolder folder;
     SocketFile table_socket(folder.file("S.DTA"));
     ASSERT_TRUE(table_socket.bound());
-    table = open_table(folder.file("S.DTA"));
+    auto const table = open_table(folder.file("S.DTA"));
     ASSERT_FALSE(table);
     EXPECT_EQ(table.error(), "Cannot open " + folder.file("S.DTA") + ": No such device or address");
 }
 
 // A memo that cannot be read leaves its field Null; the record still comes.
+// The process's own memory, seen as a regular file, fails reads at offsets
+// that are not mapped.
 TEST(MemoField, ReadFailureGivesNull) {
     ScratchFolder folder;
-    std::filesystem::create_directory(folder.file("T.DBT"));
+    std::filesystem::create_symlink("/proc/self/mem", folder.file("T.DBT"));
     auto table = open_table(folder.write("T.DTA", memo_table({"1", "2"})));
     ASSERT_TRUE(table) << table.error();
     ASSERT_TRUE(table->has_memo_file());
     auto text = read_memo(*table, 1);
     ASSERT_FALSE(text);
-    EXPECT_EQ(text.error(), "Cannot read memo block: Is a directory");
+    EXPECT_EQ(text.error(), "Cannot read memo block: Input/output error");
     auto records = read_all(*table);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[1].fields[0].second, DbfValue(Number{1}));
