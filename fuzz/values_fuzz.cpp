@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dbf/dbf.h"
+#include "dbf/text.h"
 #include "fuzz_support.h"
 #include "pcpaie/scan_steps.h"
 

@@ -7,8 +7,8 @@
 #include <limits>
 #include <system_error>
 
-#include "dbf/dbf.h"
-#include "dbf/table_impl.h"
+#include "base/strings.h"
+#include "dbf/text.h"
 
 namespace quartalo::dbf {
 namespace {
@@ -28,13 +28,6 @@ bool is_memo_candidate(std::filesystem::path const& path) {
     return std::filesystem::is_regular_file(path, ignored);
 }
 
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
-}
-
 // A folder copied from a system that ignores case may carry the memo file
 // under any case, such as paies.dbt beside PAIES.DTA. Without it every pay
 // amount would read as empty, so the folder is searched as a last resort.
@@ -43,7 +36,7 @@ std::optional<std::filesystem::path> find_ignoring_case(std::filesystem::path co
     std::error_code error;
     std::filesystem::directory_iterator it(folder.empty() ? std::filesystem::path(".") : folder, error);
     for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-        if (equal_ignoring_ascii_case(it->path().filename().string(), wanted) &&
+        if (base::equal_ignoring_ascii_case(it->path().filename().string(), wanted) &&
             is_memo_candidate(folder / it->path().filename()))
             return folder / it->path().filename();
     }
@@ -159,10 +152,6 @@ Result<std::string> read_memo(std::optional<MemoFile>& memo, std::uint64_t block
     auto bytes = memo->read_text_bytes(block);
     if (!bytes) return std::move(bytes).failure();
     return decode_text(*bytes);
-}
-
-Result<std::string> read_memo(DbfTable& table, std::uint64_t block) {
-    return read_memo(table.impl().m_memo, block);
 }
 
 }  // namespace quartalo::dbf

@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "dbf/dbf.h"
+#include "dbf/text.h"
 #include "base/strings.h"
 #include "pcpaie/scan_json.h"
 #include "pcpaie/scan_steps.h"
@@ -79,32 +80,42 @@ struct PayEntry {
     std::size_t identity = 0;
 };
 
-// Where a field sits in every record of a table. Records hold one pair per
-// descriptor, in descriptor order, so a position found once holds for all;
-// like the reader's accessors it is the first name equal without regard to
-// ASCII case.
-std::optional<std::size_t> field_position(dbf::DbfTable const& table, std::string_view name) {
-    auto const lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    std::vector<dbf::DbfField> const& fields = table.fields();
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        std::string_view const field = fields[i].name;
-        if (field.size() == name.size() && std::equal(field.begin(), field.end(), name.begin(),
-                                                      [&](char a, char b) { return lower(a) == lower(b); }))
-            return i;
-    }
-    return std::nullopt;
-}
+// The fields of the pay table the step reads, found once by name: records
+// hold them at the same positions. Each has its own scratch text, since a
+// view into one must outlive the reads of the others.
+class PayFields {
+public:
+    explicit PayFields(dbf::DbfTable const& table)
+        : m_matricule(dbf::find_field(table, "MATRICULE")),
+          m_nas(dbf::find_field(table, "N_SECU_SLE")),
+          m_nom(dbf::find_field(table, "NOM")),
+          m_prenom(dbf::find_field(table, "PRENOM")),
+          m_mois(dbf::find_field(table, "MOIS")),
+          m_montants(dbf::find_field(table, "MONTANTS")) {}
 
-// The field's text as field_text gives it, without a copy when the value is
-// text already (the memo texts are the bulk of the pay table).
-std::string_view field_view(dbf::DbfRecord const& record, std::optional<std::size_t> position,
-                            std::string& scratch) {
-    if (!position || *position >= record.fields.size()) return {};
-    auto const& [name, value] = record.fields[*position];
-    if (auto const* text = std::get_if<dbf::Text>(&value)) return text->value;
-    scratch = dbf::field_text(record, name);
-    return scratch;
-}
+    std::string_view matricule(dbf::RecordView const& r) { return text(r, m_matricule, m_matricule_text); }
+    std::string_view nas(dbf::RecordView const& r) { return text(r, m_nas, m_identity_text); }
+    std::string_view nom(dbf::RecordView const& r) { return text(r, m_nom, m_identity_text); }
+    std::string_view prenom(dbf::RecordView const& r) { return text(r, m_prenom, m_identity_text); }
+    std::string_view mois(dbf::RecordView const& r) { return text(r, m_mois, m_period_text); }
+
+    /// The record's contributory amount. A memo without a byte-order mark is
+    /// windows-1256, where the pay lines are ASCII: it is read as stored.
+    double amount(dbf::RecordView const& r, ContributoryCodes const& codes) {
+        if (!m_montants) return 0;
+        std::optional<std::string_view> const bytes = r.memo_bytes(*m_montants);
+        if (bytes && !dbf::has_byte_order_mark(*bytes)) return contributory_amount_windows_1256(*bytes, codes);
+        return contributory_amount(text(r, m_montants, m_memo_text), codes);
+    }
+
+private:
+    static std::string_view text(dbf::RecordView const& r, std::optional<std::size_t> field, std::string& scratch) {
+        return field ? r.text(*field, scratch) : std::string_view();
+    }
+
+    std::optional<std::size_t> m_matricule, m_nas, m_nom, m_prenom, m_mois, m_montants;
+    std::string m_matricule_text, m_identity_text, m_period_text, m_memo_text;
+};
 
 // Takes one identity text when the entry has none yet. It counts towards the
 // result when it may end up there: for an employee of the master only when
@@ -118,11 +129,11 @@ Result<void> fill_identity_text(std::string& target, std::string text, std::uint
     return grow_result(context, target.size());
 }
 
-Result<void> fill_identity(PayIdentity& identity, PayEntry const& entry, dbf::DbfRecord const& record,
-                           ScanContext& context) {
+Result<void> fill_identity(PayIdentity& identity, PayEntry const& entry, dbf::RecordView const& record,
+                           PayFields& fields, ScanContext& context) {
     EmployeeRecord const* const master = entry.fromMaster ? entry.employee : nullptr;
     if (identity.nas.empty()) {
-        NormalizedNas normalized = normalize_nas(dbf::field_text(record, "N_SECU_SLE"));
+        NormalizedNas normalized = normalize_nas(fields.nas(record));
         if (!normalized.nas.empty()) {
             identity.nasFixed = normalized.nasFixed;
             Result<void> done = fill_identity_text(identity.nas, std::move(normalized.nas), nas_cut, identity,
@@ -131,13 +142,13 @@ Result<void> fill_identity(PayIdentity& identity, PayEntry const& entry, dbf::Db
         }
     }
     if (identity.nom.empty()) {
-        Result<void> done = fill_identity_text(identity.nom, std::string(trim(dbf::field_text(record, "NOM"))),
+        Result<void> done = fill_identity_text(identity.nom, std::string(trim(fields.nom(record))),
                                                nom_cut, identity, master ? &master->nom : nullptr, context);
         if (!done) return done;
     }
     if (identity.prenom.empty()) {
         Result<void> done =
-            fill_identity_text(identity.prenom, std::string(trim(dbf::field_text(record, "PRENOM"))), prenom_cut,
+            fill_identity_text(identity.prenom, std::string(trim(fields.prenom(record))), prenom_cut,
                                identity, master ? &master->prenom : nullptr, context);
         if (!done) return done;
     }
@@ -288,29 +299,23 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
     Result<dbf::DbfTable> table = dbf::open_table(*path);
     if (!table) return table.failure();
 
-    std::optional<std::size_t> const matricule_at = field_position(*table, "MATRICULE");
-    std::optional<std::size_t> const mois_at = field_position(*table, "MOIS");
-    std::optional<std::size_t> const montants_at = field_position(*table, "MONTANTS");
-    // One scratch text per field: a view into one must outlive the reads of the others.
-    std::string matricule_text;
-    std::string period_text;
-    std::string memo_text;
-
+    PayFields fields(*table);
     TextMap<PayEntry> entries;
     std::vector<PayIdentity> identities;
     for (;;) {
-        Result<std::optional<dbf::DbfRecord>> next = dbf::next_record(*table);
+        Result<std::optional<dbf::RecordView>> next = dbf::next_record_view(*table);
         if (!next) return next.failure();
         if (!*next) break;
-        dbf::DbfRecord const& record = **next;
+        dbf::RecordView const& record = **next;
         ++context.paiesRecords;
 
-        std::string_view matricule = trim(field_view(record, matricule_at, matricule_text));
+        std::string_view matricule = trim(fields.matricule(record));
         if (matricule.empty()) continue;
         std::uint32_t matricule_cut = 0;
+        std::string long_matricule;
         if (matricule.size() > k_text_limit) {
-            matricule_text = limited_text(matricule, matricule_cut);
-            matricule = matricule_text;
+            long_matricule = limited_text(matricule, matricule_cut);
+            matricule = long_matricule;
         }
 
         auto found = entries.find(matricule);
@@ -334,16 +339,15 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
             if (matricule_cut != 0 && !created.fromMaster) identities.back().cut |= matricule_cut_bit;
         }
         PayEntry& entry = found->second;
-        Result<void> filled = fill_identity(identities[entry.identity], entry, record, context);
+        Result<void> filled = fill_identity(identities[entry.identity], entry, record, fields, context);
         if (!filled) return filled;
 
-        std::optional<PayPeriod> const period = parse_period(field_view(record, mois_at, period_text));
+        std::optional<PayPeriod> const period = parse_period(fields.mois(record));
         if (!period) {
             ++context.periodsSkipped;
             continue;
         }
-        std::int64_t const centimes = to_centimes(
-            contributory_amount(field_view(record, montants_at, memo_text), context.contributoryCodes));
+        std::int64_t const centimes = to_centimes(fields.amount(record, context.contributoryCodes));
 
         if (entry.employee == nullptr) {
             // Unknown to the master (found so when the entry was made): the

@@ -133,6 +133,11 @@ std::optional<PayPeriod> parse_period(std::string_view text);
 /// The contributory amount in dinars of one pay record's item lines.
 double contributory_amount(std::string_view memo, ContributoryCodes const& codes);
 
+/// contributory_amount of a memo's windows-1256 bytes without a byte-order
+/// mark, read as stored: the lines that count are ASCII, and the bytes that
+/// decode to white space are trimmed as their characters would be.
+double contributory_amount_windows_1256(std::string_view bytes, ContributoryCodes const& codes);
+
 /// Dinars to centimes: halves away from zero, NaN gives 0, out of range saturates.
 std::int64_t to_centimes(double dinars);
 
