@@ -14,7 +14,7 @@
 #include "dbf/text.h"
 #include "base/strings.h"
 #include "pcpaie/scan_json.h"
-#include "pcpaie/scan_steps.h"
+#include "pcpaie/scan_context.h"
 
 namespace quartalo::pcpaie {
 namespace {

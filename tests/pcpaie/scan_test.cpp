@@ -12,7 +12,7 @@
 
 #include "dbf/dbf.h"
 #include "fixture.h"
-#include "pcpaie/scan_steps.h"
+#include "pcpaie/scan_context.h"
 
 namespace quartalo::pcpaie {
 namespace {

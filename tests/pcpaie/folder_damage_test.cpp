@@ -14,19 +14,27 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 #include "fixture.h"
+#ifdef QUARTALO_HAVE_NLOHMANN_JSON
+#include <nlohmann/json.hpp>
+#endif
 #include "pcpaie/scan.h"
 #include "pcpaie/scan_json.h"
 
-namespace quartalo::damaged {
+namespace quartalo::pcpaie {
 namespace {
 
 using dbfwrite::MemoBuilder;
 using dbfwrite::TableBuilder;
+using Scratch = testing::TempFolder;
+
+void put_u16le(std::string& bytes, std::size_t at, std::uint16_t value) {
+    bytes[at] = static_cast<char>(value & 0xFF);
+    bytes[at + 1] = static_cast<char>(value >> 8);
+}
 
 constexpr std::string_view no_master =
     "PERS0.DTA introuvable — ce dossier ne ressemble pas à un dossier PCPAIE.";
@@ -218,7 +226,9 @@ TEST(DamagedFolder, ScanEndsOrFailsWithTheReadersText) {
             continue;
         }
         ASSERT_TRUE(result) << result.error();
+#ifdef QUARTALO_HAVE_NLOHMANN_JSON
         EXPECT_TRUE(nlohmann::json::accept(pcpaie::encode_scan_json(*result)));
+#endif
         c.check(*result);
     }
 }
@@ -281,7 +291,8 @@ TEST(DamagedFolder, SparsePayTableOfFourGibibytes) {
     Scratch folder;
     write_folder(folder);
     Pay const pay = pay_bytes(65535);
-    std::string const path = folder.write("PAIES.DTA", pay.table);
+    std::string const path = folder.path("PAIES.DTA");
+    folder.write("PAIES.DTA", pay.table);
     constexpr off_t size = off_t{4} << 30;
     ASSERT_EQ(::truncate(path.c_str(), size), 0);
 
@@ -351,4 +362,4 @@ TEST(DamagedFolder, AMillionDistinctMatriculesStayWithinTheLimits) {
 }
 
 }  // namespace
-}  // namespace quartalo::damaged
+}  // namespace quartalo::pcpaie
