@@ -10,7 +10,7 @@
 #include "dbf/dbf.h"
 #include "dbf/text.h"
 #include "fuzz_support.h"
-#include "pcpaie/scan_steps.h"
+#include "pcpaie/scan_values.h"
 
 using namespace quartalo;
 
