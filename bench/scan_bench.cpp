@@ -7,6 +7,7 @@
 
 #include "bench_support.h"
 #include "pcpaie/scan.h"
+#include "pcpaie/scan_json.h"
 
 using namespace quartalo::bench;
 

@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/strings.h"
+
 namespace quartalo::fuzz {
 
 /// A folder of this process under the temporary directory, removed at exit.
@@ -90,38 +92,7 @@ inline std::vector<std::optional<std::string_view>> split_parts(std::uint8_t con
 
 /// Whether `text` is well-formed UTF-8 (no surrogates, no overlong forms).
 inline bool is_valid_utf8(std::string_view text) {
-    std::size_t i = 0;
-    auto const byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
-    while (i < text.size()) {
-        unsigned char const c = byte(i);
-        std::size_t extra;
-        std::uint32_t cp;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-            cp = c & 0x1Fu;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            cp = c & 0x0Fu;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            cp = c & 0x07u;
-        } else {
-            return false;
-        }
-        if (i + extra >= text.size()) return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            if ((byte(i + k) & 0xC0u) != 0x80u) return false;
-            cp = (cp << 6) | (byte(i + k) & 0x3Fu);
-        }
-        if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += extra + 1;
-    }
-    return true;
+    return base::is_valid_utf8(text);
 }
 
 }  // namespace quartalo::fuzz

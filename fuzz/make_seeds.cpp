@@ -126,6 +126,87 @@ void hand_made(fs::path const& out) {
     for (char const* text : arguments) put(out / "bridge", "args-" + std::to_string(n++), text);
 }
 
+// The scan finds its fields by name and must take each in whatever type and
+// length a table gives it: a numeric matricule, a date-typed period, a memo
+// where a name should be. Each seed is a whole folder in which one known field
+// of one table has another type and length, or in which every known field of
+// one table shares one.
+struct KnownTable {
+    char const* name;
+    std::vector<std::string> fields;
+    std::vector<std::string> values;  // one per field, as the payroll package writes them
+};
+
+std::string value_for(char type, std::string const& usual, std::uint64_t memo_block, std::uint8_t length) {
+    switch (type) {
+        case 'N':
+        case 'F':
+            return length > 12 ? "1234567890123456" : "12";
+        case 'D':
+            return length > 8 ? "2024-03 ----------------------" : "20240315";
+        case 'L':
+            return "T";
+        case 'M':
+            return std::to_string(memo_block);
+        default:
+            return usual;
+    }
+}
+
+void field_type_seeds(fs::path const& out) {
+    std::vector<KnownTable> const tables = {
+        {"DOSSIER.DTA",
+         {"DOSS_NOM", "DOSS_RUE", "DOSS_VIL", "DOSS_NSECU", "DOSS_SEC1", "CLOT_ANNEE"},
+         {"SARL \xC7", "12 RUE", "ORAN", "16 1234567 8 29", "16 02", "2024"}},
+        {"RUBRIQUEX.DTA", {"IS_SECU_S"}, {"T"}},
+        {"PERS0.DTA",
+         {"MATRICULE", "NOM", "PRENOM", "N_SECU_SLE", "NAISS_DATE", "DTE_ENTREE", "DTE_SORTIE", "EMPLOI", "NO_CNAS"},
+         {"12", "\xC7\xE1", "ALI", "1234567890295", "19800101", "20100101", "", "CHAUFFEUR", "N"}},
+        {"PAIES.DTA",
+         {"MATRICULE", "NOM", "PRENOM", "N_SECU_SLE", "MOIS", "MONTANTS"},
+         {"12", "\xC7\xE1", "ALI", "1234567890295", "03/2024", ""}},
+    };
+    static constexpr char types[] = {'C', 'N', 'F', 'D', 'L', 'M'};
+    static constexpr std::uint8_t lengths[] = {1, 4, 8, 10, 20, 40, 255};
+
+    // Every table's usual layout, a memo block every memo field can point at.
+    MemoBuilder memo;
+    std::uint64_t const block = memo.add("R500 1250.50\r\nR001 1000\r\n");
+    auto build = [&](KnownTable const& table, std::size_t odd_field, char odd_type, std::uint8_t odd_length) {
+        std::vector<quartalo::dbfwrite::FieldSpec> specs;
+        std::vector<std::string> row;
+        for (std::size_t f = 0; f < table.fields.size(); ++f) {
+            bool const odd = odd_field == table.fields.size() || f == odd_field;
+            char const type = odd ? odd_type : (table.fields[f] == "MONTANTS" ? 'M' : 'C');
+            std::uint8_t const length = odd ? odd_length : std::uint8_t{20};
+            specs.push_back({table.fields[f], type, length});
+            row.push_back(value_for(type, table.values[f], block, length));
+        }
+        TableBuilder builder(specs);
+        // Two records of one matricule: the second reads after the first's values.
+        builder.add(row);
+        builder.add(row);
+        return builder.bytes();
+    };
+    auto usual = [&](KnownTable const& table) { return build(table, table.fields.size() + 1, 'C', 20); };
+
+    int n = 0;
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        // One field at a time in every type, then every field together.
+        for (std::size_t f = 0; f <= tables[t].fields.size(); ++f) {
+            for (std::size_t k = 0; k < std::size(types); ++k) {
+                std::uint8_t const length = lengths[(f + k) % std::size(lengths)];
+                std::vector<Part> parts;
+                for (std::size_t other = 0; other < tables.size(); ++other)
+                    parts.push_back(other == t ? build(tables[t], f, types[k], length) : usual(tables[other]));
+                parts.push_back(memo.bytes());
+                put(out / "scan", "field-types-" + std::to_string(n++), pack(parts));
+                put(out / "table", "field-types-" + std::to_string(n), pack({parts[t], memo.bytes()}));
+            }
+        }
+    }
+}
+
 void from_folder(fs::path const& out, fs::path const& folder, std::string const& tag) {
     static char const* const names[] = {"DOSSIER.DTA", "RUBRIQUEX.DTA", "PERS0.DTA", "PAIES.DTA", "PAIES.DBT"};
     std::vector<Part> files;
@@ -148,6 +229,7 @@ int main(int argc, char** argv) {
     try {
         fs::path const out = argv[1];
         hand_made(out);
+        field_type_seeds(out);
         for (int i = 2; i < argc; ++i) from_folder(out, argv[i], "sample-" + std::to_string(i - 1));
     } catch (std::exception const& e) {
         std::fprintf(stderr, "quartalo-fuzz-seeds: %s\n", e.what());

@@ -9,6 +9,7 @@
 
 #include "fuzz_support.h"
 #include "pcpaie/scan.h"
+#include "pcpaie/scan_json.h"
 
 using namespace quartalo;
 

@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "dbf/dbf.h"
+#include "dbf/text.h"
 #include "dbf/memo.h"
 #include "fuzz_support.h"
 

@@ -8,8 +8,9 @@
 #include <string>
 
 #include "dbf/dbf.h"
+#include "dbf/text.h"
 #include "fuzz_support.h"
-#include "pcpaie/scan_steps.h"
+#include "pcpaie/scan_values.h"
 
 using namespace quartalo;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pcpaie/scan.h"
+#include "pcpaie/scan_json.h"
 
 namespace quartalo::app {
 namespace {

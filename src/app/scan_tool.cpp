@@ -6,6 +6,7 @@
 
 #include "base/program.h"
 #include "pcpaie/scan.h"
+#include "pcpaie/scan_json.h"
 
 namespace {
 

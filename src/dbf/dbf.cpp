@@ -6,11 +6,51 @@
 #include <limits>
 
 #include "base/file.h"
+#include "base/strings.h"
 #include "dbf/memo.h"
-#include "dbf/table_impl.h"
+#include "dbf/text.h"
 #include "dbf/text_detail.h"
 
 namespace quartalo::dbf {
+
+/// How a field's bytes become a value.
+enum class FieldKind { text, date, logical, number, memo };
+
+/// Where a field lies in a record and how it decodes.
+struct FieldLayout {
+    std::size_t offset;
+    std::size_t length;
+    FieldKind kind;
+    bool fits;  // false when the descriptors run past the record length
+};
+
+/// What an open table holds: its files, its layout and its read-ahead.
+class DbfTableImpl {
+public:
+    base::FileHandle m_file;
+    std::vector<DbfField> m_fields;
+    std::vector<FieldLayout> m_layout;
+    std::uint16_t m_record_length = 0;
+    std::optional<MemoFile> m_memo;
+
+    // Records are read ahead in large pieces; these track the unread part.
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_buffer_capacity = 0;
+    std::size_t m_buffer_begin = 0;
+    std::size_t m_buffer_end = 0;
+    bool m_file_exhausted = false;
+    bool m_at_end = false;
+};
+
+struct TableAccess {
+    static DbfTable make(std::unique_ptr<DbfTableImpl> impl) { return DbfTable(std::move(impl)); }
+    static DbfTableImpl& of(DbfTable& table) { return *table.m_impl; }
+    static DbfTableImpl const& of(DbfTable const& table) { return *table.m_impl; }
+    static RecordView view(DbfTableImpl& table, char const* bytes) { return RecordView(table, bytes); }
+    static DbfTableImpl& table_of(RecordView const& view) { return *view.m_table; }
+    static char const* bytes_of(RecordView const& view) { return view.m_bytes; }
+};
+
 namespace {
 
 constexpr std::size_t header_size = 32;
@@ -87,8 +127,8 @@ std::optional<std::uint64_t> parse_block_number(std::string_view text) {
 DbfValue decode_text_field(std::string_view raw) {
     // Without a byte-order mark the bytes are windows-1256, where trimming
     // the bytes first gives the same text and spares decoding the padding.
-    if (!detail::has_byte_order_mark(raw)) {
-        std::string_view const trimmed = detail::trim_windows_1256_white_space(raw);
+    if (!has_byte_order_mark(raw)) {
+        std::string_view const trimmed = trim_windows_1256_white_space(raw);
         if (trimmed.empty()) return Null{};
         return Text{detail::decode_windows_1256(trimmed)};
     }
@@ -103,14 +143,23 @@ DbfValue decode_text_field(std::string_view raw) {
     return Text{std::move(text)};
 }
 
-DbfValue decode_memo_field(DbfTableImpl& table, std::string_view raw) {
+// The stored bytes of the memo a memo field points at; nothing for no block
+// or a memo that cannot be read, which leaves only this field empty: the
+// rest of the record is still good.
+std::optional<std::string_view> memo_bytes_of(DbfTableImpl& table, std::string_view raw) {
     auto const block = with_utf8_trimmed(raw, parse_block_number);
-    if (!block || *block == 0) return Null{};
-    // A memo that cannot be read leaves only this field empty: the rest of
-    // the record is still good.
-    auto text = read_memo(table.m_memo, *block);
-    if (!text || trim_white_space(*text).empty()) return Null{};
-    return Text{std::move(text).value()};
+    if (!block || *block == 0 || !table.m_memo) return std::nullopt;
+    auto bytes = table.m_memo->read_text_bytes(*block);
+    if (!bytes) return std::nullopt;
+    return *bytes;
+}
+
+DbfValue decode_memo_field(DbfTableImpl& table, std::string_view raw) {
+    std::optional<std::string_view> const bytes = memo_bytes_of(table, raw);
+    if (!bytes) return Null{};
+    std::string text = decode_text(*bytes);
+    if (trim_white_space(text).empty()) return Null{};
+    return Text{std::move(text)};
 }
 
 DbfValue decode_field(DbfTableImpl& table, FieldLayout const& field, char const* record) {
@@ -143,21 +192,9 @@ DbfValue decode_field(DbfTableImpl& table, FieldLayout const& field, char const*
     return Null{};
 }
 
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 DbfValue const* find_value(DbfRecord const& record, std::string_view name) {
     for (auto const& [field_name, value] : record.fields)
-        if (same_name(field_name, name)) return &value;
+        if (base::equal_ignoring_ascii_case(field_name, name)) return &value;
     return nullptr;
 }
 
@@ -167,6 +204,46 @@ DbfTable::DbfTable(std::unique_ptr<DbfTableImpl> impl) : m_impl(std::move(impl))
 DbfTable::DbfTable(DbfTable&&) noexcept = default;
 DbfTable& DbfTable::operator=(DbfTable&&) noexcept = default;
 DbfTable::~DbfTable() = default;
+
+std::optional<std::size_t> find_field(DbfTable const& table, std::string_view name) {
+    std::vector<DbfField> const& fields = table.fields();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (base::equal_ignoring_ascii_case(fields[i].name, name)) return i;
+    return std::nullopt;
+}
+
+Result<std::string> read_memo(DbfTable& table, std::uint64_t block) {
+    return read_memo(TableAccess::of(table).m_memo, block);
+}
+
+DbfValue RecordView::value(std::size_t field) const {
+    return decode_field(*m_table, m_table->m_layout.at(field), m_bytes);
+}
+
+std::string_view RecordView::text(std::size_t field, std::string& scratch) const {
+    FieldLayout const& layout = m_table->m_layout.at(field);
+    // Character fields without a byte-order mark whose trimmed bytes are
+    // ASCII are their own text: windows-1256 leaves ASCII as it is.
+    if (layout.kind == FieldKind::text && layout.fits) {
+        std::string_view const raw(m_bytes + layout.offset, layout.length);
+        if (!has_byte_order_mark(raw)) {
+            std::string_view const trimmed = trim_windows_1256_white_space(raw);
+            if (is_ascii(trimmed)) return trimmed;
+        }
+    }
+    DbfValue decoded = value(field);
+    if (auto* text = std::get_if<Text>(&decoded))
+        scratch = std::move(text->value);
+    else
+        scratch = text_of(decoded);
+    return scratch;
+}
+
+std::optional<std::string_view> RecordView::memo_bytes(std::size_t field) const {
+    FieldLayout const& layout = m_table->m_layout.at(field);
+    if (layout.kind != FieldKind::memo || !layout.fits) return std::nullopt;
+    return memo_bytes_of(*m_table, std::string_view(m_bytes + layout.offset, layout.length));
+}
 
 std::vector<DbfField> const& DbfTable::fields() const {
     return m_impl->m_fields;
@@ -232,16 +309,27 @@ Result<DbfTable> open_table(std::string_view path) {
 
     if (base::OsError const error = base::seek_to(file, header_length); error != 0)
         return fail(base::error_text(error));
-    return DbfTable(std::move(table));
+    return TableAccess::make(std::move(table));
 }
 
 Result<std::optional<DbfRecord>> next_record(DbfTable& table) {
-    DbfTableImpl& t = table.impl();
+    Result<std::optional<RecordView>> view = next_record_view(table);
+    if (!view) return std::move(view).failure();
+    if (!*view) return std::optional<DbfRecord>();
+    DbfTableImpl const& t = TableAccess::of(table);
+    DbfRecord out;
+    out.fields.reserve(t.m_fields.size());
+    for (std::size_t i = 0; i < t.m_fields.size(); ++i) out.fields.emplace_back(t.m_fields[i].name, (*view)->value(i));
+    return std::optional<DbfRecord>(std::move(out));
+}
+
+Result<std::optional<RecordView>> next_record_view(DbfTable& table) {
+    DbfTableImpl& t = TableAccess::of(table);
     std::size_t const record_length = t.m_record_length;
     // A record length of 0 holds not even the deletion flag: no records.
     if (t.m_at_end || record_length == 0) {
         t.m_at_end = true;
-        return std::optional<DbfRecord>();
+        return std::optional<RecordView>();
     }
     for (;;) {
         if (t.m_buffer_end - t.m_buffer_begin < record_length) {
@@ -265,24 +353,23 @@ Result<std::optional<DbfRecord>> next_record(DbfTable& table) {
             // dBase writers append) ends the table without an error.
             if (t.m_buffer_end - t.m_buffer_begin < record_length) {
                 t.m_at_end = true;
-                return std::optional<DbfRecord>();
+                return std::optional<RecordView>();
             }
         }
         char const* const record = t.m_buffer.get() + t.m_buffer_begin;
         t.m_buffer_begin += record_length;
         if (record[0] == deleted_flag) continue;
-
-        DbfRecord out;
-        out.fields.reserve(t.m_fields.size());
-        for (std::size_t i = 0; i < t.m_fields.size(); ++i)
-            out.fields.emplace_back(t.m_fields[i].name, decode_field(t, t.m_layout[i], record));
-        return std::optional<DbfRecord>(std::move(out));
+        return std::optional<RecordView>(TableAccess::view(t, record));
     }
 }
 
 std::string field_text(DbfRecord const& record, std::string_view name) {
     DbfValue const* value = find_value(record, name);
     if (value == nullptr) return {};
+    return text_of(*value);
+}
+
+std::string text_of(DbfValue const& value) {
     return std::visit(
         [](auto const& v) -> std::string {
             using V = std::decay_t<decltype(v)>;
@@ -295,7 +382,7 @@ std::string field_text(DbfRecord const& record, std::string_view name) {
             else
                 return {};
         },
-        *value);
+        value);
 }
 
 double field_number(DbfRecord const& record, std::string_view name) {

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -52,11 +51,12 @@ struct DbfRecord {
 };
 
 class DbfTableImpl;
+class RecordView;
 
-/// An open table, owning its file and its memo file. Move-only.
+/// An open table, owning its file and its memo file. Move-only; only
+/// open_table makes one.
 class DbfTable {
 public:
-    explicit DbfTable(std::unique_ptr<DbfTableImpl> impl);
     DbfTable(DbfTable&&) noexcept;
     DbfTable& operator=(DbfTable&&) noexcept;
     DbfTable(DbfTable const&) = delete;
@@ -70,11 +70,36 @@ public:
     /// Whether a memo file was found and attached when the table was opened.
     bool has_memo_file() const;
 
-    /// The reader's own state; for the reader's sources only.
-    DbfTableImpl& impl() { return *m_impl; }
+private:
+    // The reader's own functions reach the inside through this; it is
+    // defined in the reader's source alone.
+    friend struct TableAccess;
+    explicit DbfTable(std::unique_ptr<DbfTableImpl> impl);
+    std::unique_ptr<DbfTableImpl> m_impl;
+};
+
+/// One live record as stored, its fields decoded only when asked for: for
+/// readers that need a few fields of many records. It stays valid until the
+/// next read of its table; a memo text it gives, until the next memo read.
+class RecordView {
+public:
+    /// The value next_record gives the field at this position.
+    DbfValue value(std::size_t field) const;
+
+    /// The text field_text gives for the field at this position: a view
+    /// into the record when the stored bytes are that text already, else
+    /// into `scratch`.
+    std::string_view text(std::size_t field, std::string& scratch) const;
+
+    /// For a memo field, the memo's bytes as stored, not decoded; nothing
+    /// when the field holds no block or its memo cannot be read.
+    std::optional<std::string_view> memo_bytes(std::size_t field) const;
 
 private:
-    std::unique_ptr<DbfTableImpl> m_impl;
+    friend struct TableAccess;
+    RecordView(DbfTableImpl& table, char const* bytes) : m_table(&table), m_bytes(bytes) {}
+    DbfTableImpl* m_table;
+    char const* m_bytes;
 };
 
 /// Opens a table by path, attaching its memo file when it has memo fields.
@@ -83,27 +108,25 @@ Result<DbfTable> open_table(std::string_view path);
 /// The next live record, std::nullopt at the end of data, or a failure text.
 Result<std::optional<DbfRecord>> next_record(DbfTable& table);
 
+/// Like next_record, without decoding: the fields decode when asked for.
+Result<std::optional<RecordView>> next_record_view(DbfTable& table);
+
+/// The position of the first field of that name, ASCII case ignored, as the
+/// accessors find it; nothing when the table has none.
+std::optional<std::size_t> find_field(DbfTable const& table, std::string_view name);
+
+/// The decoded memo text at a block of the table's memo file, possibly
+/// empty, or a failure text ("No memo file open" without one).
+Result<std::string> read_memo(DbfTable& table, std::uint64_t block);
+
+/// A value as field_text gives it: the text of Text and Date, the shortest
+/// text of a Number, "T" or "F", and an empty text for Null.
+std::string text_of(DbfValue const& value);
+
 /// Accessors by field name, ASCII case ignored; a missing field gives the
 /// empty answer (empty text, 0, false).
 std::string field_text(DbfRecord const& record, std::string_view name);
 double field_number(DbfRecord const& record, std::string_view name);
 bool field_flag(DbfRecord const& record, std::string_view name);
-
-/// Table text to UTF-8: a UTF-8 or UTF-16 byte-order mark selects that
-/// encoding, otherwise windows-1256. Never fails.
-std::string decode_text(std::span<std::byte const> bytes);
-std::string decode_text(std::string_view bytes);
-
-/// Bytes as UTF-8 with each invalid sequence replaced by U+FFFD.
-std::string decode_utf8(std::string_view bytes);
-
-/// Removes Unicode White_Space at both ends of a UTF-8 text.
-std::string_view trim_white_space(std::string_view text);
-
-/// The decimal grammar of numeric fields; nullopt when the text does not read.
-std::optional<double> parse_decimal(std::string_view text);
-
-/// The shortest text that reads back to the same number, with no exponent.
-std::string format_number(double value);
 
 }  // namespace quartalo::dbf

@@ -8,8 +8,8 @@
 #include <system_error>
 
 #include "base/path_text.h"
-#include "dbf/dbf.h"
-#include "dbf/table_impl.h"
+#include "base/strings.h"
+#include "dbf/text.h"
 
 namespace quartalo::dbf {
 namespace {
@@ -21,16 +21,12 @@ constexpr std::size_t memo_prefix = 2;
 constexpr std::size_t smallest_read = 4096;
 constexpr std::size_t largest_read = 512 * 1024;
 
-bool entry_exists(std::filesystem::path const& path) {
+// Only a regular file (or a link to one) can be a memo file. Anything else
+// under that name (a folder, a pipe, a socket) counts as no memo file: its
+// memo fields read as Null and the table opens all the same.
+bool is_memo_candidate(std::filesystem::path const& path) {
     std::error_code ignored;
-    return std::filesystem::exists(path, ignored);
-}
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
+    return std::filesystem::is_regular_file(path, ignored);
 }
 
 // A folder copied from a system that ignores case may carry the memo file
@@ -41,7 +37,8 @@ std::optional<std::filesystem::path> find_ignoring_case(std::filesystem::path co
     std::error_code error;
     std::filesystem::directory_iterator it(folder.empty() ? std::filesystem::path(".") : folder, error);
     for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-        if (equal_ignoring_ascii_case(base::path_text(it->path().filename()), wanted))
+        if (base::equal_ignoring_ascii_case(base::path_text(it->path().filename()), wanted) &&
+            is_memo_candidate(folder / it->path().filename()))
             return folder / it->path().filename();
     }
     return std::nullopt;
@@ -136,9 +133,9 @@ Result<std::optional<MemoFile>> find_memo_file(std::string_view table_path) {
     std::string const stem = base::path_text(path.stem());
 
     std::filesystem::path chosen = folder / base::path_from_text(stem + ".DBT");
-    if (!entry_exists(chosen)) {
+    if (!is_memo_candidate(chosen)) {
         chosen = folder / base::path_from_text(stem + ".dbt");
-        if (!entry_exists(chosen)) {
+        if (!is_memo_candidate(chosen)) {
             auto found = find_ignoring_case(folder, stem + ".DBT");
             if (!found) return std::optional<MemoFile>();
             chosen = *found;
@@ -156,10 +153,6 @@ Result<std::string> read_memo(std::optional<MemoFile>& memo, std::uint64_t block
     auto bytes = memo->read_text_bytes(block);
     if (!bytes) return std::move(bytes).failure();
     return decode_text(*bytes);
-}
-
-Result<std::string> read_memo(DbfTable& table, std::uint64_t block) {
-    return read_memo(table.impl().m_memo, block);
 }
 
 }  // namespace quartalo::dbf

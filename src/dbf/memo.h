@@ -15,8 +15,6 @@
 
 namespace quartalo::dbf {
 
-class DbfTable;
-
 /// The open memo file of a table. Move-only; closes the file when it goes.
 class MemoFile {
 public:
@@ -61,8 +59,5 @@ Result<std::optional<MemoFile>> find_memo_file(std::string_view table_path);
 
 /// The decoded memo text at a block, possibly empty, or a failure text.
 Result<std::string> read_memo(std::optional<MemoFile>& memo, std::uint64_t block);
-
-/// The decoded memo text at a block of the table's memo file.
-Result<std::string> read_memo(DbfTable& table, std::uint64_t block);
 
 }  // namespace quartalo::dbf

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <limits>
 
-#include "dbf/dbf.h"
+#include "dbf/text.h"
+
+#include "base/strings.h"
 #include "dbf/text_detail.h"
 #include "dbf/windows_1256.h"
 
@@ -58,51 +60,21 @@ std::size_t ascii_run(std::string_view text, std::size_t from) {
     return i;
 }
 
-// Follows the UTF-8 decoder of the WHATWG Encoding Standard: a byte that
-// cannot continue the current sequence ends it with one U+FFFD and is then
-// looked at afresh, so each maximal invalid subpart gives one replacement.
+// Follows the UTF-8 decoder of the WHATWG Encoding Standard: each maximal
+// invalid subpart gives one U+FFFD.
 void decode_utf8_into(std::string& out, std::string_view in) {
     std::size_t i = 0;
-    std::size_t const n = in.size();
-    while (i < n) {
-        std::size_t run_end = ascii_run(in, i);
+    while (i < in.size()) {
+        std::size_t const run_end = ascii_run(in, i);
         out.append(in.data() + i, run_end - i);
         i = run_end;
-        if (i == n) break;
-
-        std::size_t const start = i;
-        unsigned char const lead = byte_at(in, i++);
-        unsigned char lower = 0x80;
-        unsigned char upper = 0xBF;
-        int needed;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            needed = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            if (lead == 0xE0) lower = 0xA0;
-            if (lead == 0xED) upper = 0x9F;
-            needed = 2;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            if (lead == 0xF0) lower = 0x90;
-            if (lead == 0xF4) upper = 0x8F;
-            needed = 3;
-        } else {
-            append_utf8(out, replacement_character);
-            continue;
-        }
-        bool complete = true;
-        for (int seen = 0; seen < needed; ++seen) {
-            if (i == n || byte_at(in, i) < lower || byte_at(in, i) > upper) {
-                complete = false;
-                break;
-            }
-            lower = 0x80;
-            upper = 0xBF;
-            ++i;
-        }
-        if (complete)
-            out.append(in.data() + start, i - start);
+        if (i == in.size()) break;
+        base::Utf8Step const step = base::utf8_step(in, i);
+        if (step.valid)
+            out.append(in.data() + i, step.length);
         else
             append_utf8(out, replacement_character);
+        i += step.length;
     }
 }
 
@@ -160,17 +132,6 @@ bool starts_with_bytes(std::string_view text, std::string_view prefix) {
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
-}
-
-char ascii_lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-    return true;
 }
 
 // When the digits name a number too large or too small for a double, the
@@ -287,8 +248,6 @@ std::string_view trim_white_space(std::string_view text) {
     return text.substr(begin, end - begin);
 }
 
-namespace detail {
-
 bool has_byte_order_mark(std::string_view bytes) {
     return starts_with_bytes(bytes, "\xEF\xBB\xBF") || starts_with_bytes(bytes, "\xFF\xFE") ||
            starts_with_bytes(bytes, "\xFE\xFF");
@@ -313,6 +272,8 @@ std::string_view trim_windows_1256_white_space(std::string_view bytes) {
     return bytes.substr(begin, end - begin);
 }
 
+namespace detail {
+
 std::string decode_windows_1256(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
@@ -328,9 +289,9 @@ std::optional<double> parse_decimal(std::string_view text) {
         negative = text[0] == '-';
         text.remove_prefix(1);
     }
-    if (equals_ignoring_ascii_case(text, "inf") || equals_ignoring_ascii_case(text, "infinity"))
+    if (base::equal_ignoring_ascii_case(text, "inf") || base::equal_ignoring_ascii_case(text, "infinity"))
         return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    if (equals_ignoring_ascii_case(text, "nan"))
+    if (base::equal_ignoring_ascii_case(text, "nan"))
         return negative ? -std::numeric_limits<double>::quiet_NaN()
                         : std::numeric_limits<double>::quiet_NaN();
 

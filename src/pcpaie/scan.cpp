@@ -11,7 +11,10 @@
 #include <variant>
 
 #include "dbf/dbf.h"
-#include "pcpaie/scan_steps.h"
+#include "dbf/text.h"
+#include "base/strings.h"
+#include "pcpaie/scan_json.h"
+#include "pcpaie/scan_context.h"
 
 namespace quartalo::pcpaie {
 namespace {
@@ -33,9 +36,13 @@ constexpr std::string_view counted_nas_fixed =
     " N° SS à plus de 12 chiffres raccourci(s) automatiquement (clé CNAS vérifiée).";
 constexpr std::string_view counted_no_cnas =
     " salarié(s) marqué(s) non affilié(s) (NO_CNAS) — exclus par défaut.";
+constexpr std::string_view counted_texts_cut =
+    " texte(s) à plus de 255 caractères raccourci(s) automatiquement (noms, fonctions, numéros ou dates).";
+constexpr std::string_view result_too_large =
+    "Dossier trop volumineux : la lecture donnerait plus de 64 Mo de données. Ce dossier PCPAIE semble endommagé.";
 
-std::string trimmed_text(dbf::DbfRecord const& record, std::string_view name) {
-    return std::string(trim(dbf::field_text(record, name)));
+std::string trimmed_text(dbf::DbfRecord const& record, std::string_view name, std::uint32_t& cut) {
+    return limited_text(trim(dbf::field_text(record, name)), cut);
 }
 
 std::uint32_t closing_year(double value) {
@@ -51,7 +58,14 @@ struct PayIdentity {
     std::string nom;
     std::string prenom;
     bool nasFixed = false;
+    // Which of nas, nom and prenom were cut to the text limit, one bit each.
+    std::uint8_t cut = 0;
 };
+
+constexpr std::uint8_t nas_cut = 1;
+constexpr std::uint8_t nom_cut = 2;
+constexpr std::uint8_t prenom_cut = 4;
+constexpr std::uint8_t matricule_cut_bit = 8;
 
 // One entry per matricule met in the pay records, kept small since every
 // record visits one: the identity lives in a side list, and the quarters of
@@ -60,48 +74,96 @@ struct PayIdentity {
 // its elements when it grows.
 struct PayEntry {
     EmployeeRecord* employee = nullptr;
+    bool fromMaster = false;
     std::array<QuarterTotals, 4>* quarters = nullptr;
     std::uint32_t year = 0;
     std::size_t identity = 0;
 };
 
-// Where a field sits in every record of a table. Records hold one pair per
-// descriptor, in descriptor order, so a position found once holds for all;
-// like the reader's accessors it is the first name equal without regard to
-// ASCII case.
-std::optional<std::size_t> field_position(dbf::DbfTable const& table, std::string_view name) {
-    auto const lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    std::vector<dbf::DbfField> const& fields = table.fields();
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        std::string_view const field = fields[i].name;
-        if (field.size() == name.size() && std::equal(field.begin(), field.end(), name.begin(),
-                                                      [&](char a, char b) { return lower(a) == lower(b); }))
-            return i;
+// The fields of the pay table the step reads, found once by name: records
+// hold them at the same positions. Each has its own scratch text, since a
+// view into one must outlive the reads of the others.
+class PayFields {
+public:
+    explicit PayFields(dbf::DbfTable const& table)
+        : m_matricule(dbf::find_field(table, "MATRICULE")),
+          m_nas(dbf::find_field(table, "N_SECU_SLE")),
+          m_nom(dbf::find_field(table, "NOM")),
+          m_prenom(dbf::find_field(table, "PRENOM")),
+          m_mois(dbf::find_field(table, "MOIS")),
+          m_montants(dbf::find_field(table, "MONTANTS")) {}
+
+    std::string_view matricule(dbf::RecordView const& r) { return text(r, m_matricule, m_matricule_text); }
+    std::string_view nas(dbf::RecordView const& r) { return text(r, m_nas, m_identity_text); }
+    std::string_view nom(dbf::RecordView const& r) { return text(r, m_nom, m_identity_text); }
+    std::string_view prenom(dbf::RecordView const& r) { return text(r, m_prenom, m_identity_text); }
+    std::string_view mois(dbf::RecordView const& r) { return text(r, m_mois, m_period_text); }
+
+    /// The record's contributory amount. A memo without a byte-order mark is
+    /// windows-1256, where the pay lines are ASCII: it is read as stored.
+    double amount(dbf::RecordView const& r, ContributoryCodes const& codes) {
+        if (!m_montants) return 0;
+        std::optional<std::string_view> const bytes = r.memo_bytes(*m_montants);
+        if (bytes && !dbf::has_byte_order_mark(*bytes)) return contributory_amount_windows_1256(*bytes, codes);
+        return contributory_amount(text(r, m_montants, m_memo_text), codes);
     }
-    return std::nullopt;
+
+private:
+    static std::string_view text(dbf::RecordView const& r, std::optional<std::size_t> field, std::string& scratch) {
+        return field ? r.text(*field, scratch) : std::string_view();
+    }
+
+    std::optional<std::size_t> m_matricule, m_nas, m_nom, m_prenom, m_mois, m_montants;
+    std::string m_matricule_text, m_identity_text, m_period_text, m_memo_text;
+};
+
+// Takes one identity text when the entry has none yet. It counts towards the
+// result when it may end up there: for an employee of the master only when
+// the master left that text empty.
+Result<void> fill_identity_text(std::string& target, std::string text, std::uint8_t bit, PayIdentity& identity,
+                                std::string const* master_value, ScanContext& context) {
+    std::uint32_t cut = 0;
+    target = limited_text(text, cut);
+    if (cut != 0) identity.cut |= bit;
+    if (master_value != nullptr && !master_value->empty()) return {};
+    return grow_result(context, target.size());
 }
 
-// The field's text as field_text gives it, without a copy when the value is
-// text already (the memo texts are the bulk of the pay table).
-std::string_view field_view(dbf::DbfRecord const& record, std::optional<std::size_t> position,
-                            std::string& scratch) {
-    if (!position || *position >= record.fields.size()) return {};
-    auto const& [name, value] = record.fields[*position];
-    if (auto const* text = std::get_if<dbf::Text>(&value)) return text->value;
-    scratch = dbf::field_text(record, name);
-    return scratch;
-}
-
-void fill_identity(PayIdentity& identity, dbf::DbfRecord const& record) {
+Result<void> fill_identity(PayIdentity& identity, PayEntry const& entry, dbf::RecordView const& record,
+                           PayFields& fields, ScanContext& context) {
+    EmployeeRecord const* const master = entry.fromMaster ? entry.employee : nullptr;
     if (identity.nas.empty()) {
-        NormalizedNas normalized = normalize_nas(dbf::field_text(record, "N_SECU_SLE"));
+        NormalizedNas normalized = normalize_nas(fields.nas(record));
         if (!normalized.nas.empty()) {
-            identity.nas = std::move(normalized.nas);
             identity.nasFixed = normalized.nasFixed;
+            Result<void> done = fill_identity_text(identity.nas, std::move(normalized.nas), nas_cut, identity,
+                                                   master ? &master->nas : nullptr, context);
+            if (!done) return done;
         }
     }
-    if (identity.nom.empty()) identity.nom = trimmed_text(record, "NOM");
-    if (identity.prenom.empty()) identity.prenom = trimmed_text(record, "PRENOM");
+    if (identity.nom.empty()) {
+        Result<void> done = fill_identity_text(identity.nom, std::string(trim(fields.nom(record))),
+                                               nom_cut, identity, master ? &master->nom : nullptr, context);
+        if (!done) return done;
+    }
+    if (identity.prenom.empty()) {
+        Result<void> done =
+            fill_identity_text(identity.prenom, std::string(trim(fields.prenom(record))), prenom_cut,
+                               identity, master ? &master->prenom : nullptr, context);
+        if (!done) return done;
+    }
+    return {};
+}
+
+// The smallest JSON an employee's year can take: four empty quarters.
+std::uint64_t empty_year_size() {
+    static std::uint64_t const size = [] {
+        EmployeeRecord e;
+        std::size_t const without = employee_json_size(e);
+        e.years[2000];
+        return employee_json_size(e) - without;
+    }();
+    return size;
 }
 
 void add_pay(std::array<QuarterTotals, 4>& quarters, PayPeriod period, std::int64_t centimes) {
@@ -112,9 +174,10 @@ void add_pay(std::array<QuarterTotals, 4>& quarters, PayPeriod period, std::int6
 
 // The reader's failures say what went wrong but not in which table; the page
 // shows them as "TABLE : reason". A failure that already starts with the
-// table's name (its absence) stays as it is.
+// table's name (its absence), and the scan's own limit on the whole result,
+// stay as they are.
 Failure naming_table(std::string_view table, Failure failure) {
-    if (std::string_view(failure.text).starts_with(table)) return failure;
+    if (std::string_view(failure.text).starts_with(table) || failure.text == result_too_large) return failure;
     std::string text(table);
     text += ": ";
     text += failure.text;
@@ -129,6 +192,18 @@ void add_counted_warning(std::vector<std::string>& warnings, std::uint64_t count
 }
 
 }  // namespace
+
+Result<void> grow_result(ScanContext& context, std::uint64_t bytes) {
+    context.resultSize += bytes;
+    if (context.resultSize > k_result_limit) return fail(std::string(result_too_large));
+    return {};
+}
+
+std::string limited_text(std::string_view text, std::uint32_t& cut) {
+    std::string out(text.substr(0, std::min(text.size(), 4 * k_text_limit)));
+    if (base::cut_to_characters(out, k_text_limit) || out.size() < text.size()) ++cut;
+    return out;
+}
 
 Result<void> read_employer_file(std::string_view folder, ScanContext& context) {
     std::optional<std::string> const path = find_table_file(folder, "DOSSIER.DTA");
@@ -147,17 +222,21 @@ Result<void> read_employer_file(std::string_view folder, ScanContext& context) {
     dbf::DbfRecord const& record = **next;
 
     CompanyInfo company;
-    company.matricule = digits_of(dbf::field_text(record, "DOSS_NSECU"));
+    std::uint32_t cut = 0;
+    std::string matricule = digits_of(dbf::field_text(record, "DOSS_NSECU"));
     // Twelve digits are the employer number and its two-digit key; the
     // declaration takes the number alone.
-    if (company.matricule.size() == 12) company.matricule.resize(10);
-    company.raisonSociale = trimmed_text(record, "DOSS_NOM");
-    std::string const street = trimmed_text(record, "DOSS_RUE");
-    std::string const town = trimmed_text(record, "DOSS_VIL");
-    company.adresse = street;
-    if (!street.empty() && !town.empty()) company.adresse += ' ';
-    company.adresse += town;
-    company.centrePayeur = digits_of(dbf::field_text(record, "DOSS_SEC1"));
+    if (matricule.size() == 12) matricule.resize(10);
+    company.matricule = limited_text(matricule, cut);
+    company.raisonSociale = trimmed_text(record, "DOSS_NOM", cut);
+    std::string const street(trim(dbf::field_text(record, "DOSS_RUE")));
+    std::string const town(trim(dbf::field_text(record, "DOSS_VIL")));
+    std::string adresse = street;
+    if (!street.empty() && !town.empty()) adresse += ' ';
+    adresse += town;
+    company.adresse = limited_text(adresse, cut);
+    company.centrePayeur = limited_text(digits_of(dbf::field_text(record, "DOSS_SEC1")), cut);
+    context.employerTextsCut = cut;
     company.anneeCloture = closing_year(dbf::field_number(record, "CLOT_ANNEE"));
     context.company = std::move(company);
     return {};
@@ -193,19 +272,30 @@ Result<void> read_employee_master(std::string_view folder, ScanContext& context)
         dbf::DbfRecord const& record = **next;
 
         EmployeeRecord employee;
-        employee.matricule = trimmed_text(record, "MATRICULE");
+        std::uint32_t cut = 0;
+        employee.matricule = trimmed_text(record, "MATRICULE", cut);
         if (employee.matricule.empty()) continue;
         NormalizedNas nas = normalize_nas(dbf::field_text(record, "N_SECU_SLE"));
-        employee.nas = std::move(nas.nas);
+        employee.nas = limited_text(nas.nas, cut);
         employee.nasFixed = nas.nasFixed;
-        employee.nom = trimmed_text(record, "NOM");
-        employee.prenom = trimmed_text(record, "PRENOM");
-        employee.naissance = format_date_text(dbf::field_text(record, "NAISS_DATE"));
-        employee.entree = format_date_text(dbf::field_text(record, "DTE_ENTREE"));
-        employee.sortie = format_date_text(dbf::field_text(record, "DTE_SORTIE"));
-        employee.fonction = trimmed_text(record, "EMPLOI");
+        employee.nom = trimmed_text(record, "NOM", cut);
+        employee.prenom = trimmed_text(record, "PRENOM", cut);
+        employee.naissance = limited_text(format_date_text(dbf::field_text(record, "NAISS_DATE")), cut);
+        employee.entree = limited_text(format_date_text(dbf::field_text(record, "DTE_ENTREE")), cut);
+        employee.sortie = limited_text(format_date_text(dbf::field_text(record, "DTE_SORTIE")), cut);
+        employee.fonction = trimmed_text(record, "EMPLOI", cut);
         employee.noCnas = dbf::field_flag(record, "NO_CNAS");
-        // A later record of the same matricule replaces the earlier one whole.
+
+        // A later record of the same matricule replaces the earlier one
+        // whole, its size and its cut texts with it.
+        auto const earlier = context.employees.find(employee.matricule);
+        if (earlier != context.employees.end()) context.resultSize -= employee_json_size(earlier->second);
+        Result<void> grown = grow_result(context, employee_json_size(employee));
+        if (!grown) return grown;
+        if (cut != 0)
+            context.employeeTextsCut.insert_or_assign(employee.matricule, cut);
+        else if (!context.employeeTextsCut.empty())
+            context.employeeTextsCut.erase(employee.matricule);
         std::string key = employee.matricule;
         context.employees.insert_or_assign(std::move(key), std::move(employee));
     }
@@ -221,68 +311,98 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
     Result<dbf::DbfTable> table = dbf::open_table(*path);
     if (!table) return table.failure();
 
-    std::optional<std::size_t> const matricule_at = field_position(*table, "MATRICULE");
-    std::optional<std::size_t> const mois_at = field_position(*table, "MOIS");
-    std::optional<std::size_t> const montants_at = field_position(*table, "MONTANTS");
-    std::string scratch;
-
+    PayFields fields(*table);
     TextMap<PayEntry> entries;
     std::vector<PayIdentity> identities;
     for (;;) {
-        Result<std::optional<dbf::DbfRecord>> next = dbf::next_record(*table);
+        Result<std::optional<dbf::RecordView>> next = dbf::next_record_view(*table);
         if (!next) return next.failure();
         if (!*next) break;
-        dbf::DbfRecord const& record = **next;
+        dbf::RecordView const& record = **next;
         ++context.paiesRecords;
 
-        std::string_view const matricule = trim(field_view(record, matricule_at, scratch));
+        std::string_view matricule = trim(fields.matricule(record));
         if (matricule.empty()) continue;
+        std::uint32_t matricule_cut = 0;
+        std::string long_matricule;
+        if (matricule.size() > k_text_limit) {
+            long_matricule = limited_text(matricule, matricule_cut);
+            matricule = long_matricule;
+        }
 
         auto found = entries.find(matricule);
         if (found == entries.end()) {
-            found = entries.emplace(std::string(matricule), PayEntry{.identity = identities.size()}).first;
+            PayEntry created{.identity = identities.size()};
+            auto const master = context.employees.find(matricule);
+            if (master != context.employees.end()) {
+                created.employee = &master->second;
+                created.fromMaster = true;
+            } else {
+                // A matricule the master does not know may become an employee
+                // of its own: it counts from now, so that many distinct ones
+                // end the scan at the limit rather than fill the memory.
+                EmployeeRecord unknown;
+                unknown.matricule = std::string(matricule);
+                Result<void> grown = grow_result(context, employee_json_size(unknown));
+                if (!grown) return grown;
+            }
+            found = entries.emplace(std::string(matricule), created).first;
             identities.emplace_back();
+            if (matricule_cut != 0 && !created.fromMaster) identities.back().cut |= matricule_cut_bit;
         }
         PayEntry& entry = found->second;
-        fill_identity(identities[entry.identity], record);
+        Result<void> filled = fill_identity(identities[entry.identity], entry, record, fields, context);
+        if (!filled) return filled;
 
-        std::optional<PayPeriod> const period = parse_period(field_view(record, mois_at, scratch));
+        std::optional<PayPeriod> const period = parse_period(fields.mois(record));
         if (!period) {
             ++context.periodsSkipped;
             continue;
         }
-        std::int64_t const centimes = to_centimes(
-            contributory_amount(field_view(record, montants_at, scratch), context.contributoryCodes));
+        std::int64_t const centimes = to_centimes(fields.amount(record, context.contributoryCodes));
 
         if (entry.employee == nullptr) {
-            auto employee = context.employees.find(matricule);
-            if (employee == context.employees.end()) {
-                EmployeeRecord created;
-                created.matricule = std::string(matricule);
-                created.fromPaiesOnly = true;
-                employee = context.employees.emplace(std::string(matricule), std::move(created)).first;
-            }
-            entry.employee = &employee->second;
+            // Unknown to the master (found so when the entry was made): the
+            // first readable period makes it an employee of its own.
+            EmployeeRecord created;
+            created.matricule = std::string(matricule);
+            created.fromPaiesOnly = true;
+            entry.employee = &context.employees.emplace(std::string(matricule), std::move(created)).first->second;
         }
         if (entry.quarters == nullptr || entry.year != period->year) {
-            entry.quarters = &entry.employee->years[period->year];
+            auto [year, inserted] = entry.employee->years.try_emplace(period->year);
+            if (inserted) {
+                Result<void> grown = grow_result(context, empty_year_size());
+                if (!grown) return grown;
+            }
+            entry.quarters = &year->second;
             entry.year = period->year;
         }
         add_pay(*entry.quarters, *period, centimes);
     }
 
-    // Identities fill only what the employee master left empty; a matricule
-    // whose every period was unreadable created no employee and is dropped.
+    // Identities fill only what the employee master left empty, also for an
+    // employee whose every period was unreadable; a matricule known only from
+    // such records created no employee and is dropped.
     for (auto const& [matricule, entry] : entries) {
         if (entry.employee == nullptr) continue;
         EmployeeRecord& e = *entry.employee;
         PayIdentity& identity = identities[entry.identity];
+        std::uint32_t cut = (identity.cut & matricule_cut_bit) != 0 ? 1 : 0;
         if (e.nas.empty()) {
             e.nas = std::move(identity.nas);
             e.nasFixed = identity.nasFixed;
+            cut += (identity.cut & nas_cut) != 0 ? 1 : 0;
         }
-        if (e.nom.empty()) e.nom = std::move(identity.nom);
-        if (e.prenom.empty()) e.prenom = std::move(identity.prenom);
+        if (e.nom.empty()) {
+            e.nom = std::move(identity.nom);
+            cut += (identity.cut & nom_cut) != 0 ? 1 : 0;
+        }
+        if (e.prenom.empty()) {
+            e.prenom = std::move(identity.prenom);
+            cut += (identity.cut & prenom_cut) != 0 ? 1 : 0;
+        }
+        if (cut != 0) context.employeeTextsCut[matricule] += cut;
     }
     return {};
 }
@@ -330,11 +450,16 @@ Result<ScanResult> scan_folder(std::string_view path) {
     add_counted_warning(context.warnings, pay_only, counted_pay_only);
     add_counted_warning(context.warnings, nas_fixed, counted_nas_fixed);
     add_counted_warning(context.warnings, no_cnas, counted_no_cnas);
+    std::uint64_t texts_cut = context.employerTextsCut;
+    for (auto const& [matricule, cut] : context.employeeTextsCut) texts_cut += cut;
+    add_counted_warning(context.warnings, texts_cut, counted_texts_cut);
 
     result.company = std::move(context.company);
     result.warnings = std::move(context.warnings);
     result.stats.paiesRecords = context.paiesRecords;
     result.stats.periodsSkipped = context.periodsSkipped;
+    // The sizes counted on the way took every quarter at its smallest.
+    if (scan_json_size(result) > k_result_limit) return fail(std::string(result_too_large));
     return result;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "base/result.h"
@@ -10,8 +9,5 @@ namespace quartalo::pcpaie {
 
 /// Reads the payroll folder at `path` whole, or fails with one text.
 Result<ScanResult> scan_folder(std::string_view path);
-
-/// The ScanResult as compact JSON text, in one pass.
-std::string encode_scan_json(ScanResult const& result);
 
 }  // namespace quartalo::pcpaie

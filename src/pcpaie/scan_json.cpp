@@ -1,82 +1,67 @@
-// The scan result as compact JSON, written straight into one growing buffer.
+// The scan result as compact JSON, written straight into one growing buffer,
+// or only measured, by the same writer.
+
+#include "pcpaie/scan_json.h"
 
 #include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "pcpaie/scan.h"
+#include "base/strings.h"
 
 namespace quartalo::pcpaie {
 namespace {
 
-class JsonWriter {
+/// Writes the text into a string.
+class TextSink {
 public:
-    explicit JsonWriter(std::size_t expected) { m_out.reserve(expected); }
-
+    explicit TextSink(std::size_t expected) { m_out.reserve(expected); }
     void raw(std::string_view text) { m_out += text; }
-    void key(std::string_view name) {
-        string(name);
-        m_out += ':';
-    }
-    void boolean(bool value) { m_out += value ? "true" : "false"; }
-
-    template <class Integer>
-    void integer(Integer value) {
-        char digits[24];
-        auto const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        m_out.append(digits, end);
-    }
-
-    void string(std::string_view text) {
-        m_out += '"';
-        std::size_t plain_from = 0;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            auto const c = static_cast<unsigned char>(text[i]);
-            if (c >= 0x20 && c != '"' && c != '\\') continue;
-            // Copy the run of characters that needs no escape in one go.
-            m_out.append(text.substr(plain_from, i - plain_from));
-            plain_from = i + 1;
-            switch (c) {
-                case '"':
-                    m_out += "\\\"";
-                    break;
-                case '\\':
-                    m_out += "\\\\";
-                    break;
-                case '\b':
-                    m_out += "\\b";
-                    break;
-                case '\t':
-                    m_out += "\\t";
-                    break;
-                case '\n':
-                    m_out += "\\n";
-                    break;
-                case '\f':
-                    m_out += "\\f";
-                    break;
-                case '\r':
-                    m_out += "\\r";
-                    break;
-                default: {
-                    static constexpr char hex[] = "0123456789abcdef";
-                    char escape[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
-                    m_out.append(escape, sizeof escape);
-                }
-            }
-        }
-        m_out.append(text.substr(plain_from));
-        m_out += '"';
-    }
-
+    void string(std::string_view text) { base::append_json_string(m_out, text); }
     std::string take() { return std::move(m_out); }
 
 private:
     std::string m_out;
 };
 
-void write_company(JsonWriter& w, CompanyInfo const& c) {
+/// Counts the text's bytes instead of writing them.
+class SizeSink {
+public:
+    void raw(std::string_view text) { m_size += text.size(); }
+    void string(std::string_view text) { m_size += base::json_string_size(text); }
+    std::size_t size() const { return m_size; }
+
+private:
+    std::size_t m_size = 0;
+};
+
+template <class Sink>
+class JsonWriter {
+public:
+    explicit JsonWriter(Sink& sink) : m_sink(sink) {}
+
+    void raw(std::string_view text) { m_sink.raw(text); }
+    void string(std::string_view text) { m_sink.string(text); }
+    void key(std::string_view name) {
+        m_sink.string(name);
+        m_sink.raw(":");
+    }
+    void boolean(bool value) { m_sink.raw(value ? "true" : "false"); }
+
+    template <class Integer>
+    void integer(Integer value) {
+        char digits[24];
+        auto const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        m_sink.raw(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    }
+
+private:
+    Sink& m_sink;
+};
+
+template <class Sink>
+void write_company(JsonWriter<Sink>& w, CompanyInfo const& c) {
     w.raw("{");
     w.key("matricule");
     w.string(c.matricule);
@@ -95,7 +80,8 @@ void write_company(JsonWriter& w, CompanyInfo const& c) {
     w.raw("}");
 }
 
-void write_employee(JsonWriter& w, EmployeeRecord const& e) {
+template <class Sink>
+void write_employee(JsonWriter<Sink>& w, EmployeeRecord const& e) {
     struct TextMember {
         std::string_view name;
         std::string const& value;
@@ -137,15 +123,8 @@ void write_employee(JsonWriter& w, EmployeeRecord const& e) {
     w.raw("}}");
 }
 
-}  // namespace
-
-std::string encode_scan_json(ScanResult const& result) {
-    // About 200 bytes per employee and 110 per year of pay: one allocation
-    // for the common case.
-    std::size_t expected = 256;
-    for (EmployeeRecord const& e : result.employees) expected += 200 + 110 * e.years.size();
-    JsonWriter w(expected);
-
+template <class Sink>
+void write_result(JsonWriter<Sink>& w, ScanResult const& result) {
     w.raw("{\"company\":");
     if (result.company) {
         write_company(w, *result.company);
@@ -174,7 +153,33 @@ std::string encode_scan_json(ScanResult const& result) {
     w.raw(",\"employeesWithSalary\":");
     w.integer(result.stats.employeesWithSalary);
     w.raw("}}");
-    return w.take();
+}
+
+}  // namespace
+
+std::string encode_scan_json(ScanResult const& result) {
+    // About 200 bytes per employee and 110 per year of pay: one allocation
+    // for the common case.
+    std::size_t expected = 256;
+    for (EmployeeRecord const& e : result.employees) expected += 200 + 110 * e.years.size();
+    TextSink sink(expected);
+    JsonWriter w(sink);
+    write_result(w, result);
+    return sink.take();
+}
+
+std::size_t scan_json_size(ScanResult const& result) {
+    SizeSink sink;
+    JsonWriter w(sink);
+    write_result(w, result);
+    return sink.size();
+}
+
+std::size_t employee_json_size(EmployeeRecord const& employee) {
+    SizeSink sink;
+    JsonWriter w(sink);
+    write_employee(w, employee);
+    return sink.size();
 }
 
 }  // namespace quartalo::pcpaie

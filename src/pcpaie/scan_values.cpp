@@ -1,6 +1,9 @@
 // The value rules of the scan: numbers, dates, periods, pay lines, file names.
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -8,7 +11,8 @@
 
 #include "base/path_text.h"
 #include "dbf/dbf.h"
-#include "pcpaie/scan_steps.h"
+#include "dbf/text.h"
+#include "pcpaie/scan_values.h"
 
 namespace quartalo::pcpaie {
 namespace {
@@ -108,6 +112,68 @@ std::optional<double> read_amount(std::string_view text) {
     if (digits == 0) return dbf::parse_decimal(text);
     double const value = static_cast<double>(mantissa) / powers_of_ten[fraction_digits];
     return negative ? -value : value;
+}
+
+// The first line feed from `from`, or `end`. Pay lines are a few dozen bytes
+// long, too short for a library call to pay: eight bytes are looked at at a
+// time, and the lowest byte the bit trick marks is always a true match.
+char const* find_line_feed(char const* from, char const* end) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    constexpr std::uint64_t feeds = ones * '\n';
+    while (end - from >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, from, sizeof word);
+        std::uint64_t const x = word ^ feeds;
+        std::uint64_t const found = (x - ones) & ~x & highs;
+        if (found != 0) {
+            // Bytes are loaded in memory order on a little-endian machine;
+            // elsewhere the first match is looked for byte by byte.
+            if constexpr (std::endian::native == std::endian::little)
+                return from + std::countr_zero(found) / 8;
+            break;
+        }
+        from += 8;
+    }
+    while (from < end && *from != '\n') ++from;
+    return from;
+}
+
+// contributory_amount over a text whose lines `trim_line` trims.
+template <class Trim>
+double amount_of_lines(std::string_view memo, ContributoryCodes const& codes, Trim trim_line) {
+    double sum = 0;
+    std::optional<double> amount_500;
+    char const* const end = memo.data() + memo.size();
+    for (char const* start = memo.data(); start < end;) {
+        char const* const line_end = find_line_feed(start, end);
+        std::string_view const raw(start, static_cast<std::size_t>(line_end - start));
+        start = line_end + 1;
+
+        // Most lines start with their code, and most codes do not count:
+        // those are passed over before any trimming.
+        if (raw.size() >= 4 && raw[0] == 'R' && is_digit(raw[1]) && is_digit(raw[2]) && is_digit(raw[3])) {
+            int const code = (raw[1] - '0') * 100 + (raw[2] - '0') * 10 + (raw[3] - '0');
+            if (code != 500 && !codes.contains(code)) continue;
+        }
+        // The carriage return of a CRLF break is white space and goes with the trim.
+        std::string_view const line = trim_line(raw);
+        if (line.size() < 5 || line[0] != 'R' || !is_digit(line[1]) || !is_digit(line[2]) ||
+            !is_digit(line[3]))
+            continue;
+        int const code = (line[1] - '0') * 100 + (line[2] - '0') * 10 + (line[3] - '0');
+        bool const is_500 = code == 500;
+        // A line that would be ignored anyway needs no amount read.
+        if (!is_500 && !codes.contains(code)) continue;
+        std::optional<double> const amount = read_amount(trim_line(line.substr(4)));
+        if (!amount) continue;
+        if (is_500) {
+            amount_500 = *amount;
+        } else {
+            sum += *amount;
+        }
+    }
+    return amount_500 ? *amount_500 : sum;
 }
 
 }  // namespace
@@ -257,35 +323,17 @@ std::optional<PayPeriod> parse_period(std::string_view text) {
 }
 
 double contributory_amount(std::string_view memo, ContributoryCodes const& codes) {
-    double sum = 0;
-    std::optional<double> amount_500;
-    char const* const end = memo.data() + memo.size();
-    for (char const* start = memo.data(); start < end;) {
-        // Pay lines are a dozen bytes long: a plain loop finds their end
-        // sooner than a library call per line.
-        char const* feed = start;
-        while (feed < end && *feed != '\n') ++feed;
-        std::string_view const raw(start, static_cast<std::size_t>(feed - start));
-        start = feed + 1;
+    return amount_of_lines(memo, codes, [](std::string_view line) { return trim(line); });
+}
 
-        // The carriage return of a CRLF break is white space and goes with the trim.
-        std::string_view const line = trim(raw);
-        if (line.size() < 5 || line[0] != 'R' || !is_digit(line[1]) || !is_digit(line[2]) ||
-            !is_digit(line[3]))
-            continue;
-        int const code = (line[1] - '0') * 100 + (line[2] - '0') * 10 + (line[3] - '0');
-        bool const is_500 = code == 500;
-        // A line that would be ignored anyway needs no amount read.
-        if (!is_500 && !codes.contains(code)) continue;
-        std::optional<double> const amount = read_amount(trim(line.substr(4)));
-        if (!amount) continue;
-        if (is_500) {
-            amount_500 = *amount;
-        } else {
-            sum += *amount;
-        }
-    }
-    return amount_500 ? *amount_500 : sum;
+double contributory_amount_windows_1256(std::string_view bytes, ContributoryCodes const& codes) {
+    // The bytes windows-1256 decodes to white space: the ASCII ones and 0xA0.
+    auto const white = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == '\xA0'; };
+    return amount_of_lines(bytes, codes, [white](std::string_view line) {
+        while (!line.empty() && white(line.front())) line.remove_prefix(1);
+        while (!line.empty() && white(line.back())) line.remove_suffix(1);
+        return line;
+    });
 }
 
 std::int64_t to_centimes(double dinars) {

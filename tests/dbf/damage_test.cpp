@@ -7,6 +7,7 @@
 #include <random>
 
 #include "dbf/dbf.h"
+#include "dbf/text.h"
 #include "fixture.h"
 
 namespace quartalo::dbf {

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "dbf/dbf.h"
+#include "dbf/text.h"
 #include "fixture.h"
 
 namespace quartalo::dbf {

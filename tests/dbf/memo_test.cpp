@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <optional>
 #include <random>
 
 #include "base/file.h"
@@ -222,6 +225,9 @@ TEST(FindMemoFile, APipeInPlaceOfTheMemoFileReadsAsEmpty) {
     if (!test_support::make_fifo(folder.file("PAIES.DBT"))) GTEST_SKIP() << "this system has no named pipes";
     std::string const table_path = folder.write("PAIES.DTA", memo_table({"1"}));
     EXPECT_EQ(memo_values(table_path), std::vector<DbfValue>{DbfValue(Null{})});
+    auto found = find_memo_file(table_path);
+    ASSERT_TRUE(found) << found.error();
+    EXPECT_FALSE(found->has_value());
 
     ASSERT_TRUE(test_support::make_fifo(folder.file("PIPE.DTA")));
     auto table = open_table(folder.file("PIPE.DTA"));
@@ -272,33 +278,96 @@ TEST(OpenTable, MemoFileOnlyForMemoFields) {
     EXPECT_TRUE(open_table(folder.write("U.DTA", no_memo_fields)));
 }
 
+// Only a regular file is taken for a memo file: a folder, a pipe or a socket
+// under that name is as if there were none, and a regular file of the same
+// name in another letter case is taken instead.
+TEST(FindMemoFile, EntriesThatAreNotRegularFilesCountAsMissing) {
+    {
+        ScratchFolder probe;
+        if (!test_support::make_fifo(probe.file("P"))) GTEST_SKIP() << "this system has no pipes or sockets as entries";
+    }
+    struct Case {
+        char const* name;
+        char const* odd_entry;
+        char const* regular;   // a real memo file beside it, or nullptr
+        char const* attached;  // nullptr: no memo file
+    };
+    Case const cases[] = {
+        {"socket", "PAIES.DBT", nullptr, nullptr},
+        {"socket, then a lower-case file", "PAIES.DBT", "PAIES.dbt", "PAIES.dbt"},
+        {"folder", "PAIES.DBT", nullptr, nullptr},
+        {"pipe found ignoring case", "paies.DBT", nullptr, nullptr},
+        {"link to a regular file", "PAIES.DBT", nullptr, "PAIES.DBT"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        MemoBuilder memo;
+        memo.add("memo text");
+        std::string const odd = folder.file(c.odd_entry);
+        std::optional<UnopenableEntry> socket;
+        std::string const kind = c.name;
+        if (kind.starts_with("socket")) {
+            socket.emplace(odd);
+            ASSERT_TRUE(socket->ready());
+        } else if (kind == "folder") {
+            std::filesystem::create_directory(odd);
+        } else if (kind.starts_with("pipe")) {
+            ASSERT_TRUE(test_support::make_fifo(odd));
+        } else {
+            std::filesystem::create_symlink(folder.write("ELSEWHERE.BIN", memo.bytes()), odd);
+        }
+        if (c.regular != nullptr) folder.write(c.regular, memo.bytes());
+        std::string const table_path = folder.write("PAIES.DTA", memo_table({"1"}));
+
+        auto found = find_memo_file(table_path);
+        ASSERT_TRUE(found) << found.error();
+        ASSERT_EQ(found->has_value(), c.attached != nullptr);
+        if (c.attached != nullptr) {
+            EXPECT_EQ((*found)->path(), folder.file(c.attached));
+        }
+        std::vector<DbfValue> const expected{c.attached != nullptr ? DbfValue(Text{"memo text"})
+                                                                   : DbfValue(Null{})};
+        EXPECT_EQ(memo_values(table_path), expected);
+    }
+}
+
+// A regular memo file that refuses to be opened for reading fails the open.
 TEST(OpenTable, MemoFileThatCannotBeOpenedFailsTheOpen) {
     ScratchFolder folder;
     std::string const memo_path = folder.file("T.DBT");
-    UnopenableEntry locked(memo_path);
-    ASSERT_TRUE(locked.ready());
-    std::string const reason = base::error_text(UnopenableEntry::open_error());
+    test_support::UnopenableFile locked(memo_path);
+    if (!locked.ready()) GTEST_SKIP() << "no regular file here refuses to be opened";
     auto table = open_table(folder.write("T.DTA", memo_table({"1"})));
     ASSERT_FALSE(table);
-    EXPECT_EQ(table.error(), "Cannot open memo file " + memo_path + ": " + reason);
+    EXPECT_EQ(table.error(), "Cannot open memo file " + memo_path + ": " + base::error_text(locked.open_error()));
+}
 
+// A table entry that cannot be opened fails the open with the system's reason.
+TEST(OpenTable, TableThatCannotBeOpenedFails) {
+    ScratchFolder folder;
     UnopenableEntry locked_table(folder.file("S.DTA"));
     ASSERT_TRUE(locked_table.ready());
-    table = open_table(folder.file("S.DTA"));
+    std::string const reason = base::error_text(UnopenableEntry::open_error());
+    auto const table = open_table(folder.file("S.DTA"));
     ASSERT_FALSE(table);
     EXPECT_EQ(table.error(), "Cannot open " + folder.file("S.DTA") + ": " + reason);
 }
 
 // A memo that cannot be read leaves its field Null; the record still comes.
+// The process's own memory, seen as a regular file, fails reads at offsets
+// that are not mapped.
 TEST(MemoField, ReadFailureGivesNull) {
+    std::error_code absent;
+    if (!std::filesystem::exists("/proc/self/mem", absent)) GTEST_SKIP() << "no /proc/self/mem on this system";
     ScratchFolder folder;
-    std::filesystem::create_directory(folder.file("T.DBT"));
+    std::filesystem::create_symlink("/proc/self/mem", folder.file("T.DBT"));
     auto table = open_table(folder.write("T.DTA", memo_table({"1", "2"})));
     ASSERT_TRUE(table) << table.error();
     ASSERT_TRUE(table->has_memo_file());
     auto text = read_memo(*table, 1);
     ASSERT_FALSE(text);
-    EXPECT_EQ(text.error(), "Cannot read memo block: " + base::error_text(test_support::folder_read_error()));
+    EXPECT_EQ(text.error(), "Cannot read memo block: " + base::error_text(EIO));
     auto records = read_all(*table);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[1].fields[0].second, DbfValue(Number{1}));

@@ -7,6 +7,7 @@
 
 #include "base/file.h"
 #include "dbf/dbf.h"
+#include "dbf/text.h"
 #include "fixture.h"
 #include "test_system.h"
 
@@ -14,6 +15,7 @@ namespace quartalo::dbf {
 namespace {
 
 using dbfwrite::FieldSpec;
+using dbfwrite::MemoBuilder;
 using dbfwrite::TableBuilder;
 using testing::put_u16le;
 using testing::read_all;
@@ -476,6 +478,78 @@ TEST(Accessors, AnswerByValueKind) {
     EXPECT_TRUE(field_flag(record, "F"));
     EXPECT_TRUE(std::isnan(field_number(record, "F")));
     EXPECT_EQ(field_text(record, "F"), "nan");
+}
+
+// A record read as a view gives each field exactly what next_record gives,
+// whatever the field's type: the same value, the same text as field_text,
+// and for memo fields the stored bytes that decode to that text.
+TEST(RecordView, GivesWhatNextRecordGives) {
+    MemoBuilder memo;
+    std::string const plain = std::to_string(memo.add("R001 100\r\n\xC7\xA0"));
+    std::string const marked = std::to_string(memo.add("\xEF\xBB\xBFR001 7"));
+    std::string const blank = std::to_string(memo.add(" \r\n "));
+    TableBuilder builder({{"C", 'C', 12},
+                          {"N", 'N', 10},
+                          {"F", 'F', 8},
+                          {"D", 'D', 8},
+                          {"L", 'L', 1},
+                          {"M", 'M', 10},
+                          {"X", 'X', 4},
+                          {"CUT", 'C', 20}});
+    builder.add({"  ABC  ", "12.50", "1.25", "20240131", "Y", plain, "x", "tail"});
+    builder.add({"\xC7\xE1 ", "-3", "", "", "N", marked, "", ""});
+    builder.add({"\xEF\xBB\xBF\xC3\xA9 ", "bad", "x", " 2024 ", "?", blank, "\xA0", ""});
+    builder.add({"", "", "", "", "", "0", "", ""});
+    builder.add({"\xA0 x \xA0", "1e400", "nan", "", "T", "-1", "", ""});
+    std::string bytes = builder.bytes();
+    bytes[32 + 7 * 32 + 16] = '\xFF';  // CUT claims 255 bytes, past the end of the record
+    ScratchFolder folder;
+    folder.write("T.DBT", memo.bytes());
+    std::string const path = folder.write("T.DTA", bytes);
+
+    auto decoded = open_table(path);
+    auto viewed = open_table(path);
+    ASSERT_TRUE(decoded && viewed);
+    std::vector<DbfRecord> const records = read_all(*decoded);
+    ASSERT_EQ(records.size(), 5u);
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        auto next = next_record_view(*viewed);
+        ASSERT_TRUE(next && next->has_value());
+        RecordView const& view = **next;
+        for (std::size_t f = 0; f < records[r].fields.size(); ++f) {
+            SCOPED_TRACE("record " + std::to_string(r) + ", field " + records[r].fields[f].first);
+            DbfValue const& expected = records[r].fields[f].second;
+            DbfValue const got = view.value(f);
+            if (auto const* n = std::get_if<Number>(&expected); n && std::isnan(n->value))
+                EXPECT_TRUE(std::isnan(std::get<Number>(got).value));
+            else
+                EXPECT_EQ(got, expected);
+            std::string scratch;
+            EXPECT_EQ(view.text(f, scratch), field_text(records[r], records[r].fields[f].first));
+            std::optional<std::string_view> const memo_bytes = view.memo_bytes(f);
+            if (memo_bytes) {
+                EXPECT_EQ(records[r].fields[f].first, "M");
+                std::string const text = decode_text(*memo_bytes);
+                EXPECT_EQ(trim_white_space(text).empty() ? DbfValue(Null{}) : DbfValue(Text{text}), expected);
+            }
+        }
+    }
+    auto end = next_record_view(*viewed);
+    ASSERT_TRUE(end);
+    EXPECT_FALSE(end->has_value());
+}
+
+TEST(FindField, FirstOfTheNameIgnoringAsciiCase) {
+    ScratchFolder folder;
+    auto table = open_table(folder.write(
+        "T.DTA", TableBuilder({{"nom", 'C', 3}, {"NOM", 'C', 3}, {"\xC3\xA9", 'C', 1}}).bytes()));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(find_field(*table, "NOM"), 0u);
+    EXPECT_EQ(find_field(*table, "nom"), 0u);
+    EXPECT_EQ(find_field(*table, "\xC3\xA9"), 2u);
+    EXPECT_EQ(find_field(*table, "\xC3\x89"), std::nullopt);  // only ASCII letters fold
+    EXPECT_EQ(find_field(*table, "NOM "), std::nullopt);
+    EXPECT_EQ(find_field(*table, "PRENOM"), std::nullopt);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "dbf/dbf.h"
+#include "dbf/text.h"
 #include "dbf/windows_1256.h"
 #include "dbfwrite/dbf_writer.h"
 

@@ -12,6 +12,7 @@
 #include "fixture.h"
 #include "pcpaie/scan.h"
 #include "test_system.h"
+#include "pcpaie/scan_json.h"
 
 #ifdef QUARTALO_HAVE_NLOHMANN_JSON
 #include <nlohmann/json.hpp>
@@ -135,6 +136,22 @@ TEST(ScanTool, PrintsExactlyTheJsonTextOrTheFailure) {
 }
 
 #ifdef QUARTALO_HAVE_NLOHMANN_JSON
+TEST(ScanJsonSize, MeasuresWhatTheEncoderWrites) {
+    Result<ScanResult> const scanned = scan_folder(QUARTALO_SAMPLE_DIR);
+    ASSERT_TRUE(scanned) << scanned.error();
+    ScanResult result = *scanned;
+    result.warnings.push_back(std::string("\x01\"\\\n\xC3", 5));  // escapes, and a cut UTF-8 sequence
+    result.employees.at(0).years[2030][3].centimes = std::numeric_limits<std::int64_t>::min();
+    EXPECT_EQ(scan_json_size(result), encode_scan_json(result).size());
+    for (EmployeeRecord const& e : result.employees) {
+        ScanResult alone;
+        alone.employees = {e};
+        ScanResult none;
+        // The employee's object is what its presence adds to the text.
+        EXPECT_EQ(employee_json_size(e), scan_json_size(alone) - scan_json_size(none)) << e.matricule;
+    }
+}
+
 TEST(EncodeScanJson, SampleFolderGivesValidJson) {
     Result<ScanResult> const scanned = scan_folder(QUARTALO_SAMPLE_DIR);
     ASSERT_TRUE(scanned.has_value()) << scanned.error();

@@ -1,6 +1,7 @@
 // Folder scans over small payroll folders written in the test.
 
 #include "pcpaie/scan.h"
+#include "pcpaie/scan_json.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,13 @@
 #include "base/path_text.h"
 #include "dbf/dbf.h"
 #include "fixture.h"
-#include "pcpaie/scan_steps.h"
+#include "pcpaie/scan_context.h"
 
 namespace quartalo::pcpaie {
 namespace {
 
+using dbfwrite::MemoBuilder;
+using dbfwrite::TableBuilder;
 using testing::dossier_table;
 using testing::employee_row;
 using testing::items_table;
@@ -286,6 +289,7 @@ TEST(ScanFolder, CompletesIdentitiesFromPayRecords) {
     folder.write("PERS0.DTA", pers0_table()
                                   .add(employee_row("E1", "", "", ""))                         // all empty
                                   .add(employee_row("E2", "Haddad", "123456789031", "Karim"))  // all filled
+                                  .add(employee_row("E3", "", "", ""))  // paid only on unreadable periods
                                   .bytes());
     write_paies(folder, {
                             // Unreadable periods still give identity details, and the first value wins.
@@ -296,9 +300,11 @@ TEST(ScanFolder, CompletesIdentitiesFromPayRecords) {
                             {"P1", "2024-01", "R500 1", "Touati", "Amina", ""},
                             {"P1", "2024-02", "R500 1", "", "", "99 8877 6655 44"},
                             {"P2", "TOT-PAIE", "R500 1", "Lounis", "Farid", "123456789031"},
+                            {"E3", "TOT-PAIE", "R500 1", "Brahimi", "Sofiane", "1234567890295"},
+                            {"E3", "2024-13", "R500 1", "Other", "Other", "987654321012"},
                         });
     ScanResult const result = scan_ok(folder);
-    EXPECT_EQ(matricules(result), (std::vector<std::string>{"E1", "E2", "P1"}));
+    EXPECT_EQ(matricules(result), (std::vector<std::string>{"E1", "E2", "E3", "P1"}));
 
     EmployeeRecord const& e1 = *find(result, "E1");
     EXPECT_EQ(e1.nom, "Saadi");
@@ -320,7 +326,15 @@ TEST(ScanFolder, CompletesIdentitiesFromPayRecords) {
     EXPECT_EQ(p1.naissance, "");
     EXPECT_EQ(p1.fonction, "");
     EXPECT_FALSE(p1.noCnas);
-    EXPECT_EQ(result.stats.periodsSkipped, 2u);
+
+    // No readable period, so no pay, but its records still name it.
+    EmployeeRecord const& e3 = *find(result, "E3");
+    EXPECT_EQ(e3.nom, "Brahimi");
+    EXPECT_EQ(e3.prenom, "Sofiane");
+    EXPECT_EQ(e3.nas, "123456789029");
+    EXPECT_TRUE(e3.nasFixed);
+    EXPECT_TRUE(e3.years.empty());
+    EXPECT_EQ(result.stats.periodsSkipped, 4u);
 }
 
 TEST(ScanFolder, GivesTheSameResultTwice) {
@@ -329,6 +343,108 @@ TEST(ScanFolder, GivesTheSameResultTwice) {
     write_two_employees(folder);
     write_paies(folder, {{"E1", "2024-01", "R001 10"}, {"E2", "2023-01", "R002 20"}});
     EXPECT_EQ(encode_scan_json(scan_ok(folder)), encode_scan_json(scan_ok(folder)));
+}
+
+// Identity and function texts keep at most 255 characters, however long the
+// field that gives them; a memo field in place of a name gives 64 KiB.
+TEST(ScanFolder, CutsLongTextsTo255CharactersAndCountsThem) {
+    std::string const alef = "\xC7";  // two bytes in UTF-8: the cut must fall between characters
+    std::string const long_name = std::string(300, 'N');
+    std::string const arabic_memo(65534, alef[0]);
+    std::string const digits(300, '7');
+    TempFolder folder;
+    MemoBuilder memo;
+    std::string const block = std::to_string(memo.add(arabic_memo));
+    TableBuilder pers({{"MATRICULE", 'C', 10},
+                       {"NOM", 'M', 10},
+                       {"PRENOM", 'C', 254},
+                       {"N_SECU_SLE", 'M', 10},
+                       {"NAISS_DATE", 'M', 10},
+                       {"EMPLOI", 'M', 10}});
+    std::string const nas_block = std::to_string(memo.add(digits));
+    std::string const short_block = std::to_string(memo.add("Comptable"));
+    pers.add({"E1", block, std::string(254, 'P'), nas_block, block, block});  // four cut
+    pers.add({"E2", short_block, "Karim", "", "", short_block});              // none cut
+    pers.add({"E3", block, "", "", "", ""});                                  // replaced below
+    pers.add({"E3", "", "", "", "", ""});
+    folder.write("PERS0.DTA", pers.bytes());
+    folder.write("PERS0.DBT", memo.bytes());
+    // A matricule of 300 characters known only from the pay records, and a
+    // name given by them to an employee who had none.
+    TableBuilder pay({{"MATRICULE", 'M', 10}, {"NOM", 'M', 10}, {"MOIS", 'C', 8}});
+    MemoBuilder pay_memo;
+    std::string const long_block = std::to_string(pay_memo.add(long_name));
+    std::string const e3_block = std::to_string(pay_memo.add("E3"));
+    pay.add({long_block, long_block, "2024-01"});
+    pay.add({e3_block, long_block, "2024-02"});
+    folder.write("PAIES.DTA", pay.bytes());
+    folder.write("PAIES.DBT", pay_memo.bytes());
+
+    ScanResult const result = scan_ok(folder);
+    std::string const alef_255 = [] {
+        std::string out;
+        for (int i = 0; i < 255; ++i) out += "\u0627";
+        return out;
+    }();
+    EmployeeRecord const& e1 = *find(result, "E1");
+    EXPECT_EQ(e1.nom, alef_255);
+    EXPECT_EQ(e1.prenom, std::string(254, 'P'));
+    EXPECT_EQ(e1.nas, std::string(255, '7'));
+    EXPECT_EQ(e1.naissance, alef_255);
+    EXPECT_EQ(e1.fonction, alef_255);
+    EXPECT_EQ(find(result, "E2")->nom, "Comptable");
+    EXPECT_EQ(find(result, "E3")->nom, std::string(255, 'N'));
+    EmployeeRecord const* const long_one = find(result, std::string(255, 'N'));
+    ASSERT_NE(long_one, nullptr);
+    EXPECT_TRUE(long_one->fromPaiesOnly);
+    EXPECT_EQ(long_one->nom, std::string(255, 'N'));
+    // E1's four, E3's name from the pay records, the long matricule and its name.
+    EXPECT_EQ(result.warnings.back(),
+              "7 texte(s) à plus de 255 caractères raccourci(s) automatiquement (noms, fonctions, numéros ou dates).");
+}
+
+TEST(ScanFolder, CutsTheEmployersLongTexts) {
+    TempFolder folder;
+    MemoBuilder memo;
+    std::string const block = std::to_string(memo.add(std::string(1000, 'S')));
+    TableBuilder dossier({{"DOSS_NOM", 'M', 10}, {"DOSS_RUE", 'C', 200}, {"DOSS_VIL", 'C', 100}});
+    dossier.add({block, std::string(200, 'R'), std::string(100, 'V')});
+    folder.write("DOSSIER.DTA", dossier.bytes());
+    folder.write("DOSSIER.DBT", memo.bytes());
+    write_two_employees(folder);
+    ScanResult const result = scan_ok(folder);
+    ASSERT_TRUE(result.company);
+    EXPECT_EQ(result.company->raisonSociale, std::string(255, 'S'));
+    EXPECT_EQ(result.company->adresse, std::string(200, 'R') + " " + std::string(54, 'V'));
+    EXPECT_EQ(result.warnings.back(),
+              "2 texte(s) à plus de 255 caractères raccourci(s) automatiquement (noms, fonctions, numéros ou dates).");
+}
+
+// A result whose JSON text would pass 64 MiB is refused before it is built.
+TEST(ScanFolder, FailsPastTheResultLimit) {
+    constexpr std::string_view too_large =
+        "Dossier trop volumineux : la lecture donnerait plus de 64 Mo de données. Ce dossier PCPAIE semble endommagé.";
+    TempFolder folder;
+    MemoBuilder memo;
+    std::string const block = std::to_string(memo.add(std::string(1000, 'A')));
+    // Each employee carries about 1.3 KB of cut texts: 60,000 of them pass the limit.
+    TableBuilder pers({{"MATRICULE", 'C', 6}, {"NOM", 'M', 6}, {"PRENOM", 'M', 6}, {"EMPLOI", 'M', 6},
+                       {"NAISS_DATE", 'M', 6}, {"DTE_ENTREE", 'M', 6}});
+    for (int i = 0; i < 60000; ++i) pers.add({std::to_string(i), block, block, block, block, block});
+    folder.write("PERS0.DTA", pers.bytes());
+    folder.write("PERS0.DBT", memo.bytes());
+    Result<ScanResult> const refused = scan_folder(folder.path());
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), too_large);
+
+    // Half as many stay below it.
+    TableBuilder fewer({{"MATRICULE", 'C', 6}, {"NOM", 'M', 6}, {"PRENOM", 'M', 6}, {"EMPLOI", 'M', 6},
+                        {"NAISS_DATE", 'M', 6}, {"DTE_ENTREE", 'M', 6}});
+    for (int i = 0; i < 30000; ++i) fewer.add({std::to_string(i), block, block, block, block, block});
+    folder.write("PERS0.DTA", fewer.bytes());
+    Result<ScanResult> const taken = scan_folder(folder.path());
+    ASSERT_TRUE(taken) << taken.error();
+    EXPECT_LE(encode_scan_json(*taken).size(), k_result_limit);
 }
 
 // Steps read alone.

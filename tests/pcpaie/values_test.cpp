@@ -8,8 +8,9 @@
 #include <string>
 
 #include "dbf/dbf.h"
+#include "dbf/text.h"
 #include "fixture.h"
-#include "pcpaie/scan_steps.h"
+#include "pcpaie/scan_values.h"
 
 namespace quartalo::pcpaie {
 namespace {
@@ -154,10 +155,34 @@ TEST(ContributoryAmount, AddsMarkedItemsUnlessAnItem500LineIsThere) {
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(contributory_amount(c.memo, codes), c.amount);
+        // The same ASCII memo read as stored bytes, as the pay step reads memos without a byte-order mark.
+        EXPECT_EQ(contributory_amount_windows_1256(c.memo, codes), c.amount);
     }
     EXPECT_EQ(contributory_amount("R500 7\nR001 1", ContributoryCodes{}), 7);
     EXPECT_EQ(contributory_amount("R001 1", ContributoryCodes{}), 0);
     EXPECT_TRUE(std::isnan(contributory_amount("R001 nan", codes)));
+}
+
+// A memo without a byte-order mark is read as its stored windows-1256 bytes;
+// it must give what its decoded text gives, the bytes beyond ASCII included:
+// 0xA0 decodes to a no-break space, which trims, and the others to letters.
+TEST(ContributoryAmount, StoredBytesReadLikeTheirDecodedText) {
+    ContributoryCodes codes;
+    codes.add_position(1);
+    std::string_view const memos[] = {
+        "\xA0R001 100\xA0\r\n",
+        "R001\xA0\xA0" "250\n",
+        "R001 1\xA0" "000\n",
+        "R001 100 \xCF\xC7\n",
+        "\xC7R001 100\nR001 5",
+        "R\xC7" "01 100\nR500 \xA0 7 \xA0",
+        "R001 100\r\n\x85\nR001\t\v\f3\x1A",
+        "\n\n\r\nR001 1e2\r",
+    };
+    for (std::string_view memo : memos) {
+        SCOPED_TRACE(memo);
+        EXPECT_EQ(contributory_amount_windows_1256(memo, codes), contributory_amount(dbf::decode_text(memo), codes));
+    }
 }
 
 // Amounts are read by a quick path for plain decimals; every form must come

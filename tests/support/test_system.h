@@ -40,6 +40,36 @@ private:
     bool m_ready = false;
 };
 
+/// A regular file at `path` that opening for reading refuses, for as long as
+/// this lives, where the system lets one be made: a file held open without
+/// sharing on Windows; on POSIX systems a file without read permission, or for
+/// root (whom permissions do not stop) a link to a write-only kernel file.
+/// `ready()` is false where none can be made.
+class UnopenableFile {
+public:
+    explicit UnopenableFile(std::string const& path);
+    UnopenableFile(UnopenableFile const&) = delete;
+    UnopenableFile& operator=(UnopenableFile const&) = delete;
+    ~UnopenableFile();
+
+    bool ready() const { return m_ready; }
+    /// The error an open for reading then meets.
+    base::OsError open_error() const { return m_error; }
+
+private:
+    std::intptr_t m_native = -1;
+    bool m_ready = false;
+    base::OsError m_error = 0;
+};
+
+/// Leaves a socket's entry at `path`, which opening refuses. False where the
+/// system has no such entries (Windows).
+bool make_socket_entry(std::string const& path);
+
+/// Hands memory the allocator keeps back to the system, where it can, so
+/// that a peak measured next counts only what comes after.
+void release_free_memory();
+
 /// The error reading an opened folder meets.
 base::OsError folder_read_error();
 

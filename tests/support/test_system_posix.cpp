@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -42,6 +43,44 @@ UnopenableEntry::~UnopenableEntry() {
 
 // Even root cannot open a socket as a file.
 base::OsError UnopenableEntry::open_error() { return ENXIO; }
+
+UnopenableFile::UnopenableFile(std::string const& path) {
+    if (::geteuid() != 0) {
+        int const fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0200);
+        if (fd < 0) return;
+        ::close(fd);
+        m_ready = true;
+        m_error = EACCES;
+        return;
+    }
+    char const* const write_only = "/sys/bus/pci/rescan";
+    int const probe = ::open(write_only, O_RDONLY | O_CLOEXEC);
+    if (probe >= 0) {
+        ::close(probe);
+        return;
+    }
+    if (errno != EACCES) return;
+    std::error_code error;
+    std::filesystem::create_symlink(write_only, path, error);
+    m_ready = !error;
+    m_error = EACCES;
+}
+
+UnopenableFile::~UnopenableFile() = default;
+
+bool make_socket_entry(std::string const& path) {
+    // A bound socket leaves an entry that open() refuses, even after it is closed.
+    int const fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    bool const bound = ::bind(fd, reinterpret_cast<sockaddr const*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
+
+void release_free_memory() { ::malloc_trim(0); }
 
 base::OsError folder_read_error() { return EISDIR; }
 

@@ -50,6 +50,22 @@ UnopenableEntry::~UnopenableEntry() {
 
 base::OsError UnopenableEntry::open_error() { return ERROR_SHARING_VIOLATION; }
 
+UnopenableFile::UnopenableFile(std::string const& path)
+    : m_native(reinterpret_cast<std::intptr_t>(::CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                                             nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                                             nullptr))) {
+    m_ready = reinterpret_cast<HANDLE>(m_native) != INVALID_HANDLE_VALUE;
+    m_error = ERROR_SHARING_VIOLATION;
+}
+
+UnopenableFile::~UnopenableFile() {
+    if (m_ready) ::CloseHandle(reinterpret_cast<HANDLE>(m_native));
+}
+
+bool make_socket_entry(std::string const&) { return false; }
+
+void release_free_memory() {}
+
 base::OsError folder_read_error() { return ERROR_INVALID_FUNCTION; }
 
 base::OsError missing_file_error() { return ERROR_FILE_NOT_FOUND; }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "base/path_text.h"
+#include "base/strings.h"
 #include "dbf/windows_1256.h"
 
 namespace quartalo::dbfwrite {
@@ -112,28 +113,20 @@ std::string to_windows_1256(std::string_view utf8) {
     out.reserve(utf8.size());
     auto const byte = [utf8](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
     for (std::size_t i = 0; i < utf8.size();) {
-        unsigned char const lead = byte(i);
-        std::size_t const length = lead < 0x80    ? 1
-                                   : lead >= 0xF0 ? 4
-                                   : lead >= 0xE0 ? 3
-                                   : lead >= 0xC0 ? 2
-                                                  : 0;
-        char32_t cp = length == 4   ? lead & 0x07u
-                      : length == 3 ? lead & 0x0Fu
-                      : length == 2 ? lead & 0x1Fu
-                                    : lead;
-        bool whole = length > 0 && i + length <= utf8.size();
-        for (std::size_t k = 1; whole && k < length; ++k) {
-            if ((byte(i + k) & 0xC0) != 0x80) whole = false;
-            cp = cp << 6 | (byte(i + k) & 0x3Fu);
-        }
         // A malformed sequence becomes one '?' for its first byte; the rest
         // are looked at again.
-        if (!whole) {
+        std::size_t const length = base::utf8_sequence_length(utf8, i);
+        if (length == 0) {
             out += '?';
             ++i;
             continue;
         }
+        unsigned char const lead = byte(i);
+        char32_t cp = length == 4   ? lead & 0x07u
+                      : length == 3 ? lead & 0x0Fu
+                      : length == 2 ? lead & 0x1Fu
+                                    : lead;
+        for (std::size_t k = 1; k < length; ++k) cp = cp << 6 | (byte(i + k) & 0x3Fu);
         i += length;
         if (cp < 0x80) {
             out += static_cast<char>(cp);

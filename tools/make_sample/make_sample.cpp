@@ -4,6 +4,7 @@
 //   quartalo-make-sample OUTDIR                         the demo folder
 //   quartalo-make-sample OUTDIR --employees N --years Y  a large plain folder
 //   quartalo-make-sample OUTDIR --second-company         another client's demo folder
+//   ... --memo-lines N                                    memos of N item lines in wide columns
 //
 // The demo folder holds about forty employees over 2022-2025 and a handful of
 // records that trip the scan's rules. A large folder pays every employee every
@@ -297,6 +298,38 @@ std::string period_text(Month m, int first_year) {
     return padded(m.year, 4) + "-" + padded(m.month, 2);
 }
 
+// A pay slip as a later version of the package prints it, for timing the
+// scan on memos as long as real ones: every line in columns 34 characters
+// wide, and filler items (bases and employer shares, none contributory) until
+// the slip holds `lines` item lines, the net line last.
+std::string widened_memo(std::string const& memo, int lines) {
+    std::string out;
+    int items_written = 0;
+    auto column = [&](std::string_view label, std::string_view amount) {
+        std::string line(label);
+        line.append(32 - std::min<std::size_t>(31, label.size() + amount.size()), ' ');
+        line.append(amount);
+        out += line + "\r\n";
+    };
+    std::string net;
+    for (std::size_t at = 0; at < memo.size();) {
+        std::size_t const end = memo.find("\r\n", at);
+        std::string_view const line = std::string_view(memo).substr(at, end - at);
+        at = end + 2;
+        std::size_t const space = line.find(' ');
+        if (line.starts_with("NET")) {
+            net = std::string(line.substr(space + 1));
+        } else if (items_written < lines) {
+            column(line.substr(0, space), line.substr(space + 1));
+            ++items_written;
+        }
+    }
+    for (int filler = 0; items_written < lines; ++filler, ++items_written)
+        column("R" + padded(600 + filler % 400, 3), amount_text(100000 + 2500 * filler));
+    column("NET", net);
+    return out;
+}
+
 struct Options {
     std::string out_dir;
     std::uint64_t seed = 1;
@@ -304,10 +337,11 @@ struct Options {
     int years = 4;
     bool demo = true;
     bool second_company = false;
+    int memo_lines = 0;  // 0: the memos as the package writes them, else N pay lines in wide columns
 };
 
 int usage() {
-    std::fputs("usage: quartalo-make-sample OUTDIR [--seed N] [--employees N --years N]\n", stderr);
+    std::fputs("usage: quartalo-make-sample OUTDIR [--seed N] [--employees N --years N] [--memo-lines N]\n", stderr);
     return 2;
 }
 
@@ -327,6 +361,8 @@ bool parse_options(int argc, char** argv, Options& options) {
         } else if (arg == "--employees") {
             if (!number(options.employees, 1, 99999)) return false;
             options.demo = false;
+        } else if (arg == "--memo-lines") {
+            if (!number(options.memo_lines, 1, 400)) return false;
         } else if (arg == "--years") {
             if (!number(options.years, 1, 30)) return false;
             options.demo = false;
@@ -429,7 +465,7 @@ void write_folder(Options const& o) {
                         {"MONTANTS", 'M', 10}});
     MemoBuilder memos;
     auto add_slip = [&](Employee const& e, std::string const& period, std::string const& memo, bool deleted) {
-        std::uint64_t const block = memos.add(cp(memo));
+        std::uint64_t const block = memos.add(cp(o.memo_lines > 0 ? widened_memo(memo, o.memo_lines) : memo));
         paies.add({e.matricule, cp(e.nom), cp(e.prenom), e.nas_stored, period, std::to_string(block)},
                   deleted);
     };

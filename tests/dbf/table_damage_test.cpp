@@ -14,11 +14,50 @@
 #include "dbf/dbf.h"
 #include "fixture.h"
 
-namespace quartalo::damaged {
+namespace quartalo::dbf {
 namespace {
 
 using dbfwrite::MemoBuilder;
 using dbfwrite::TableBuilder;
+using testing::put_u16le;
+using Scratch = testing::ScratchFolder;
+
+/// What reading a table to its end gave: the failure text of the open or of
+/// a read, and the records read before it.
+struct ReadOutcome {
+    std::optional<std::string> failure;
+    std::vector<dbf::DbfRecord> records;
+};
+
+/// Opens and reads a table to its end; stops after `limit` records.
+ReadOutcome read_table(std::string const& path, std::size_t limit = 1'000'000) {
+    ReadOutcome out;
+    auto table = dbf::open_table(path);
+    if (!table) {
+        out.failure = table.error();
+        return out;
+    }
+    while (out.records.size() < limit) {
+        auto next = dbf::next_record(*table);
+        if (!next) {
+            out.failure = next.error();
+            return out;
+        }
+        if (!next->has_value()) {
+            // Once at the end, the table stays there.
+            auto again = dbf::next_record(*table);
+            EXPECT_TRUE(again && !again->has_value());
+            return out;
+        }
+        out.records.push_back(std::move(**next));
+    }
+    ADD_FAILURE() << "more than " << limit << " records";
+    return out;
+}
+
+bool is_null(dbf::DbfRecord const& record, std::size_t field) {
+    return std::holds_alternative<dbf::Null>(record.fields.at(field).second);
+}
 
 constexpr std::size_t header_length_at = 8;
 constexpr std::size_t record_length_at = 10;
@@ -217,7 +256,7 @@ TEST(DamagedTable, FilesOf0To31BytesHaveNoHeader) {
 TEST(DamagedTable, MemoFileThatIsAFolderGivesNull) {
     Scratch folder;
     std::string const path = folder.write("T.DTA", base_table().table);
-    std::filesystem::create_directory(folder.path("T.DBT"));
+    std::filesystem::create_directory(folder.file("T.DBT"));
     ReadOutcome const got = read_table(path);
     EXPECT_EQ(got.failure, std::nullopt);
     ASSERT_EQ(got.records.size(), 3u);
@@ -343,4 +382,4 @@ TEST(ChangingMemo, ShrinksWhileRead) {
 }
 
 }  // namespace
-}  // namespace quartalo::damaged
+}  // namespace quartalo::dbf

@@ -9,18 +9,27 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 #include "fixture.h"
+#ifdef QUARTALO_HAVE_NLOHMANN_JSON
+#include <nlohmann/json.hpp>
+#endif
 #include "pcpaie/scan.h"
+#include "pcpaie/scan_json.h"
 
-namespace quartalo::damaged {
+namespace quartalo::pcpaie {
 namespace {
 
 using dbfwrite::MemoBuilder;
 using dbfwrite::TableBuilder;
+using Scratch = testing::TempFolder;
+
+void put_u16le(std::string& bytes, std::size_t at, std::uint16_t value) {
+    bytes[at] = static_cast<char>(value & 0xFF);
+    bytes[at + 1] = static_cast<char>(value >> 8);
+}
 
 constexpr std::string_view no_master =
     "PERS0.DTA introuvable — ce dossier ne ressemble pas à un dossier PCPAIE.";
@@ -113,6 +122,14 @@ std::vector<FolderCase> const& folder_cases() {
              std::filesystem::create_directory(f.path("PAIES.DBT"));
          },
          std::nullopt, [](auto const& r) { EXPECT_EQ(march_centimes(r), 0); }},
+        {"memo file is a socket",
+         [](Scratch const& f) {
+             std::filesystem::remove(f.path("PAIES.DBT"));
+             // Where the system has no sockets as entries, a folder stands in.
+             if (!test_support::make_socket_entry(f.path("PAIES.DBT")))
+                 std::filesystem::create_directory(f.path("PAIES.DBT"));
+         },
+         std::nullopt, [](auto const& r) { EXPECT_EQ(march_centimes(r), 0); }},
         {"pay table cut inside its second record",
          [](Scratch const& f) { f.write("PAIES.DTA", pay_bytes().table.substr(0, 32 + 96 + 1 + 31 + 10)); },
          std::nullopt, [](auto const& r) { EXPECT_EQ(march_centimes(r), 100000); }},
@@ -126,6 +143,36 @@ std::vector<FolderCase> const& folder_cases() {
         {"pay table with record length 65535 and two records", [](Scratch const& f) {
              f.write("PAIES.DTA", pay_bytes(65535).table);
          }, std::nullopt, [](auto const& r) { EXPECT_EQ(march_centimes(r), 200000); }},
+        // A matricule that is not text, read beside a period and an empty memo
+        // that are not text either: each must keep its own text.
+        {"pay table with numeric matricules and date periods",
+         [](Scratch const& f) {
+             TableBuilder pers({{"MATRICULE", 'C', 20}, {"NOM", 'C', 20}});
+             pers.add({"12", "ALI"});
+             pers.add({"1234567890123456", "OMAR"});
+             f.write("PERS0.DTA", pers.bytes());
+             MemoBuilder memo;
+             std::string const block = std::to_string(memo.add("R500 10.00\r\n"));
+             TableBuilder pay({{"MATRICULE", 'N', 20}, {"MOIS", 'D', 30}, {"MONTANTS", 'M', 10}});
+             pay.add({"12", "03/2024", ""});
+             pay.add({"1234567890123456", "2024-03 ----------------------", ""});
+             pay.add({"1234567890123456", "2024-04 ----------------------", block});
+             f.write("PAIES.DTA", pay.bytes());
+             f.write("PAIES.DBT", memo.bytes());
+         },
+         std::nullopt,
+         [](auto const& r) {
+             ASSERT_EQ(r.employees.size(), 2u);
+             EXPECT_EQ(r.employees[0].matricule, "12");
+             EXPECT_EQ(r.employees[1].matricule, "1234567890123456");
+             for (auto const& e : r.employees) {
+                 EXPECT_FALSE(e.fromPaiesOnly) << e.matricule;
+                 ASSERT_EQ(e.years.count(2024), 1u) << e.matricule;
+             }
+             EXPECT_EQ(r.employees[0].years.at(2024)[0].months, 1);
+             EXPECT_EQ(r.employees[1].years.at(2024)[0].months, 1);
+             EXPECT_EQ(r.employees[1].years.at(2024)[1].centimes, 1000);
+         }},
         {"employee table with header length 33: no fields, no employees",
          [](Scratch const& f) {
              std::string bytes = pers0_bytes();
@@ -183,7 +230,9 @@ TEST(DamagedFolder, ScanEndsOrFailsWithTheReadersText) {
             continue;
         }
         ASSERT_TRUE(result) << result.error();
+#ifdef QUARTALO_HAVE_NLOHMANN_JSON
         EXPECT_TRUE(nlohmann::json::accept(pcpaie::encode_scan_json(*result)));
+#endif
         c.check(*result);
     }
 }
@@ -225,6 +274,9 @@ TEST(DamagedFolder, ThousandsOfUnrelatedFiles) {
     EXPECT_EQ(march_centimes(*with), 200000);
 }
 
+constexpr std::string_view too_large =
+    "Dossier trop volumineux : la lecture donnerait plus de 64 Mo de données. Ce dossier PCPAIE semble endommagé.";
+
 long peak_rss_kib() {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -243,7 +295,8 @@ TEST(DamagedFolder, SparsePayTableOfFourGibibytes) {
     Scratch folder;
     write_folder(folder);
     Pay const pay = pay_bytes(65535);
-    std::string const path = folder.write("PAIES.DTA", pay.table);
+    std::string const path = folder.path("PAIES.DTA");
+    folder.write("PAIES.DTA", pay.table);
     constexpr std::uint64_t size = std::uint64_t{4} << 30;
     std::filesystem::resize_file(base::path_from_text(path), size);
 
@@ -270,5 +323,47 @@ TEST(DamagedFolder, SparsePayTableOfFourGibibytes) {
     EXPECT_LT(peak - before, 100 * 1024);
 }
 
+// A pay table of 15 MB naming a million distinct matricules: each would be an
+// employee of its own, or, with unreadable periods, an identity kept for one.
+// Either way the scan ends at the result limit with its text instead of
+// taking them all, and its memory stays bounded. The figures printed are the
+// peak resident memory of each scan.
+TEST(DamagedFolder, AMillionDistinctMatriculesStayWithinTheLimits) {
+    struct Case {
+        char const* name;
+        char const* period;
+    };
+    Case const cases[] = {{"readable periods", "2024-01"}, {"unreadable periods", "TOT-PAI"}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch folder;
+        write_folder(folder);
+        MemoBuilder memo;
+        std::string const block = std::to_string(memo.add(std::string(300, 'N')));
+        TableBuilder pay({{"MATRICULE", 'C', 6}, {"MOIS", 'C', 7}, {"NOM", 'M', 1}});
+        for (int i = 0; i < 1'000'000; ++i) pay.add({std::to_string(1'000'000 + i).substr(1), c.period, block});
+        folder.write("PAIES.DTA", pay.bytes());
+        folder.write("PAIES.DBT", memo.bytes());
+        EXPECT_LE(std::filesystem::file_size(folder.path("PAIES.DTA")), 16'000'000u);
+
+        // Memory freed by the case before goes back first, so that its reuse
+        // does not hide this scan's growth.
+        test_support::release_free_memory();
+        if (std::FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
+            std::fputs("5", clear);
+            std::fclose(clear);
+        }
+        long const before = peak_rss_kib();
+        auto const result = pcpaie::scan_folder(folder.path());
+        long const peak = peak_rss_kib();
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error(), too_large);
+        std::printf("[ figure ] a million matricules, %s: peak RSS %.1f MiB (%.1f MiB before the scan)\n", c.name,
+                    static_cast<double>(peak) / 1024, static_cast<double>(before) / 1024);
+        // The scan's own growth: a few times the 64 MiB of result it may hold.
+        EXPECT_LT(peak - before, 512 * 1024);
+    }
+}
+
 }  // namespace
-}  // namespace quartalo::damaged
+}  // namespace quartalo::pcpaie

@@ -1,7 +1,8 @@
 #pragma once
 
-// The pieces of a folder scan: its working context, the four table steps and
-// the value rules they share. Public so that tests can reach each rule alone.
+// The value rules of a folder scan: how stored numbers, dates, periods and
+// pay lines read, and how table files are named. Pure functions of their arguments; public so that tests
+// can reach each rule alone.
 
 #include <bitset>
 #include <cstdint>
@@ -9,25 +10,9 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
-#include "base/result.h"
-#include "pcpaie/scan_result.h"
-
 namespace quartalo::pcpaie {
-
-/// Hashes text keys so that maps can be searched with a string_view.
-struct TextHash {
-    using is_transparent = void;
-    // Deliberately not noexcept: libstdc++ then stores each node's hash, so a
-    // lookup walks its bucket without hashing every key it passes again.
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
-
-/// Map keyed by exact text, searchable without building a std::string.
-template <class T>
-using TextMap = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
 
 /// Codes of the pay items subject to contribution, named as pay lines name them.
 class ContributoryCodes {
@@ -47,16 +32,6 @@ private:
     // a bit per code; longer codes are kept only to be reported.
     std::bitset<1000> m_three_digit;
     std::set<std::string> m_longer;
-};
-
-/// The working state of one scan.
-struct ScanContext {
-    std::vector<std::string> warnings;
-    std::optional<CompanyInfo> company;
-    ContributoryCodes contributoryCodes;
-    TextMap<EmployeeRecord> employees;
-    std::uint64_t paiesRecords = 0;
-    std::uint64_t periodsSkipped = 0;
 };
 
 /// A readable pay period.
@@ -111,19 +86,15 @@ std::optional<PayPeriod> parse_period(std::string_view text);
 /// The contributory amount in dinars of one pay record's item lines.
 double contributory_amount(std::string_view memo, ContributoryCodes const& codes);
 
+/// contributory_amount of a memo's windows-1256 bytes without a byte-order
+/// mark, read as stored: the lines that count are ASCII, and the bytes that
+/// decode to white space are trimmed as their characters would be.
+double contributory_amount_windows_1256(std::string_view bytes, ContributoryCodes const& codes);
+
 /// Dinars to centimes: halves away from zero, NaN gives 0, out of range saturates.
 std::int64_t to_centimes(double dinars);
 
 /// a + b, held at the limits of the signed 64-bit range instead of wrapping.
 std::int64_t add_saturated(std::int64_t a, std::int64_t b);
-
-/// Step 1: the employer from DOSSIER.DTA.
-Result<void> read_employer_file(std::string_view folder, ScanContext& context);
-/// Step 2: the contributory item codes from RUBRIQUEX.DTA.
-Result<void> read_contributory_items(std::string_view folder, ScanContext& context);
-/// Step 3: the employees from PERS0.DTA; fails when the table is absent.
-Result<void> read_employee_master(std::string_view folder, ScanContext& context);
-/// Step 4: the quarter totals from PAIES.DTA and its memo file.
-Result<void> read_pay_records(std::string_view folder, ScanContext& context);
 
 }  // namespace quartalo::pcpaie
