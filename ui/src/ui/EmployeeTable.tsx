@@ -15,7 +15,7 @@ const NAS_MAX_LENGTH = 14;
 // spacers. The one row opened for corrections adds EDIT_HEIGHT below it.
 const ROW_HEIGHT = 38;
 const EDIT_HEIGHT = 64;
-const OVERSCAN = 5;
+const OVERSCAN = 3;
 // Until the box is measured: its smallest height (16rem; the root size is fixed).
 const MIN_BOX_HEIGHT = 256;
 

@@ -29,7 +29,7 @@ interface ItemProps {
   lang: Lang;
   mark: string;
   pick: { current: PickIssue | undefined };
-  /** Position in the list, and whether the list's one Tab stop is this item. */
+  /** The issue's id, and whether the list's one Tab stop is this item. */
   at: number;
   tabbable: boolean;
 }
@@ -87,18 +87,21 @@ const Item = memo(
 /**
  * Keyboard handling of a list whose items are one Tab stop: the arrows, Home
  * and End move between the items, and the item last reached keeps the stop.
+ * Items are told apart by their issue's id, not their position, so that a
+ * finding added at the top redraws no other item.
  */
-export function useRovingList(count: number) {
-  const [active, setActive] = useState(0);
-  const current = Math.min(active, Math.max(0, count - 1));
+export function useRovingList(ids: readonly number[]) {
+  const [active, setActive] = useState<number | null>(null);
+  const current = active !== null && ids.includes(active) ? active : (ids[0] ?? null);
   const onKeyDown = (e: KeyboardEvent) => {
-    const from = (e.target as HTMLElement).closest<HTMLElement>('[data-at]');
-    if (!from) return;
-    const next = rovingTarget(e.key, Number(from.dataset['at']), count);
+    const items = [...(e.currentTarget as HTMLElement).querySelectorAll<HTMLElement>('[data-at]')];
+    const from = items.indexOf((e.target as HTMLElement).closest<HTMLElement>('[data-at]')!);
+    if (from < 0) return;
+    const next = rovingTarget(e.key, from, items.length);
     if (next === null) return;
     e.preventDefault();
-    setActive(next);
-    (e.currentTarget as HTMLElement).querySelector<HTMLElement>(`[data-at="${next}"]`)?.focus();
+    setActive(Number(items[next]!.dataset['at']));
+    items[next]!.focus();
   };
   const onFocusIn = (e: FocusEvent) => {
     const at = (e.target as HTMLElement).closest<HTMLElement>('[data-at]')?.dataset['at'];
@@ -123,24 +126,27 @@ export function IssuePanel(props: {
   // A stable holder keeps item props equal while the handler itself is a new closure each time.
   const pick = useRef(props.onPick);
   pick.current = props.onPick;
-  const roving = useRovingList(props.issues.length);
+  const roving = useRovingList(props.issues.map(idOf));
   return (
     <section class="issue-panel" data-tone={props.tone}>
       <h3 class="issue-title">{props.title}</h3>
       {props.hint && <p class="issue-hint">{props.hint}</p>}
       <ul class="issue-list" onKeyDown={roving.onKeyDown} onFocusIn={roving.onFocusIn}>
-        {props.issues.map((issue, at) => (
-          <Item
-            key={idOf(issue)}
-            issue={issue}
-            employee={employeeOf(scan, issue)}
-            lang={lang}
-            mark={mark}
-            pick={pick}
-            at={at}
-            tabbable={at === roving.active}
-          />
-        ))}
+        {props.issues.map((issue) => {
+          const id = idOf(issue);
+          return (
+            <Item
+              key={id}
+              issue={issue}
+              employee={employeeOf(scan, issue)}
+              lang={lang}
+              mark={mark}
+              pick={pick}
+              at={id}
+              tabbable={id === roving.active}
+            />
+          );
+        })}
       </ul>
       {props.children}
     </section>
