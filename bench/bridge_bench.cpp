@@ -28,8 +28,11 @@ int main(int argc, char** argv)
 
     std::vector<double> times;
     for (int run = 0; run < 9; ++run) {
+        // As after the user chose the file in the save dialog.
+        quartalo::app::WriteGrants grants;
+        grants.allow_only({path});
         auto const start = std::chrono::steady_clock::now();
-        auto reply = quartalo::app::handle_command("write_file_bytes", args);
+        auto reply = quartalo::app::handle_command("write_file_bytes", args, grants);
         auto const stop = std::chrono::steady_clock::now();
         if (!reply || !*reply) {
             std::fprintf(stderr, "write failed: %s\n", reply ? reply->error().c_str() : "not handled");

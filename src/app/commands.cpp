@@ -1,14 +1,10 @@
 #include "app/commands.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <exception>
 #include <nlohmann/json.hpp>
-#include <system_error>
 #include <vector>
 
+#include "app/save.h"
 #include "pcpaie/scan.h"
 
 namespace quartalo::app {
@@ -28,15 +24,9 @@ std::string missing_key_reason(std::string_view command, std::string_view key)
     return "command " + std::string(command) + " missing required key " + std::string(key);
 }
 
-std::string write_failure_text(std::string_view path, std::string_view reason)
+Failure not_chosen_failure(std::string_view path)
 {
-    return "Écriture " + std::string(path) + ": " + std::string(reason);
-}
-
-Failure os_failure(std::string_view path, int code)
-{
-    std::string const message = std::error_code(code, std::generic_category()).message();
-    return fail(write_failure_text(path, message + " (os error " + std::to_string(code) + ")"));
+    return fail("Écriture " + std::string(path) + ": ce fichier n'a pas été choisi dans la fenêtre d'enregistrement");
 }
 
 constexpr std::string_view k_byte_expectation = "an integer from 0 to 255";
@@ -221,6 +211,16 @@ public:
         return decoded.get<std::string>();
     }
 
+    /// The string value of `key`, naming a file or folder: the system would
+    /// read a path only up to a NUL, so one holding a NUL is refused.
+    Result<std::string> path(std::string_view key) const
+    {
+        auto value = text(key);
+        if (value && value->find('\0') != std::string::npos)
+            return fail(invalid_args_text(key, m_command, "invalid value: string holding a NUL character, expected a path"));
+        return value;
+    }
+
     /// The byte array of `key`: a JSON array of integers 0 to 255.
     Result<std::vector<std::uint8_t>> bytes(std::string_view key) const
     {
@@ -308,78 +308,18 @@ private:
     Result<std::vector<Member>> m_members;
 };
 
-// ---- Files ----------------------------------------------------------------
-
-/// Closes a file descriptor once.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    FileDescriptor(FileDescriptor const&) = delete;
-    FileDescriptor& operator=(FileDescriptor const&) = delete;
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
-    int get() const { return m_fd; }
-
-    /// Closes now and reports the system's answer (0 or an errno value).
-    int close()
-    {
-        int const fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0 ? 0 : errno;
-    }
-
-private:
-    int m_fd;
-};
-
-struct Command {
-    std::string_view name;
-    Result<std::string> (*run)(std::string_view args_json);
-};
-
 }  // namespace
-
-Result<void> write_file(std::string const& path, std::span<const std::uint8_t> bytes)
-{
-    // No O_EXCL and no temporary file: the pack is written in place, and
-    // other programs keep every right on the file meanwhile.
-    int const fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return os_failure(path, errno);
-    FileDescriptor file(fd);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t const n = ::write(file.get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return os_failure(path, errno);
-        }
-        if (n == 0)
-            return fail(write_failure_text(path, "failed to write whole buffer"));
-        done += static_cast<std::size_t>(n);
-    }
-    // Some file systems only report a failed write when the file is closed;
-    // saying "saved" then would lose the pack silently.
-    if (int const error = file.close(); error != 0 && error != EINTR)
-        return os_failure(path, error);
-    return {};
-}
 
 Result<std::string> decode_scan_arguments(std::string_view args_json)
 {
     Arguments const args(k_scan_command, args_json);
-    return args.text("path");
+    return args.path("path");
 }
 
 Result<WriteArguments> decode_write_arguments(std::string_view args_json)
 {
     Arguments const args(k_write_command, args_json);
-    auto path = args.text("path");
+    auto path = args.path("path");
     if (!path)
         return path.failure();
     auto data = args.bytes("data");
@@ -399,35 +339,33 @@ Result<std::string> scan_pcpaie_folder(std::string_view args_json)
     return pcpaie::encode_scan_json(*scan);
 }
 
-Result<std::string> write_file_bytes(std::string_view args_json)
+Result<std::string> write_file_bytes(std::string_view args_json, WriteGrants& grants)
 {
     auto args = decode_write_arguments(args_json);
     if (!args)
         return args.failure();
-    auto written = write_file(args->path, args->data);
+    if (!grants.take(args->path))
+        return not_chosen_failure(args->path);
+    auto written = save_file(args->path, args->data);
     if (!written)
         return written.failure();
     return std::string("null");
 }
 
-std::optional<Result<std::string>> handle_command(std::string_view command, std::string_view args_json)
+std::optional<Result<std::string>> handle_command(std::string_view command, std::string_view args_json,
+                                                  WriteGrants& grants)
 {
-    static constexpr Command commands[] = {
-        {k_scan_command, scan_pcpaie_folder},
-        {k_write_command, write_file_bytes},
-    };
-    for (auto const& c : commands) {
-        if (c.name != command)
-            continue;
-        // The one place where an exception may end: it becomes the call's
-        // rejection instead of crossing into the window shell's C callbacks.
-        try {
-            return c.run(args_json);
-        } catch (std::exception const& e) {
-            return Result<std::string>(fail("Erreur interne (" + std::string(command) + "): " + e.what()));
-        }
+    // Names compare whole: one holding a NUL ("write_file_bytes\0") is no command.
+    bool const scan = command == k_scan_command;
+    if (!scan && command != k_write_command)
+        return std::nullopt;
+    // The one place where an exception may end: it becomes the call's
+    // rejection instead of crossing into the window shell's C callbacks.
+    try {
+        return scan ? scan_pcpaie_folder(args_json) : write_file_bytes(args_json, grants);
+    } catch (std::exception const& e) {
+        return Result<std::string>(fail("Erreur interne (" + std::string(command) + "): " + e.what()));
     }
-    return std::nullopt;
 }
 
 }  // namespace quartalo::app

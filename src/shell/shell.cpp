@@ -11,20 +11,6 @@ bool ends_with(std::string_view text, std::string_view tail)
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
-bool starts_with_ascii_nocase(std::string_view text, std::string_view head)
-{
-    if (text.size() < head.size())
-        return false;
-    for (std::size_t i = 0; i < head.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != head[i])
-            return false;
-    }
-    return true;
-}
-
 // Length of the UTF-8 sequence starting at `s[i]`, or 0 when it is not a
 // well-formed one (overlong forms, surrogates and values past U+10FFFF included).
 std::size_t utf8_sequence_length(std::string_view s, std::size_t i)
@@ -107,10 +93,18 @@ std::string_view content_type_for(std::string_view path)
     return "application/octet-stream";
 }
 
-bool is_external_link(std::string_view uri)
+bool LinkGate::may_open(std::string_view uri)
 {
-    return starts_with_ascii_nocase(uri, "https://") || starts_with_ascii_nocase(uri, "http://") ||
-           starts_with_ascii_nocase(uri, "mailto:");
+    bool const armed = m_armed;
+    m_armed = false;
+    if (!armed)
+        return false;
+    for (auto const& known : m_known) {
+        // The view writes a bare host with its root path ("https://x.example/").
+        if (uri == known || (uri.size() == known.size() + 1 && uri.starts_with(known) && uri.back() == '/'))
+            return true;
+    }
+    return false;
 }
 
 std::string json_quote(std::string_view text)
@@ -191,11 +185,11 @@ std::string with_byte_members(std::string_view args_json, std::span<const ByteMe
     return out;
 }
 
-std::string reply_envelope(CommandReply const& reply)
+std::string reply_json(CommandReply&& reply)
 {
     if (reply)
-        return "{\"ok\":true,\"value\":" + *reply + "}";
-    return "{\"ok\":false,\"error\":" + json_quote(reply.error()) + "}";
+        return std::move(reply).value();
+    return json_quote(reply.error());
 }
 
 }  // namespace quartalo::shell

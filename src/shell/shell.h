@@ -54,6 +54,8 @@ struct Config {
     std::string content_security_policy;  ///< Sent with every HTML response.
     std::span<const EmbeddedFile> files;
     std::span<const IconImage> icons;
+    /// The only addresses the page may hand to the system's browser, as the page writes them.
+    std::vector<std::string> external_links;
     bool automation = false;  ///< Lets a WebDriver session drive the view (tests only).
 };
 
@@ -62,6 +64,10 @@ using CommandReply = Result<std::string>;
 
 /// Answers a page call by command name and JSON argument text; nullopt when the name is not one of its commands.
 using CommandHandler = std::function<std::optional<CommandReply>(std::string_view command, std::string_view args_json)>;
+
+/// Told the files a save may write each time the save dialog opens (none)
+/// and closes (none, or the chosen file and its companions).
+using SaveTargetsListener = std::function<void(std::vector<std::string> targets)>;
 
 /// The window shell: one main window with a web view showing the embedded page.
 class Shell {
@@ -75,6 +81,9 @@ public:
     /// Sets the handler of the page's own commands.
     void register_command_handler(CommandHandler handler) { m_handler = std::move(handler); }
 
+    /// Sets who learns which files the user chose in the save dialog.
+    void register_save_targets_listener(SaveTargetsListener listener) { m_save_targets = std::move(listener); }
+
     /// Opens the main window and runs the event loop until it closes; fails when the window cannot start.
     Result<void> run();
 
@@ -84,11 +93,36 @@ public:
     bool dialogs_registered() const { return m_dialogs; }
     /// Answers one call the way the page sees it, for every name but the dialogs.
     CommandReply dispatch(std::string_view command, std::string_view args_json) const;
+    /// Passes the files a save may write on to the listener.
+    void save_targets_chosen(std::vector<std::string> targets) const
+    {
+        if (m_save_targets)
+            m_save_targets(std::move(targets));
+    }
 
 private:
     Config m_config;
     CommandHandler m_handler;
+    SaveTargetsListener m_save_targets;
     bool m_dialogs = false;
+};
+
+/// Decides which links leave for the system's browser: only the program's
+/// own, and one per click or key press of the user, so that script in the
+/// page can neither choose the address nor open several.
+class LinkGate {
+public:
+    explicit LinkGate(std::vector<std::string> known) : m_known(std::move(known)) {}
+
+    /// The user pressed a mouse button or an activating key in the page.
+    void user_acted() { m_armed = true; }
+
+    /// Whether `uri` may be opened now; uses the user's action up either way.
+    bool may_open(std::string_view uri);
+
+private:
+    std::vector<std::string> m_known;
+    bool m_armed = false;
 };
 
 /// The embedded file at `path` (from the page root, leading slash optional), or nullptr.
@@ -96,9 +130,6 @@ EmbeddedFile const* find_file(std::span<const EmbeddedFile> files, std::string_v
 
 /// The content type under which a page file is served, chosen by its extension.
 std::string_view content_type_for(std::string_view path);
-
-/// Whether `uri` may be handed to the system's browser: http, https and mailto only.
-bool is_external_link(std::string_view uri);
 
 /// `text` as a JSON string literal; invalid UTF-8 becomes U+FFFD so the reply always parses.
 std::string json_quote(std::string_view text);
@@ -112,7 +143,8 @@ struct ByteMember {
 /// `args_json` (an object) with each byte member added back as a JSON array of numbers.
 std::string with_byte_members(std::string_view args_json, std::span<const ByteMember> members);
 
-/// The reply the page's invoke wrapper unpacks: resolves with the value or rejects with the error string.
-std::string reply_envelope(CommandReply const& reply);
+/// The JSON text the page's invoke wrapper parses: the value itself (moved,
+/// not copied: a scan can be large), or the failure text as a JSON string.
+std::string reply_json(CommandReply&& reply);
 
 }  // namespace quartalo::shell

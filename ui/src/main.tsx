@@ -4,6 +4,7 @@ import './styles/page.css';
 import { WorkflowModel } from './app/model';
 import { LanguageModel } from './i18n/language';
 import { createPlatform, windowInvoke } from './platform/bridge';
+import { takeRestartFlag } from './platform/restart';
 import { App } from './ui/App';
 import { ModelsContext, type Models } from './ui/context';
 
@@ -22,7 +23,7 @@ const models: Models = {
 
 render(
   <ModelsContext.Provider value={models}>
-    <App />
+    <App restarted={takeRestartFlag(window)} />
   </ModelsContext.Provider>,
   document.getElementById('root')!,
 );

@@ -98,6 +98,10 @@ export const texts = {
   },
   saveButton: { fr: 'Enregistrer le pack (.quartalopack)', ar: 'حفظ الحزمة (.quartalopack)' },
   saveBusy: { fr: 'Export…', ar: 'جارٍ التصدير…' },
+  pageRestarted: {
+    fr: 'La page a dû être relancée après un incident : votre vérification est perdue, reprenez-la depuis le dossier de paie.',
+    ar: 'أُعيد تشغيل الصفحة بعد عطل: ضاعت مراجعتكم، أعيدوها انطلاقًا من مجلد الأجور.',
+  },
 } as const satisfies Record<string, Bilingual>;
 
 /** Key of a text in the bilingual table. */
