@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -36,9 +37,10 @@ int main()
     shell.register_save_targets_listener([&grants](std::vector<std::string> targets) {
         grants.allow_only(std::move(targets));
     });
-    shell.register_command_handler([&grants](std::string_view command, std::string_view args) {
-        return app::handle_command(command, args, grants);
-    });
+    shell.register_command_handler(
+        [&grants](std::string_view command, std::string_view args, std::span<shell::ByteMember> byte_members) {
+            return app::handle_command(command, args, grants, byte_members);
+        });
 
     auto const outcome = shell.run();
     if (!outcome) {

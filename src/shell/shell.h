@@ -11,15 +11,10 @@
 #include <vector>
 
 #include "base/result.h"
+#include "shell/embedded_files.h"
+#include "shell/reply.h"
 
 namespace quartalo::shell {
-
-/// One file of the page, stored Brotli-compressed inside the executable.
-struct EmbeddedFile {
-    std::string_view path;                       ///< From the page root, e.g. "/index.html".
-    std::span<const std::uint8_t> compressed;    ///< The Brotli stream.
-    std::size_t size;                            ///< Length once decompressed.
-};
 
 /// One square PNG image of the application icon.
 struct IconImage {
@@ -59,11 +54,16 @@ struct Config {
     bool automation = false;  ///< Lets a WebDriver session drive the view (tests only).
 };
 
-/// A command's answer: the JSON text of the value, or a failure text that the page receives as a JSON string.
-using CommandReply = Result<std::string>;
+/// A member of the argument object that reached the shell as bytes, apart from the JSON text.
+struct ByteMember {
+    std::string key;
+    std::vector<std::uint8_t> bytes;
+};
 
-/// Answers a page call by command name and JSON argument text; nullopt when the name is not one of its commands.
-using CommandHandler = std::function<std::optional<CommandReply>(std::string_view command, std::string_view args_json)>;
+/// Answers a page call by command name, JSON argument text and the members that came as bytes (the handler
+/// may move their bytes out); nullopt when the name is not one of its commands.
+using CommandHandler = std::function<std::optional<CommandReply>(
+    std::string_view command, std::string_view args_json, std::span<ByteMember> byte_members)>;
 
 /// Told the files a save may write each time the save dialog opens (none)
 /// and closes (none, or the chosen file and its companions).
@@ -92,7 +92,8 @@ public:
     /// Whether the dialogs were registered.
     bool dialogs_registered() const { return m_dialogs; }
     /// Answers one call the way the page sees it, for every name but the dialogs.
-    CommandReply dispatch(std::string_view command, std::string_view args_json) const;
+    CommandReply dispatch(std::string_view command, std::string_view args_json,
+                          std::span<ByteMember> byte_members = {}) const;
     /// Passes the files a save may write on to the listener.
     void save_targets_chosen(std::vector<std::string> targets) const
     {
@@ -106,45 +107,5 @@ private:
     SaveTargetsListener m_save_targets;
     bool m_dialogs = false;
 };
-
-/// Decides which links leave for the system's browser: only the program's
-/// own, and one per click or key press of the user, so that script in the
-/// page can neither choose the address nor open several.
-class LinkGate {
-public:
-    explicit LinkGate(std::vector<std::string> known) : m_known(std::move(known)) {}
-
-    /// The user pressed a mouse button or an activating key in the page.
-    void user_acted() { m_armed = true; }
-
-    /// Whether `uri` may be opened now; uses the user's action up either way.
-    bool may_open(std::string_view uri);
-
-private:
-    std::vector<std::string> m_known;
-    bool m_armed = false;
-};
-
-/// The embedded file at `path` (from the page root, leading slash optional), or nullptr.
-EmbeddedFile const* find_file(std::span<const EmbeddedFile> files, std::string_view path);
-
-/// The content type under which a page file is served, chosen by its extension.
-std::string_view content_type_for(std::string_view path);
-
-/// `text` as a JSON string literal; invalid UTF-8 becomes U+FFFD so the reply always parses.
-std::string json_quote(std::string_view text);
-
-/// A member of the argument object that travelled apart from its JSON text, as raw bytes.
-struct ByteMember {
-    std::string key;
-    std::vector<std::uint8_t> bytes;
-};
-
-/// `args_json` (an object) with each byte member added back as a JSON array of numbers.
-std::string with_byte_members(std::string_view args_json, std::span<const ByteMember> members);
-
-/// The JSON text the page's invoke wrapper parses: the value itself (moved,
-/// not copied: a scan can be large), or the failure text as a JSON string.
-std::string reply_json(CommandReply&& reply);
 
 }  // namespace quartalo::shell

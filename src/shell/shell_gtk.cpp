@@ -4,6 +4,7 @@
 #include <libsoup/soup.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,76 +13,21 @@
 
 #include "shell/dialogs.h"
 #include "shell/gobject_ptr.h"
+#include "shell/link_gate.h"
 #include "shell/shell.h"
 #include "shell/webkit_compat.h"
 
 namespace quartalo::shell {
+
+// The invoke wrapper the page finds as window.__QUARTALO__ (bridge.js,
+// stored in the program when it is built).
+extern char const k_bridge_script[];
+
 namespace {
 
 constexpr char k_scheme[] = "app";
 constexpr std::string_view k_origin = "app://localhost/";
 constexpr char k_channel[] = "quartalo";
-
-// Defines window.__QUARTALO__.invoke before any script of the page runs. The
-// arguments travel as JSON text and the reply comes back as JSON text: a
-// string crosses the process boundary far faster than a structured object.
-// A long array of bytes (the pack being saved: about two million numbers for
-// 5,000 employees) would still be four times its size as JSON text, and both
-// writing and sending that text cost most of a second; such a top-level member
-// travels apart as Base64 and the shell puts it back, as the same JSON array,
-// before the command sees its arguments. The reply carries the value's JSON
-// text and says whether it is a failure, so that a failure rejects with the
-// plain string the page shows, not with an Error object.
-constexpr char k_bridge_script[] = R"js((() => {
-  'use strict';
-  const handlers = window.webkit && window.webkit.messageHandlers;
-  const channel = handlers && handlers.quartalo;
-  if (!channel) return;
-  const LONG = 4096;
-  const base64OfBytes = (value) => {
-    if (!Array.isArray(value) || value.length < LONG) return null;
-    const bytes = new Uint8Array(value.length);
-    for (let i = 0; i < value.length; i++) {
-      // Equal to its own low byte: only the numbers 0 to 255 (strings,
-      // fractions, negatives and NaN all differ).
-      const v = value[i];
-      if ((v & 255) !== v) return null;
-      bytes[i] = v;
-    }
-    let text = '';
-    for (let i = 0; i < bytes.length; i += 8192) {
-      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
-    }
-    return btoa(text);
-  };
-  const pack = (args) => {
-    if (args === undefined) args = {};
-    const bytes = {};
-    let rest = args;
-    if (args !== null && typeof args === 'object' && !Array.isArray(args) && typeof args.toJSON !== 'function') {
-      for (const key of Object.keys(args)) {
-        const encoded = base64OfBytes(args[key]);
-        if (encoded === null) continue;
-        if (rest === args) rest = { ...args };
-        delete rest[key];
-        bytes[key] = encoded;
-      }
-    }
-    return { args: JSON.stringify(rest), bytes };
-  };
-  const invoke = async (command, args) => {
-    const packed = pack(args);
-    const reply = await channel.postMessage({ cmd: String(command), args: packed.args, bytes: packed.bytes });
-    const value = JSON.parse(reply.json);
-    if (reply.ok) return value;
-    throw value;
-  };
-  Object.defineProperty(window, '__QUARTALO__', {
-    value: Object.freeze({ invoke }),
-    writable: false,
-    configurable: false,
-  });
-})();)js";
 
 struct GBytesUnref {
     void operator()(GBytes* bytes) const noexcept { g_bytes_unref(bytes); }
@@ -342,7 +288,8 @@ struct StrvFree {
     void operator()(char** strv) const noexcept { g_strfreev(strv); }
 };
 
-// The byte members the wrapper sent apart, Base64 text by key.
+// The byte members the wrapper sent apart, Base64 text by key, decoded
+// straight into the buffers the command will write from.
 bool read_byte_members(JSCValue* bytes, std::vector<ByteMember>& out)
 {
     if (!bytes || jsc_value_is_undefined(bytes))
@@ -355,11 +302,12 @@ bool read_byte_members(JSCValue* bytes, std::vector<ByteMember>& out)
         if (!jsc_value_is_string(value.get()))
             return false;
         GCharPtr text(jsc_value_to_string(value.get()));
-        gsize length = 0;
-        std::unique_ptr<guchar, GFree> decoded(g_base64_decode(text.get(), &length));
+        std::size_t const length = text ? std::strlen(text.get()) : 0;
         ByteMember member{*key, {}};
-        if (length)
-            member.bytes.assign(decoded.get(), decoded.get() + length);
+        member.bytes.resize(length / 4 * 3 + 3);
+        gint state = 0;
+        guint saved = 0;
+        member.bytes.resize(g_base64_decode_step(text.get(), length, member.bytes.data(), &state, &saved));
         out.push_back(std::move(member));
     }
     return true;
@@ -400,9 +348,7 @@ gboolean on_invoke(WebKitUserContentManager*, JSCValue* message, WebKitScriptMes
         answer(reply, context, fail("invalid invoke message"));
         return TRUE;
     }
-    std::string const args = with_byte_members(*args_text, byte_members);
-    byte_members.clear();
-    args_text.reset();
+    std::string_view const args = *args_text;
     std::string_view const name = *command;
     if (rt.shell.dialogs_registered() && name == "dialog:open") {
         open_dialog(rt, args, reply, context);
@@ -412,7 +358,7 @@ gboolean on_invoke(WebKitUserContentManager*, JSCValue* message, WebKitScriptMes
         save_dialog(rt, args, reply, context);
         return TRUE;
     }
-    answer(reply, context, rt.shell.dispatch(name, args));
+    answer(reply, context, rt.shell.dispatch(name, args, byte_members));
     return TRUE;
 }
 

@@ -339,6 +339,51 @@ TEST(WriteFileBytes, WritesOnlyTheFilesChosenInTheSaveDialogOnceEach)
     EXPECT_FALSE(fs::exists(pack));
 }
 
+// A long byte array reaches the command as the bytes the shell decoded; the
+// argument rules and their order stay those of the JSON text.
+TEST(WriteFileBytes, TakesTheDataTheShellReceivedAsBytes)
+{
+    TempDir dir;
+    std::string const target = dir.file("pack.quartalopack");
+    std::string const data_prefix = "invalid args `data` for command `write_file_bytes`: ";
+    std::string const path_prefix = "invalid args `path` for command `write_file_bytes`: ";
+    struct Case {
+        char const* name;
+        std::string args;
+        std::string expected;  // the rejection, or empty when written
+    };
+    Case const cases[] = {
+        {"the bytes stand for data", "{\"path\":" + quote(target) + "}", ""},
+        {"over a data member in the text too", "{\"path\":" + quote(target) + ",\"data\":[1]}", ""},
+        {"path is still checked first", "{\"path\":3}", path_prefix + "invalid type: integer `3`, expected a string"},
+        {"path still missing", "{}", path_prefix + "command write_file_bytes missing required key path"},
+        {"a malformed text still fails", "{\"path\":" + quote(target) + ",}",
+         path_prefix + "malformed JSON in the argument object"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(target);
+        std::vector<quartalo::shell::ByteMember> members{{"data", {0, 'O', 'K', 255}}};
+        auto grants = chosen("{\"path\":" + quote(target) + "}");
+        auto reply = handle_command("write_file_bytes", c.args, grants, members);
+        ASSERT_TRUE(reply.has_value());
+        if (c.expected.empty()) {
+            ASSERT_TRUE(*reply) << reply->error();
+            EXPECT_EQ(read_all(target), std::string("\0OK\xff", 4));
+        } else {
+            ASSERT_FALSE(*reply);
+            EXPECT_EQ(reply->error(), c.expected);
+            EXPECT_FALSE(fs::exists(target));
+        }
+    }
+    // Members under other names are no data.
+    std::vector<quartalo::shell::ByteMember> other{{"bytes", {1}}};
+    auto grants = chosen("{\"path\":" + quote(target) + "}");
+    auto reply = handle_command("write_file_bytes", "{\"path\":" + quote(target) + "}", grants, other);
+    ASSERT_TRUE(reply.has_value() && !*reply);
+    EXPECT_EQ(reply->error(), data_prefix + "command write_file_bytes missing required key data");
+}
+
 TEST(ScanPcpaieFolder, PassesTheScanFailureTextOnUnchanged)
 {
     TempDir dir;

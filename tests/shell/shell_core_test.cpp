@@ -6,6 +6,7 @@
 #include <string>
 
 #include "shell/dialogs.h"
+#include "shell/link_gate.h"
 #include "shell/shell.h"
 
 using namespace quartalo::shell;
@@ -47,7 +48,8 @@ TEST(ShellDispatch, NamesNotHandledAreNotFound)
 {
     Shell shell(Config{});
     EXPECT_EQ(shell.dispatch("anything", "{}").error(), "Command anything not found");
-    shell.register_command_handler([](std::string_view command, std::string_view) -> std::optional<CommandReply> {
+    shell.register_command_handler(
+        [](std::string_view command, std::string_view, std::span<ByteMember>) -> std::optional<CommandReply> {
         if (command == "known")
             return CommandReply(std::string("1"));
         return std::nullopt;
@@ -193,28 +195,4 @@ TEST(DialogAnswer, NullOnCancelAPathOrAListOfPaths)
     EXPECT_EQ(dialog_answer_json({}, true), "null");
     EXPECT_EQ(dialog_answer_json({"/home/ملف"}, false), "\"/home/ملف\"");
     EXPECT_EQ(dialog_answer_json({"/a", "/b"}, true), "[\"/a\",\"/b\"]");
-}
-
-TEST(ByteMembers, GoBackIntoTheArgumentObjectAsJsonArrays)
-{
-    std::vector<ByteMember> const members{{"data", {0, 9, 10, 99, 100, 255}}};
-    struct Case {
-        char const* name;
-        std::string args;
-        std::string expected;
-    };
-    Case const cases[] = {
-        {"after other members", R"({"path":"/x"})", R"({"path":"/x","data":[0,9,10,99,100,255]})"},
-        {"into an empty object", "{}", R"({"data":[0,9,10,99,100,255]})"},
-        {"into an empty object with spaces", "{ }", R"({ "data":[0,9,10,99,100,255]})"},
-    };
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string const text = with_byte_members(c.args, members);
-        EXPECT_EQ(text, c.expected);
-        EXPECT_FALSE(nlohmann::json::parse(text, nullptr, false).is_discarded());
-    }
-    EXPECT_EQ(with_byte_members(R"({"a":1})", {}), R"({"a":1})");
-    std::vector<ByteMember> const two{{"b", {}}, {"c\"", {7}}};
-    EXPECT_EQ(with_byte_members(R"({"a":1})", two), R"({"a":1,"b":[],"c\"":[7]})");
 }
