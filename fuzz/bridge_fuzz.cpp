@@ -46,6 +46,11 @@ json const* single_member(Parsed const& p, std::string const& key) {
     return &p.value.at(key);
 }
 
+// A string the system could take for a path: one holding a NUL would be cut there.
+bool is_path(json const* value) {
+    return value && value->is_string() && value->get_ref<std::string const&>().find('\0') == std::string::npos;
+}
+
 bool is_byte_array(json const& value) {
     if (!value.is_array()) return false;
     for (json const& element : value) {
@@ -82,23 +87,23 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     auto const scan = app::decode_scan_arguments(text);
     if (scan) {
         require(parsed.well_formed && parsed.value.is_object());
-        if (path) require(path->is_string() && path->get<std::string>() == *scan);
+        if (path) require(is_path(path) && path->get<std::string>() == *scan);
     } else {
         check_rejection(scan.error(), app::k_scan_command);
-        require(!(path && path->is_string()));
+        require(!is_path(path));
     }
 
     auto const write = app::decode_write_arguments(text);
     if (write) {
         require(parsed.well_formed && parsed.value.is_object());
-        if (path) require(path->is_string() && path->get<std::string>() == write->path);
+        if (path) require(is_path(path) && path->get<std::string>() == write->path);
         if (bytes) {
             require(is_byte_array(*bytes) && bytes->size() == write->data.size());
             for (std::size_t i = 0; i < write->data.size(); ++i) require((*bytes)[i].get<int>() == write->data[i]);
         }
     } else {
         check_rejection(write.error(), app::k_write_command);
-        require(!(path && path->is_string() && bytes && is_byte_array(*bytes)));
+        require(!(is_path(path) && bytes && is_byte_array(*bytes)));
     }
     return 0;
 }

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake pkg-config git
   libgtest-dev libgmock-dev libbrotli-dev brotli
-  libwebkit2gtk-4.1-dev
+  libwebkit2gtk-4.1-dev bubblewrap xdg-dbus-proxy
   xvfb xauth webkit2gtk-driver chromium
   clang libfuzzer-14-dev libclang-rt-14-dev
   imagemagick x11-utils xdotool

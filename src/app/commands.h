@@ -1,12 +1,12 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <span>
 
+#include "app/arguments.h"
+#include "app/write_grants.h"
 #include "base/result.h"
 
 namespace quartalo::app {
@@ -17,28 +17,17 @@ inline constexpr std::string_view k_scan_command = "scan_pcpaie_folder";
 inline constexpr std::string_view k_write_command = "write_file_bytes";
 
 /// Runs the page's command `command` with its JSON arguments: the reply's JSON text or a failure text;
-/// nullopt when the name is not one of the program's commands.
-std::optional<Result<std::string>> handle_command(std::string_view command, std::string_view args_json);
+/// nullopt when the name is not one of the program's commands. `grants` says which files may be written;
+/// `byte_members` are the arguments that reached the shell as bytes, apart from the JSON text.
+std::optional<Result<std::string>> handle_command(std::string_view command, std::string_view args_json,
+                                                  WriteGrants& grants,
+                                                  std::span<shell::ByteMember> byte_members = {});
 
 /// `scan_pcpaie_folder`: the ScanResult of the folder `path` as JSON text.
 Result<std::string> scan_pcpaie_folder(std::string_view args_json);
 
-/// `write_file_bytes`: writes `data` to the file `path`; replies "null".
-Result<std::string> write_file_bytes(std::string_view args_json);
-
-/// The arguments of `write_file_bytes`, decoded.
-struct WriteArguments {
-    std::string path;
-    std::vector<std::uint8_t> data;
-};
-
-/// The `path` of a `scan_pcpaie_folder` call, or the call's rejection text; reads nothing.
-Result<std::string> decode_scan_arguments(std::string_view args_json);
-
-/// The `path` and `data` of a `write_file_bytes` call, or the call's rejection text; writes nothing.
-Result<WriteArguments> decode_write_arguments(std::string_view args_json);
-
-/// Creates or truncates the file at `path` and writes all of `bytes` in place.
-Result<void> write_file(std::string const& path, std::span<const std::uint8_t> bytes);
+/// `write_file_bytes`: writes `data` to the file `path` when `grants` allow it; replies "null".
+Result<std::string> write_file_bytes(std::string_view args_json, WriteGrants& grants,
+                                     std::span<shell::ByteMember> byte_members = {});
 
 }  // namespace quartalo::app

@@ -30,6 +30,8 @@ shell::Config make_config(std::string_view script_digests, bool automation)
     config.window.background = "#f8fafc";
     config.window.page = "index.html";
     config.content_security_policy = content_security_policy(script_digests);
+    // The same addresses as the page's links; no other leaves the program.
+    config.external_links = {std::string(k_maker_site), std::string(k_platform_site)};
     config.automation = automation;
     return config;
 }

@@ -12,6 +12,10 @@ inline constexpr std::string_view k_product_version = "0.1.0";
 inline constexpr std::string_view k_maker = "Nembra";
 /// The reverse-domain identifier: names the per-user storage folder, the desktop entry and the icons.
 inline constexpr std::string_view k_application_id = "com.nembra.quartalo";
+/// The maker's web site, linked from the page's header and footer.
+inline constexpr std::string_view k_maker_site = "https://nembra.example";
+/// The maker's online declaration platform, where the pack is imported.
+inline constexpr std::string_view k_platform_site = "https://declaration.nembra.example";
 /// The one-line description of the package.
 inline constexpr std::string_view k_description = "Quartalo — générateur de fichiers CNAS depuis un dossier PCPAIE";
 

@@ -1,7 +1,9 @@
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/commands.h"
 #include "app/config.h"
@@ -28,9 +30,17 @@ int main()
     config.files = app::page_files();
     config.icons = app::icon_images();
 
+    // The files the page may write: those the user picked in the save dialog.
+    app::WriteGrants grants;
     shell::Shell shell(std::move(config));
     shell.register_dialogs();
-    shell.register_command_handler(app::handle_command);
+    shell.register_save_targets_listener([&grants](std::vector<std::string> targets) {
+        grants.allow_only(std::move(targets));
+    });
+    shell.register_command_handler(
+        [&grants](std::string_view command, std::string_view args, std::span<shell::ByteMember> byte_members) {
+            return app::handle_command(command, args, grants, byte_members);
+        });
 
     auto const outcome = shell.run();
     if (!outcome) {

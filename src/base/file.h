@@ -29,6 +29,12 @@ public:
     static FileHandle adopt(std::intptr_t native) { return FileHandle(native); }
     /// The native descriptor or handle, for the implementations only.
     std::intptr_t native() const { return m_native; }
+    /// Gives up ownership without closing: the handle is empty afterwards.
+    static std::intptr_t release(FileHandle& file) {
+        std::intptr_t const native = file.m_native;
+        file.m_native = k_none;
+        return native;
+    }
 
 private:
     static constexpr std::intptr_t k_none = -1;
@@ -42,6 +48,9 @@ struct IoOutcome {
     OsError error = 0;
 };
 
+// Every operation that takes a path refuses one holding a NUL character
+// (EINVAL on POSIX systems) instead of acting on the part before it.
+
 /// Opens a file for reading only, letting others read and write it meanwhile.
 /// A pipe opens without waiting for a writer. On failure the handle is empty and `error` is set.
 FileHandle open_for_reading(std::string const& path, OsError& error);
@@ -54,6 +63,65 @@ IoOutcome pread_full(FileHandle const& file, std::span<char> into, std::uint64_t
 
 /// Moves the file position to `offset` from the start; 0 on success.
 OsError seek_to(FileHandle const& file, std::uint64_t offset);
+
+// ---- Writing --------------------------------------------------------------
+
+/// What a path leads to.
+enum class FileKind { missing, regular, directory, other };
+
+/// What `path_status` found.
+struct PathStatus {
+    FileKind kind = FileKind::missing;  ///< Of what the path leads to, links followed.
+    bool is_link = false;               ///< The path itself is a symbolic link.
+    std::uint32_t mode = 0;             ///< Permission bits; 0 where the system keeps none.
+};
+
+/// What `path` names. A path that leads nowhere is `missing`, not an error;
+/// other failures (a file where a folder should be, say) set `error`.
+PathStatus path_status(std::string const& path, OsError& error);
+
+/// Creates `path`, which must not exist yet, for writing only, with exactly
+/// the permission bits `mode` where the system keeps them.
+FileHandle create_new_for_writing(std::string const& path, std::uint32_t mode, OsError& error);
+
+/// Creates a new hidden file in the folder of `path` (so that it can be
+/// renamed over `path`), named after it, with exactly the permission bits
+/// `mode` where the system keeps them. `created` receives its path.
+FileHandle create_temporary_beside(std::string const& path, std::uint32_t mode, std::string& created,
+                                   OsError& error);
+
+/// Opens `path` for writing without truncating it, creating it with `mode`
+/// when missing. A pipe or device opens without waiting for the other end.
+FileHandle open_for_writing(std::string const& path, std::uint32_t mode, OsError& error);
+
+/// Whether the open file is a regular file (not a pipe, device or folder).
+bool is_regular_file(FileHandle const& file, OsError& error);
+
+/// Cuts the file to length zero.
+OsError truncate_to_zero(FileHandle const& file);
+
+/// Writes all of `bytes` from the file position. When a write accepts no
+/// byte at all it stops there with no error: `count` then falls short.
+IoOutcome write_all(FileHandle const& file, std::span<const std::uint8_t> bytes);
+
+/// Waits until the file's data is on the storage device.
+OsError sync_to_disk(FileHandle const& file);
+
+/// Closes the file now, reporting what the system says (some file systems
+/// only report a failed write then).
+OsError close_file(FileHandle& file);
+
+/// Renames `from` to `to` in one step, replacing what `to` named.
+OsError replace_file(std::string const& from, std::string const& to);
+
+/// Removes the file at `path`.
+OsError remove_file(std::string const& path);
+
+/// Waits until the folder's entries (a file renamed into it) are on the
+/// storage device. Succeeds where the system or file system cannot do this.
+OsError sync_folder(std::string const& path);
+
+// ---- Errors ---------------------------------------------------------------
 
 /// The operating system's description of an error code, in its own words.
 std::string error_text(OsError error);

@@ -1,16 +1,35 @@
 #include "base/file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <random>
 
 namespace quartalo::base {
 namespace {
 
 int fd_of(FileHandle const& file) { return static_cast<int>(file.native()); }
+
+// The system reads a path up to its first NUL; a path holding one would name
+// another file than the one asked for.
+bool holds_nul(std::string const& path) { return path.find('\0') != std::string::npos; }
+
+FileHandle open_retrying(std::string const& path, int flags, mode_t mode, OsError& error) {
+    if (holds_nul(path)) {
+        error = EINVAL;
+        return FileHandle();
+    }
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    error = fd < 0 ? errno : 0;
+    return fd < 0 ? FileHandle() : FileHandle::adopt(fd);
+}
 
 }  // namespace
 
@@ -28,15 +47,9 @@ FileHandle::~FileHandle() {
 }
 
 FileHandle open_for_reading(std::string const& path, OsError& error) {
-    int fd;
-    do {
-        // Non-blocking, so that a pipe carrying a table's name reads as an
-        // empty file instead of waiting forever for a writer. Regular files
-        // ignore the flag.
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
-    error = fd < 0 ? errno : 0;
-    return fd < 0 ? FileHandle() : FileHandle::adopt(fd);
+    // Non-blocking, so that a pipe carrying a table's name reads as an empty
+    // file instead of waiting forever for a writer. Regular files ignore the flag.
+    return open_retrying(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0, error);
 }
 
 IoOutcome read_full(FileHandle const& file, std::span<char> into) {
@@ -77,6 +90,144 @@ OsError seek_to(FileHandle const& file, std::uint64_t offset) {
     constexpr auto max_offset = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
     if (offset > max_offset) return EINVAL;
     return ::lseek(fd_of(file), static_cast<off_t>(offset), SEEK_SET) < 0 ? errno : 0;
+}
+
+PathStatus path_status(std::string const& path, OsError& error) {
+    PathStatus out;
+    error = 0;
+    if (holds_nul(path)) {
+        error = EINVAL;
+        return out;
+    }
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT) error = errno;
+        return out;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        out.is_link = true;
+        // A link that leads nowhere is a missing file behind a link.
+        if (::stat(path.c_str(), &st) != 0) {
+            if (errno != ENOENT) error = errno;
+            return out;
+        }
+    }
+    out.kind = S_ISREG(st.st_mode) ? FileKind::regular : S_ISDIR(st.st_mode) ? FileKind::directory : FileKind::other;
+    out.mode = static_cast<std::uint32_t>(st.st_mode & 07777);
+    return out;
+}
+
+FileHandle create_new_for_writing(std::string const& path, std::uint32_t mode, OsError& error) {
+    FileHandle file = open_retrying(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600, error);
+    // The creation mode passes through the umask; the bits asked for are set
+    // afterwards, exactly.
+    if (file.is_open() && ::fchmod(fd_of(file), static_cast<mode_t>(mode)) != 0) {
+        error = errno;
+        ::unlink(path.c_str());
+        return FileHandle();
+    }
+    return file;
+}
+
+FileHandle create_temporary_beside(std::string const& path, std::uint32_t mode, std::string& created,
+                                   OsError& error) {
+    std::size_t const slash = path.find_last_of('/');
+    std::size_t const name_at = slash == std::string::npos ? 0 : slash + 1;
+    std::string const stem = path.substr(0, name_at) + "." + path.substr(name_at) + ".";
+    static constexpr char k_alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device device;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof k_alphabet - 2);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        created = stem;
+        for (int i = 0; i < 8; ++i) created += k_alphabet[pick(device)];
+        created += ".tmp";
+        FileHandle file = create_new_for_writing(created, mode, error);
+        if (file.is_open() || error != EEXIST) {
+            if (!file.is_open()) created.clear();
+            return file;
+        }
+    }
+    created.clear();
+    return FileHandle();
+}
+
+FileHandle open_for_writing(std::string const& path, std::uint32_t mode, OsError& error) {
+    // Non-blocking: opening a pipe for writing would otherwise wait for a
+    // reader. No O_TRUNC: nothing is cut before the file is known to be a
+    // regular one.
+    return open_retrying(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, static_cast<mode_t>(mode),
+                         error);
+}
+
+bool is_regular_file(FileHandle const& file, OsError& error) {
+    struct stat st {};
+    if (::fstat(fd_of(file), &st) != 0) {
+        error = errno;
+        return false;
+    }
+    error = 0;
+    return S_ISREG(st.st_mode);
+}
+
+OsError truncate_to_zero(FileHandle const& file) {
+    int result;
+    do {
+        result = ::ftruncate(fd_of(file), 0);
+    } while (result != 0 && errno == EINTR);
+    return result == 0 ? 0 : errno;
+}
+
+IoOutcome write_all(FileHandle const& file, std::span<const std::uint8_t> bytes) {
+    IoOutcome out;
+    while (out.count < bytes.size()) {
+        ssize_t const n = ::write(fd_of(file), bytes.data() + out.count, bytes.size() - out.count);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            out.error = errno;
+            break;
+        }
+        if (n == 0) break;
+        out.count += static_cast<std::size_t>(n);
+    }
+    return out;
+}
+
+OsError sync_to_disk(FileHandle const& file) {
+    int result;
+    do {
+        result = ::fsync(fd_of(file));
+    } while (result != 0 && errno == EINTR);
+    return result == 0 ? 0 : errno;
+}
+
+OsError close_file(FileHandle& file) {
+    if (!file.is_open()) return 0;
+    int const fd = static_cast<int>(file.native());
+    // Handing the descriptor over first: a close interrupted by a signal has
+    // still released it on Linux, and it must not be closed twice.
+    (void)FileHandle::release(file);
+    if (::close(fd) == 0) return 0;
+    return errno == EINTR ? 0 : errno;
+}
+
+OsError replace_file(std::string const& from, std::string const& to) {
+    if (holds_nul(from) || holds_nul(to)) return EINVAL;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+OsError remove_file(std::string const& path) {
+    if (holds_nul(path)) return EINVAL;
+    return ::unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
+OsError sync_folder(std::string const& path) {
+    OsError error = 0;
+    FileHandle folder = open_retrying(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0, error);
+    if (!folder.is_open()) return error;
+    error = sync_to_disk(folder);
+    // Some file systems cannot flush a folder; the rename stands all the same.
+    if (error == EINVAL || error == ENOTSUP || error == EROFS) error = 0;
+    return error;
 }
 
 std::string error_text(OsError error) {

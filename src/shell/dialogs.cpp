@@ -1,5 +1,6 @@
 #include "shell/dialogs.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "shell/shell.h"
@@ -44,6 +45,14 @@ Result<bool> flag_member(json const& options, char const* key)
     if (!it->is_boolean())
         return fail(std::string("dialog options: `") + key + "` must be a boolean");
     return it->get<bool>();
+}
+
+// A name that stays in the folder it is joined to: no separator, no NUL,
+// not the folder itself nor its parent.
+bool is_bare_file_name(std::string_view name)
+{
+    constexpr std::string_view separators_and_nul("/\\\0", 3);
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(separators_and_nul) == std::string_view::npos;
 }
 
 }  // namespace
@@ -112,7 +121,31 @@ Result<SaveDialogOptions> decode_save_options(std::string_view args_json)
             out.filters.push_back(std::move(filter));
         }
     }
+
+    auto companions = options->find("companions");
+    if (companions != options->end() && !companions->is_null()) {
+        if (!companions->is_array())
+            return fail("dialog options: `companions` must be an array of file names");
+        for (json const& c : *companions) {
+            if (!c.is_string() || !is_bare_file_name(c.get_ref<std::string const&>()))
+                return fail("dialog options: `companions` must be an array of file names");
+            out.companions.push_back(c.get<std::string>());
+        }
+    }
     return out;
+}
+
+std::vector<std::string> save_targets(std::string const& chosen, std::vector<std::string> const& companions)
+{
+    std::vector<std::string> targets{chosen};
+    std::size_t const separator = chosen.find_last_of("/\\");
+    std::string const folder = separator == std::string::npos ? std::string() : chosen.substr(0, separator + 1);
+    for (auto const& name : companions) {
+        std::string target = folder + name;
+        if (std::find(targets.begin(), targets.end(), target) == targets.end())
+            targets.push_back(std::move(target));
+    }
+    return targets;
 }
 
 std::string dialog_answer_json(std::vector<std::string> const& paths, bool multiple)

@@ -11,15 +11,10 @@
 #include <vector>
 
 #include "base/result.h"
+#include "shell/embedded_files.h"
+#include "shell/reply.h"
 
 namespace quartalo::shell {
-
-/// One file of the page, stored Brotli-compressed inside the executable.
-struct EmbeddedFile {
-    std::string_view path;                       ///< From the page root, e.g. "/index.html".
-    std::span<const std::uint8_t> compressed;    ///< The Brotli stream.
-    std::size_t size;                            ///< Length once decompressed.
-};
 
 /// One square PNG image of the application icon.
 struct IconImage {
@@ -55,14 +50,25 @@ struct Config {
     std::string content_security_policy;  ///< Sent with every HTML response.
     std::span<const EmbeddedFile> files;
     std::span<const IconImage> icons;
+    /// The only addresses the page may hand to the system's browser, as the page writes them.
+    std::vector<std::string> external_links;
     bool automation = false;  ///< Lets a WebDriver session drive the view (tests only).
 };
 
-/// A command's answer: the JSON text of the value, or a failure text that the page receives as a JSON string.
-using CommandReply = Result<std::string>;
+/// A member of the argument object that reached the shell as bytes, apart from the JSON text.
+struct ByteMember {
+    std::string key;
+    std::vector<std::uint8_t> bytes;
+};
 
-/// Answers a page call by command name and JSON argument text; nullopt when the name is not one of its commands.
-using CommandHandler = std::function<std::optional<CommandReply>(std::string_view command, std::string_view args_json)>;
+/// Answers a page call by command name, JSON argument text and the members that came as bytes (the handler
+/// may move their bytes out); nullopt when the name is not one of its commands.
+using CommandHandler = std::function<std::optional<CommandReply>(
+    std::string_view command, std::string_view args_json, std::span<ByteMember> byte_members)>;
+
+/// Told the files a save may write each time the save dialog opens (none)
+/// and closes (none, or the chosen file and its companions).
+using SaveTargetsListener = std::function<void(std::vector<std::string> targets)>;
 
 /// The window shell: one main window with a web view showing the embedded page.
 class Shell {
@@ -76,6 +82,9 @@ public:
     /// Sets the handler of the page's own commands.
     void register_command_handler(CommandHandler handler) { m_handler = std::move(handler); }
 
+    /// Sets who learns which files the user chose in the save dialog.
+    void register_save_targets_listener(SaveTargetsListener listener) { m_save_targets = std::move(listener); }
+
     /// Opens the main window and runs the event loop until it closes; fails when the window cannot start.
     Result<void> run();
 
@@ -84,36 +93,20 @@ public:
     /// Whether the dialogs were registered.
     bool dialogs_registered() const { return m_dialogs; }
     /// Answers one call the way the page sees it, for every name but the dialogs.
-    CommandReply dispatch(std::string_view command, std::string_view args_json) const;
+    CommandReply dispatch(std::string_view command, std::string_view args_json,
+                          std::span<ByteMember> byte_members = {}) const;
+    /// Passes the files a save may write on to the listener.
+    void save_targets_chosen(std::vector<std::string> targets) const
+    {
+        if (m_save_targets)
+            m_save_targets(std::move(targets));
+    }
 
 private:
     Config m_config;
     CommandHandler m_handler;
+    SaveTargetsListener m_save_targets;
     bool m_dialogs = false;
 };
-
-/// The embedded file at `path` (from the page root, leading slash optional), or nullptr.
-EmbeddedFile const* find_file(std::span<const EmbeddedFile> files, std::string_view path);
-
-/// The content type under which a page file is served, chosen by its extension.
-std::string_view content_type_for(std::string_view path);
-
-/// Whether `uri` may be handed to the system's browser: http, https and mailto only.
-bool is_external_link(std::string_view uri);
-
-/// `text` as a JSON string literal; invalid UTF-8 becomes U+FFFD so the reply always parses.
-std::string json_quote(std::string_view text);
-
-/// A member of the argument object that travelled apart from its JSON text, as raw bytes.
-struct ByteMember {
-    std::string key;
-    std::vector<std::uint8_t> bytes;
-};
-
-/// `args_json` (an object) with each byte member added back as a JSON array of numbers.
-std::string with_byte_members(std::string_view args_json, std::span<const ByteMember> members);
-
-/// The reply the page's invoke wrapper unpacks: resolves with the value or rejects with the error string.
-std::string reply_envelope(CommandReply const& reply);
 
 }  // namespace quartalo::shell

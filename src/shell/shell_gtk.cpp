@@ -4,85 +4,37 @@
 #include <libsoup/soup.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "shell/dialogs.h"
 #include "shell/gobject_ptr.h"
+#include "shell/link_gate.h"
 #include "shell/shell.h"
 #include "shell/webkit_compat.h"
 
 namespace quartalo::shell {
+
+// The invoke wrapper the page finds as window.__QUARTALO__ (bridge.js,
+// stored in the program when it is built).
+extern char const k_bridge_script[];
+
 namespace {
 
 constexpr char k_scheme[] = "app";
 constexpr std::string_view k_origin = "app://localhost/";
 constexpr char k_channel[] = "quartalo";
 
-// Defines window.__QUARTALO__.invoke before any script of the page runs. The
-// arguments travel as JSON text and the reply comes back as JSON text: a
-// string crosses the process boundary far faster than a structured object.
-// A long array of bytes (the pack being saved: about two million numbers for
-// 5,000 employees) would still be four times its size as JSON text, and both
-// writing and sending that text cost most of a second; such a top-level member
-// travels apart as Base64 and the shell puts it back, as the same JSON array,
-// before the command sees its arguments. The reply's envelope lets a failure
-// reject with the plain string the page shows, not with an Error object.
-constexpr char k_bridge_script[] = R"js((() => {
-  'use strict';
-  const handlers = window.webkit && window.webkit.messageHandlers;
-  const channel = handlers && handlers.quartalo;
-  if (!channel) return;
-  const LONG = 4096;
-  const base64OfBytes = (value) => {
-    if (!Array.isArray(value) || value.length < LONG) return null;
-    const bytes = new Uint8Array(value.length);
-    for (let i = 0; i < value.length; i++) {
-      // Equal to its own low byte: only the numbers 0 to 255 (strings,
-      // fractions, negatives and NaN all differ).
-      const v = value[i];
-      if ((v & 255) !== v) return null;
-      bytes[i] = v;
-    }
-    let text = '';
-    for (let i = 0; i < bytes.length; i += 8192) {
-      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
-    }
-    return btoa(text);
-  };
-  const pack = (args) => {
-    if (args === undefined) args = {};
-    const bytes = {};
-    let rest = args;
-    if (args !== null && typeof args === 'object' && !Array.isArray(args) && typeof args.toJSON !== 'function') {
-      for (const key of Object.keys(args)) {
-        const encoded = base64OfBytes(args[key]);
-        if (encoded === null) continue;
-        if (rest === args) rest = { ...args };
-        delete rest[key];
-        bytes[key] = encoded;
-      }
-    }
-    return { args: JSON.stringify(rest), bytes };
-  };
-  const invoke = async (command, args) => {
-    const packed = pack(args);
-    const text = await channel.postMessage({ cmd: String(command), args: packed.args, bytes: packed.bytes });
-    const reply = JSON.parse(text);
-    if (reply.ok) return reply.value;
-    throw reply.error;
-  };
-  Object.defineProperty(window, '__QUARTALO__', {
-    value: Object.freeze({ invoke }),
-    writable: false,
-    configurable: false,
-  });
-})();)js";
-
 struct GBytesUnref {
     void operator()(GBytes* bytes) const noexcept { g_bytes_unref(bytes); }
+};
+
+struct ProxySettingsFree {
+    void operator()(WebKitNetworkProxySettings* settings) const noexcept { webkit_network_proxy_settings_free(settings); }
 };
 
 struct GListOfPixbufs {
@@ -90,20 +42,30 @@ struct GListOfPixbufs {
     ~GListOfPixbufs() { g_list_free_full(list, g_object_unref); }
 };
 
+// Added to the page's address when it is loaded again after its web process
+// died, so that it tells the user the review must be redone.
+constexpr char k_restarted_fragment[] = "#restarted";
+
+// A page that dies again at once is not loaded forever.
+constexpr int k_restarts_per_minute = 3;
+
 /// What the signal handlers reach while the window is open.
 struct Runtime {
     Shell const& shell;
+    LinkGate links;
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;
+    std::vector<gint64> restarts;  ///< Monotonic times of the page's recent reloads.
 };
 
 bool is_own_page(std::string_view uri) { return uri.substr(0, k_origin.size()) == k_origin; }
 
-void open_externally(Runtime& rt, char const* uri)
+void open_externally(Runtime& rt, char const* uri, bool user_gesture)
 {
-    // Only the safe forms leave the program; a handler missing on the
-    // system (bare machines, CI) is not worth a failure the page could see.
-    if (!uri || !is_external_link(uri))
+    // Only the program's own links leave it, one per user action; a handler
+    // missing on the system (bare machines, CI) is not worth a failure the
+    // page could see.
+    if (!uri || !user_gesture || !rt.links.may_open(uri))
         return;
     GError* error = nullptr;
     gtk_show_uri_on_window(rt.window ? GTK_WINDOW(rt.window) : nullptr, uri, GDK_CURRENT_TIME, &error);
@@ -166,18 +128,33 @@ void serve_page_file(WebKitURISchemeRequest* request, gpointer data)
 
 // ---- Invoke channel -------------------------------------------------------
 
-void answer(WebKitScriptMessageReply* reply, JSCContext* context, CommandReply const& result)
+// Replies `{ ok, json }`, `json` the value's JSON text. Only one copy of a
+// large reply lives while WebKit sends it: the command's own text goes as
+// soon as the script string holds it.
+void answer(WebKitScriptMessageReply* reply, JSCContext* context, CommandReply&& result)
 {
-    std::string const text = reply_envelope(result);
-    auto value = adopt(jsc_value_new_string(context, text.c_str()));
-    webkit_script_message_reply_return_value(reply, value.get());
+    bool const ok = result.has_value();
+    GObjectPtr<JSCValue> json;
+    {
+        std::string const text = reply_json(std::move(result));
+        json = adopt(jsc_value_new_string(context, text.c_str()));
+    }
+    auto flag = adopt(jsc_value_new_boolean(context, ok));
+    auto envelope = adopt(jsc_value_new_object(context, nullptr, nullptr));
+    jsc_value_object_set_property(envelope.get(), "ok", flag.get());
+    jsc_value_object_set_property(envelope.get(), "json", json.get());
+    json.reset();
+    webkit_script_message_reply_return_value(reply, envelope.get());
 }
 
 /// A dialog waiting for the user; it owns the page's pending reply.
 struct PendingDialog {
+    Runtime* rt = nullptr;
     compat::ReplyPtr reply;
     GObjectPtr<JSCContext> context;
     bool multiple = false;
+    bool save = false;
+    std::vector<std::string> companions;  ///< Of a save: the files the page will write beside the chosen one.
 };
 
 void free_pending_dialog(gpointer data, GClosure*)
@@ -203,6 +180,9 @@ void on_dialog_response(GtkNativeDialog* dialog, gint response, gpointer data)
         }
         g_slist_free(names);
     }
+    // The save may write the chosen file and its companions, once each.
+    if (pending.save && readable && paths.size() == 1)
+        pending.rt->shell.save_targets_chosen(save_targets(paths.front(), pending.companions));
     if (pending.reply) {
         if (readable)
             answer(pending.reply.get(), pending.context.get(), dialog_answer_json(paths, pending.multiple));
@@ -220,12 +200,11 @@ void on_dialog_response(GtkNativeDialog* dialog, gint response, gpointer data)
         dialog);
 }
 
-void show_dialog(GtkFileChooserNative* dialog, WebKitScriptMessageReply* reply, JSCContext* context, bool multiple)
+void show_dialog(GtkFileChooserNative* dialog, std::unique_ptr<PendingDialog> pending, WebKitScriptMessageReply* reply,
+                 JSCContext* context)
 {
-    auto pending = std::make_unique<PendingDialog>();
     pending->reply = compat::keep_reply(reply);
     pending->context = GObjectPtr<JSCContext>(JSC_CONTEXT(g_object_ref(context)));
-    pending->multiple = multiple;
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
     g_signal_connect_data(dialog, "response", G_CALLBACK(on_dialog_response), pending.release(), free_pending_dialog,
                           GConnectFlags{});
@@ -264,11 +243,16 @@ void open_dialog(Runtime& rt, std::string_view args, WebKitScriptMessageReply* r
     gtk_file_chooser_set_select_multiple(chooser, options->multiple);
     gtk_file_chooser_set_local_only(chooser, TRUE);
     set_start_folder(chooser, options->default_path);
-    show_dialog(dialog, reply, context, options->multiple);
+    auto pending = std::make_unique<PendingDialog>();
+    pending->rt = &rt;
+    pending->multiple = options->multiple;
+    show_dialog(dialog, std::move(pending), reply, context);
 }
 
 void save_dialog(Runtime& rt, std::string_view args, WebKitScriptMessageReply* reply, JSCContext* context)
 {
+    // Whatever an earlier dialog allowed ends when a new one opens.
+    rt.shell.save_targets_chosen({});
     auto options = decode_save_options(args);
     if (!options) {
         answer(reply, context, options.failure());
@@ -293,14 +277,19 @@ void save_dialog(Runtime& rt, std::string_view args, WebKitScriptMessageReply* r
             gtk_file_filter_add_pattern(filter, ("*." + ext).c_str());
         gtk_file_chooser_add_filter(chooser, filter);
     }
-    show_dialog(dialog, reply, context, false);
+    auto pending = std::make_unique<PendingDialog>();
+    pending->rt = &rt;
+    pending->save = true;
+    pending->companions = std::move(options->companions);
+    show_dialog(dialog, std::move(pending), reply, context);
 }
 
 struct StrvFree {
     void operator()(char** strv) const noexcept { g_strfreev(strv); }
 };
 
-// The byte members the wrapper sent apart, Base64 text by key.
+// The byte members the wrapper sent apart, Base64 text by key, decoded
+// straight into the buffers the command will write from.
 bool read_byte_members(JSCValue* bytes, std::vector<ByteMember>& out)
 {
     if (!bytes || jsc_value_is_undefined(bytes))
@@ -313,41 +302,54 @@ bool read_byte_members(JSCValue* bytes, std::vector<ByteMember>& out)
         if (!jsc_value_is_string(value.get()))
             return false;
         GCharPtr text(jsc_value_to_string(value.get()));
-        gsize length = 0;
-        std::unique_ptr<guchar, GFree> decoded(g_base64_decode(text.get(), &length));
+        std::size_t const length = text ? std::strlen(text.get()) : 0;
         ByteMember member{*key, {}};
-        if (length)
-            member.bytes.assign(decoded.get(), decoded.get() + length);
+        member.bytes.resize(length / 4 * 3 + 3);
+        gint state = 0;
+        guint saved = 0;
+        member.bytes.resize(g_base64_decode_step(text.get(), length, member.bytes.data(), &state, &saved));
         out.push_back(std::move(member));
     }
     return true;
+}
+
+// The whole text of a JavaScript string, NUL characters included: the C
+// string form would end at the first one, and "write_file_bytes\0" would
+// pass for a command name.
+std::optional<std::string> whole_string(JSCValue* value)
+{
+    if (!jsc_value_is_string(value))
+        return std::nullopt;
+    std::unique_ptr<GBytes, GBytesUnref> bytes(jsc_value_to_string_as_bytes(value));
+    if (!bytes)
+        return std::nullopt;
+    gsize size = 0;
+    auto const* data = static_cast<char const*>(g_bytes_get_data(bytes.get(), &size));
+    return std::string(data ? data : "", size);
 }
 
 gboolean on_invoke(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data)
 {
     auto& rt = *static_cast<Runtime*>(data);
     JSCContext* context = jsc_value_get_context(message);
-    GCharPtr command;
-    GCharPtr args_text;
+    std::optional<std::string> command;
+    std::optional<std::string> args_text;
     std::vector<ByteMember> byte_members;
     bool valid = false;
     if (jsc_value_is_object(message)) {
         auto cmd_value = adopt(jsc_value_object_get_property(message, "cmd"));
         auto args_value = adopt(jsc_value_object_get_property(message, "args"));
         auto bytes_value = adopt(jsc_value_object_get_property(message, "bytes"));
-        if (jsc_value_is_string(cmd_value.get()) && jsc_value_is_string(args_value.get())) {
-            command.reset(jsc_value_to_string(cmd_value.get()));
-            args_text.reset(jsc_value_to_string(args_value.get()));
-            valid = command && args_text && read_byte_members(bytes_value.get(), byte_members);
-        }
+        command = whole_string(cmd_value.get());
+        args_text = whole_string(args_value.get());
+        valid = command && args_text && read_byte_members(bytes_value.get(), byte_members);
     }
     if (!valid) {
         answer(reply, context, fail("invalid invoke message"));
         return TRUE;
     }
-    std::string const args = with_byte_members(args_text.get(), byte_members);
-    byte_members.clear();
-    std::string_view const name = command.get();
+    std::string_view const args = *args_text;
+    std::string_view const name = *command;
     if (rt.shell.dialogs_registered() && name == "dialog:open") {
         open_dialog(rt, args, reply, context);
         return TRUE;
@@ -356,7 +358,7 @@ gboolean on_invoke(WebKitUserContentManager*, JSCValue* message, WebKitScriptMes
         save_dialog(rt, args, reply, context);
         return TRUE;
     }
-    answer(reply, context, rt.shell.dispatch(name, args));
+    answer(reply, context, rt.shell.dispatch(name, args, byte_members));
     return TRUE;
 }
 
@@ -375,7 +377,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
         return TRUE;
     }
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
-        open_externally(rt, compat::decision_uri(decision));
+        open_externally(rt, compat::decision_uri(decision), compat::decision_by_user(decision));
         webkit_policy_decision_ignore(decision);
         return TRUE;
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
@@ -396,8 +398,50 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 // decide-policy.
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer data)
 {
-    open_externally(*static_cast<Runtime*>(data), compat::action_uri(action));
+    open_externally(*static_cast<Runtime*>(data), compat::action_uri(action),
+                    action && webkit_navigation_action_is_user_gesture(action));
     return nullptr;
+}
+
+// A click, a touch or an activating key in the page lets one known link
+// leave. These come from the display only: script in the page cannot make them.
+gboolean on_user_input(GtkWidget*, GdkEvent* event, gpointer data)
+{
+    auto& rt = *static_cast<Runtime*>(data);
+    if (event->type == GDK_BUTTON_PRESS || event->type == GDK_TOUCH_BEGIN) {
+        rt.links.user_acted();
+    } else if (event->type == GDK_KEY_PRESS) {
+        switch (event->key.keyval) {
+        case GDK_KEY_Return:
+        case GDK_KEY_KP_Enter:
+        case GDK_KEY_ISO_Enter:
+        case GDK_KEY_space:
+            rt.links.user_acted();
+            break;
+        default:
+            break;
+        }
+    }
+    return FALSE;
+}
+
+// A web process that crashed or ran out of memory leaves a dead view; the
+// page is loaded again and says that the review has to be redone.
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data)
+{
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API)
+        return;
+    auto& rt = *static_cast<Runtime*>(data);
+    // The page that chose where to save is gone with its process.
+    rt.shell.save_targets_chosen({});
+    gint64 const now = g_get_monotonic_time();
+    constexpr gint64 minute = 60 * G_USEC_PER_SEC;
+    std::erase_if(rt.restarts, [&](gint64 at) { return now - at > minute; });
+    if (static_cast<int>(rt.restarts.size()) >= k_restarts_per_minute)
+        return;
+    rt.restarts.push_back(now);
+    std::string const uri = std::string(k_origin) + rt.shell.config().window.page + k_restarted_fragment;
+    webkit_web_view_load_uri(view, uri.c_str());
 }
 
 // Keeps the editing entries (copy, paste, spelling) and drops navigation,
@@ -504,6 +548,25 @@ void set_background(GtkWidget* window, WebKitWebView* view, std::string const& c
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
+// A loopback port that is bound and never listened on: a connection to it
+// is refused at once, and no other program can take it while it is held.
+GObjectPtr<GSocket> hold_closed_port(guint16& port)
+{
+    GObjectPtr<GSocket> socket(
+        g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr));
+    if (!socket)
+        return {};
+    auto loopback = adopt(g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4));
+    auto address = adopt(g_inet_socket_address_new(loopback.get(), 0));
+    if (!g_socket_bind(socket.get(), address.get(), FALSE, nullptr))
+        return {};
+    auto bound = adopt(g_socket_get_local_address(socket.get(), nullptr));
+    if (!bound)
+        return {};
+    port = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound.get()));
+    return socket;
+}
+
 std::string storage_folder(char const* base, std::string const& identifier)
 {
     GCharPtr path(g_build_filename(base, identifier.c_str(), nullptr));
@@ -518,14 +581,24 @@ Result<void> Shell::run()
     // matches; it must be set before GTK opens the display.
     g_set_prgname(m_config.identity.identifier.c_str());
     g_set_application_name(m_config.identity.name.c_str());
+    // With either of these set, WebKit opens the page to any local account
+    // (listing it, running script in it). Only a test driver, which asks for
+    // automation, needs them.
+    if (!m_config.automation) {
+        g_unsetenv("WEBKIT_INSPECTOR_SERVER");
+        g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
+    }
     if (!gtk_init_check(nullptr, nullptr)) {
         char const* display = std::getenv("DISPLAY");
         if (!display || !*display)
             return fail("impossible d'ouvrir l'affichage (DISPLAY n'est pas défini)");
         return fail(std::string("impossible d'ouvrir l'affichage ") + display);
     }
+    // The file dialogs would list every chosen folder and pack in the
+    // desktop's recent files; the program keeps nothing but the language.
+    g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE, nullptr);
 
-    Runtime rt{*this};
+    Runtime rt{*this, LinkGate(m_config.external_links), nullptr, nullptr, {}};
 
     // Storage lives under the identifier, not the executable's name, so that
     // the chosen language survives a renamed or moved program.
@@ -535,10 +608,25 @@ Result<void> Shell::run()
                                                               "base-cache-directory", cache_dir.c_str(), nullptr));
     if (!data_manager)
         return fail("impossible de créer le stockage de la vue web");
+    // The page's security policy does not cover connection hints (preconnect,
+    // DNS prefetch): every request the web view would send goes to a closed
+    // local port instead, so nothing leaves the machine, not even a name lookup.
+    guint16 closed_port = 0;
+    GObjectPtr<GSocket> const closed = hold_closed_port(closed_port);
+    if (!closed)
+        return fail("impossible de fermer l'accès au réseau de la vue web");
+    std::string const proxy_uri = "http://127.0.0.1:" + std::to_string(closed_port);
+    std::unique_ptr<WebKitNetworkProxySettings, ProxySettingsFree> proxy(
+        webkit_network_proxy_settings_new(proxy_uri.c_str(), nullptr));
+    webkit_website_data_manager_set_network_proxy_settings(data_manager.get(), WEBKIT_NETWORK_PROXY_MODE_CUSTOM,
+                                                           proxy.get());
     auto context = adopt(webkit_web_context_new_with_website_data_manager(data_manager.get()));
     if (!context)
         return fail("impossible de créer le contexte de la vue web");
 
+    // The page runs in WebKit's sandbox (its own mount and network
+    // namespaces, a system call filter); it must be on before the first view.
+    webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
     webkit_web_context_register_uri_scheme(context.get(), k_scheme, serve_page_file, &rt, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());
     webkit_security_manager_register_uri_scheme_as_secure(security, k_scheme);
@@ -576,6 +664,10 @@ Result<void> Shell::run()
     g_signal_connect(view, "create", G_CALLBACK(on_create), &rt);
     g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), &rt);
     g_signal_connect(view, "close", G_CALLBACK(on_close), &rt);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &rt);
+    g_signal_connect(view, "button-press-event", G_CALLBACK(on_user_input), &rt);
+    g_signal_connect(view, "key-press-event", G_CALLBACK(on_user_input), &rt);
+    g_signal_connect(view, "touch-event", G_CALLBACK(on_user_input), &rt);
 
     WindowSettings const& ws = m_config.window;
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

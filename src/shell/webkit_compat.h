@@ -41,6 +41,14 @@ inline char const* decision_uri(WebKitPolicyDecision* decision)
     return request ? webkit_uri_request_get_uri(request) : nullptr;
 }
 
+/// Whether a navigation or new-window decision follows an action of the user.
+inline bool decision_by_user(WebKitPolicyDecision* decision)
+{
+    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+    return action && webkit_navigation_action_is_user_gesture(action);
+}
+
 /// The URI a new-window request is about, or nullptr.
 inline char const* action_uri(WebKitNavigationAction* action)
 {

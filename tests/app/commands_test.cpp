@@ -66,9 +66,19 @@ struct Outcome {
     std::string text;
 };
 
-Outcome call(std::string_view command, std::string const& args)
+// Grants what the user would have chosen in the save dialog: the call's own path.
+quartalo::app::WriteGrants chosen(std::string const& args)
 {
-    auto reply = handle_command(command, args);
+    quartalo::app::WriteGrants grants;
+    auto const parsed = nlohmann::json::parse(args, nullptr, false);
+    if (parsed.is_object() && parsed.contains("path") && parsed["path"].is_string())
+        grants.allow_only({parsed["path"].get<std::string>()});
+    return grants;
+}
+
+Outcome call_with(quartalo::app::WriteGrants& grants, std::string_view command, std::string const& args)
+{
+    auto reply = handle_command(command, args, grants);
     EXPECT_TRUE(reply.has_value()) << command;
     if (!reply)
         return {false, "<not handled>"};
@@ -77,16 +87,26 @@ Outcome call(std::string_view command, std::string const& args)
     return {false, reply->error()};
 }
 
+Outcome call(std::string_view command, std::string const& args)
+{
+    auto grants = chosen(args);
+    return call_with(grants, command, args);
+}
+
 std::string os_reason(int code) { return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")"; }
 
 }  // namespace
 
 TEST(CommandHandler, AnswersOnlyItsTwoNamesExactly)
 {
-    EXPECT_TRUE(handle_command("scan_pcpaie_folder", "{}").has_value());
-    EXPECT_TRUE(handle_command("write_file_bytes", "{}").has_value());
-    for (char const* name : {"Scan_pcpaie_folder", "WRITE_FILE_BYTES", "write_file_bytes ", "", "dialog:open"})
-        EXPECT_FALSE(handle_command(name, "{}").has_value()) << name;
+    quartalo::app::WriteGrants none;
+    EXPECT_TRUE(handle_command("scan_pcpaie_folder", "{}", none).has_value());
+    EXPECT_TRUE(handle_command("write_file_bytes", "{}", none).has_value());
+    for (std::string_view name : {std::string_view("Scan_pcpaie_folder"), std::string_view("WRITE_FILE_BYTES"),
+                                  std::string_view("write_file_bytes "), std::string_view(""),
+                                  std::string_view("dialog:open"), std::string_view("write_file_bytes\0", 17),
+                                  std::string_view("scan_pcpaie_folder\0x", 20)})
+        EXPECT_FALSE(handle_command(name, "{}", none).has_value()) << name;
 }
 
 TEST(CommandHandler, ArgumentErrorsNameTheFirstFailingKeyInCommandOrder)
@@ -250,7 +270,8 @@ TEST(WriteFileBytes, AProtectedFolderGivesAccessDenied)
         // 65534 is "nobody" on Debian; any unprivileged id would do.
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(3);
-        auto reply = handle_command("write_file_bytes", args);
+        auto grants = chosen(args);
+        auto reply = handle_command("write_file_bytes", args, grants);
         std::string const text = (reply && !*reply) ? reply->error() : std::string("<no failure>");
         ssize_t const n = ::write(pipe_fds[1], text.data(), text.size());
         ::_exit(n == static_cast<ssize_t>(text.size()) ? 0 : 4);
@@ -268,6 +289,99 @@ TEST(WriteFileBytes, AProtectedFolderGivesAccessDenied)
     ASSERT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(text, expected);
     EXPECT_FALSE(fs::exists(target));
+}
+
+// Code running in the page may write only what the user chose in the save
+// dialog, and each such file once.
+TEST(WriteFileBytes, WritesOnlyTheFilesChosenInTheSaveDialogOnceEach)
+{
+    TempDir dir;
+    std::string const pack = dir.file("DAS_2025.quartalopack");
+    std::string const detail = dir.file("DAS_2025.txt");
+    std::string const elsewhere = dir.file("elsewhere.txt");
+    auto const args = [](std::string const& path) { return "{\"path\":" + quote(path) + ",\"data\":[49]}"; };
+    auto const refusal = [](std::string const& path) {
+        return "Écriture " + path + ": ce fichier n'a pas été choisi dans la fenêtre d'enregistrement";
+    };
+    quartalo::app::WriteGrants grants;
+    grants.allow_only({pack, detail});
+
+    struct Step {
+        char const* name;
+        std::string path;
+        bool written;
+    };
+    Step const steps[] = {
+        {"a path nobody chose", elsewhere, false},
+        {"the same folder spelt another way", dir.path().string() + "/./DAS_2025.quartalopack", false},
+        {"the chosen file", pack, true},
+        {"the chosen file a second time", pack, false},
+        {"its declared companion", detail, true},
+    };
+    for (auto const& step : steps) {
+        SCOPED_TRACE(step.name);
+        Outcome const out = call_with(grants, "write_file_bytes", args(step.path));
+        if (step.written) {
+            EXPECT_TRUE(out.ok) << out.text;
+        } else {
+            EXPECT_FALSE(out.ok);
+            EXPECT_EQ(out.text, refusal(step.path));
+        }
+    }
+    EXPECT_FALSE(fs::exists(elsewhere));
+    EXPECT_EQ(read_all(pack), "1");
+    std::filesystem::remove(pack);
+
+    // A new dialog takes back what the earlier one allowed.
+    grants.allow_only({elsewhere});
+    EXPECT_FALSE(call_with(grants, "write_file_bytes", args(detail)).ok);
+    EXPECT_TRUE(call_with(grants, "write_file_bytes", args(elsewhere)).ok);
+    EXPECT_FALSE(fs::exists(pack));
+}
+
+// A long byte array reaches the command as the bytes the shell decoded; the
+// argument rules and their order stay those of the JSON text.
+TEST(WriteFileBytes, TakesTheDataTheShellReceivedAsBytes)
+{
+    TempDir dir;
+    std::string const target = dir.file("pack.quartalopack");
+    std::string const data_prefix = "invalid args `data` for command `write_file_bytes`: ";
+    std::string const path_prefix = "invalid args `path` for command `write_file_bytes`: ";
+    struct Case {
+        char const* name;
+        std::string args;
+        std::string expected;  // the rejection, or empty when written
+    };
+    Case const cases[] = {
+        {"the bytes stand for data", "{\"path\":" + quote(target) + "}", ""},
+        {"over a data member in the text too", "{\"path\":" + quote(target) + ",\"data\":[1]}", ""},
+        {"path is still checked first", "{\"path\":3}", path_prefix + "invalid type: integer `3`, expected a string"},
+        {"path still missing", "{}", path_prefix + "command write_file_bytes missing required key path"},
+        {"a malformed text still fails", "{\"path\":" + quote(target) + ",}",
+         path_prefix + "malformed JSON in the argument object"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(target);
+        std::vector<quartalo::shell::ByteMember> members{{"data", {0, 'O', 'K', 255}}};
+        auto grants = chosen("{\"path\":" + quote(target) + "}");
+        auto reply = handle_command("write_file_bytes", c.args, grants, members);
+        ASSERT_TRUE(reply.has_value());
+        if (c.expected.empty()) {
+            ASSERT_TRUE(*reply) << reply->error();
+            EXPECT_EQ(read_all(target), std::string("\0OK\xff", 4));
+        } else {
+            ASSERT_FALSE(*reply);
+            EXPECT_EQ(reply->error(), c.expected);
+            EXPECT_FALSE(fs::exists(target));
+        }
+    }
+    // Members under other names are no data.
+    std::vector<quartalo::shell::ByteMember> other{{"bytes", {1}}};
+    auto grants = chosen("{\"path\":" + quote(target) + "}");
+    auto reply = handle_command("write_file_bytes", "{\"path\":" + quote(target) + "}", grants, other);
+    ASSERT_TRUE(reply.has_value() && !*reply);
+    EXPECT_EQ(reply->error(), data_prefix + "command write_file_bytes missing required key data");
 }
 
 TEST(ScanPcpaieFolder, PassesTheScanFailureTextOnUnchanged)

@@ -17,12 +17,13 @@ constexpr std::string_view malformed_object = "malformed JSON in the argument ob
 struct ArgumentCase {
     char const* name;
     std::string_view command;
-    std::string args;  // "@" stands for the path of the target file, as a JSON string
+    std::string args;  // "@" stands for the path of the target file as a JSON string, "#" for its bare text
     std::string rejection;
 };
 
 std::string replace_at(std::string text, std::string const& path) {
     if (auto at = text.find('@'); at != std::string::npos) text.replace(at, 1, "\"" + path + "\"");
+    if (auto at = text.find('#'); at != std::string::npos) text.replace(at, 1, path);
     return text;
 }
 
@@ -61,12 +62,19 @@ TEST(BadArguments, AreRefusedBeforeAnythingRuns) {
          invalid("path", k_scan_command, "command scan_pcpaie_folder missing required key path")},
         {"path as a number", k_write_command, R"({"path":7,"data":[]})",
          invalid("path", k_write_command, "invalid type: integer `7`, expected a string")},
+        {"NUL inside the path to write", k_write_command, R"({"path":"#\u0000.txt","data":[1]})",
+         invalid("path", k_write_command, "invalid value: string holding a NUL character, expected a path")},
+        {"NUL inside the folder to read", k_scan_command, R"({"path":"#\u0000"})",
+         invalid("path", k_scan_command, "invalid value: string holding a NUL character, expected a path")},
     };
     for (ArgumentCase const& c : cases) {
         SCOPED_TRACE(c.name);
         Scratch folder;
         std::string const target = folder.path("out.bin");
-        auto const reply = app::handle_command(c.command, replace_at(c.args, target));
+        // Even a file the user chose is left alone.
+        app::WriteGrants grants;
+        grants.allow_only({target});
+        auto const reply = app::handle_command(c.command, replace_at(c.args, target), grants);
         ASSERT_TRUE(reply.has_value());
         ASSERT_FALSE(*reply);
         EXPECT_EQ(reply->error(), c.rejection);
@@ -77,9 +85,12 @@ TEST(BadArguments, AreRefusedBeforeAnythingRuns) {
 TEST(BadArguments, WellFormedUnusualSpellingsStillWrite) {
     Scratch folder;
     std::string const target = folder.path("out.bin");
+    app::WriteGrants grants;
+    grants.allow_only({target});
     auto const reply = app::handle_command(
-        app::k_write_command, " {\"d\\u0061ta\" : [ 0 , 100 , -0 , 255 ] , \"extra\": {\"a\": [null, true]}, \"path\": \"" +
-                                  target + "\" } ");
+        app::k_write_command,
+        " {\"d\\u0061ta\" : [ 0 , 100 , -0 , 255 ] , \"extra\": {\"a\": [null, true]}, \"path\": \"" + target + "\" } ",
+        grants);
     ASSERT_TRUE(reply.has_value() && *reply) << (reply ? reply->error() : "not a command");
     EXPECT_EQ(**reply, "null");
     EXPECT_EQ(std::filesystem::file_size(target), 4u);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "shell/dialogs.h"
+#include "shell/link_gate.h"
 #include "shell/shell.h"
 
 using namespace quartalo::shell;
@@ -35,21 +36,20 @@ TEST(JsonQuote, EscapesWhatJsonNeedsAndKeepsUnicode)
     }
 }
 
-TEST(ReplyEnvelope, ResolvesWithTheValueOrRejectsWithAString)
+TEST(ReplyJson, TheValueAsItIsOrTheFailureAsAJsonString)
 {
-    auto const ok = nlohmann::json::parse(reply_envelope(CommandReply(std::string("{\"a\":[1,2]}"))));
-    EXPECT_EQ(ok, nlohmann::json::parse(R"({"ok":true,"value":{"a":[1,2]}})"));
-    auto const null_reply = nlohmann::json::parse(reply_envelope(CommandReply(std::string("null"))));
-    EXPECT_TRUE(null_reply["value"].is_null());
-    auto const failed = nlohmann::json::parse(reply_envelope(quartalo::fail("Écriture /x: \"y\"")));
-    EXPECT_EQ(failed, nlohmann::json::parse(R"({"ok":false,"error":"Écriture /x: \"y\""})"));
+    EXPECT_EQ(reply_json(CommandReply(std::string("{\"a\":[1,2]}"))), "{\"a\":[1,2]}");
+    EXPECT_EQ(reply_json(CommandReply(std::string("null"))), "null");
+    auto const failed = nlohmann::json::parse(reply_json(quartalo::fail("Écriture /x: \"y\"")));
+    EXPECT_EQ(failed, nlohmann::json("Écriture /x: \"y\""));
 }
 
 TEST(ShellDispatch, NamesNotHandledAreNotFound)
 {
     Shell shell(Config{});
     EXPECT_EQ(shell.dispatch("anything", "{}").error(), "Command anything not found");
-    shell.register_command_handler([](std::string_view command, std::string_view) -> std::optional<CommandReply> {
+    shell.register_command_handler(
+        [](std::string_view command, std::string_view, std::span<ByteMember>) -> std::optional<CommandReply> {
         if (command == "known")
             return CommandReply(std::string("1"));
         return std::nullopt;
@@ -90,13 +90,34 @@ TEST(PageFiles, FoundByPathAndServedWithTheirKind)
         EXPECT_EQ(content_type_for(c.path), c.type) << c.path;
 }
 
-TEST(ExternalLinks, OnlyWebAndMailLeaveTheProgram)
+TEST(LinkGate, OnlyTheProgramsOwnLinksLeaveOncePerUserAction)
 {
-    for (char const* uri : {"https://nembra.example/", "http://x.example", "HTTPS://X.EXAMPLE", "mailto:a@b.example"})
-        EXPECT_TRUE(is_external_link(uri)) << uri;
-    for (char const* uri : {"file:///etc/passwd", "javascript:alert(1)", "app://localhost/index.html", "ftp://x",
-                            "data:text/html,x", "", "https:", "smb://host/share"})
-        EXPECT_FALSE(is_external_link(uri)) << uri;
+    LinkGate gate({"https://nembra.example", "https://declaration.nembra.example"});
+    struct Step {
+        char const* name;
+        bool user_acted;
+        char const* uri;
+        bool opens;
+    };
+    Step const steps[] = {
+        {"a known link without any click", false, "https://nembra.example/", false},
+        {"a known link after a click", true, "https://nembra.example/", true},
+        {"a second link from the same click", false, "https://declaration.nembra.example/", false},
+        {"the other known link, as written", true, "https://declaration.nembra.example", true},
+        {"an outside address after a click", true, "https://elsewhere.example/", false},
+        {"a known link after the click went to an outside one", false, "https://nembra.example/", false},
+        {"a known host with a longer path", true, "https://nembra.example/x", false},
+        {"a known host spelt in capitals", true, "HTTPS://NEMBRA.EXAMPLE/", false},
+        {"a lookalike host", true, "https://nembra.example.evil/", false},
+        {"mail", true, "mailto:a@nembra.example", false},
+        {"a local file", true, "file:///etc/passwd", false},
+    };
+    for (auto const& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.user_acted)
+            gate.user_acted();
+        EXPECT_EQ(gate.may_open(step.uri), step.opens);
+    }
 }
 
 TEST(DialogOptions, ReadWhatThePageSends)
@@ -120,9 +141,52 @@ TEST(DialogOptions, ReadWhatThePageSends)
     ASSERT_TRUE(defaults);
     EXPECT_FALSE(defaults->directory);
 
+    EXPECT_TRUE(save->companions.empty());
+    auto with_detail = decode_save_options(R"({"options":{"defaultPath":"DAS.quartalopack","companions":["DAS.txt"]}})");
+    ASSERT_TRUE(with_detail) << with_detail.error();
+    EXPECT_EQ(with_detail->companions, std::vector<std::string>{"DAS.txt"});
+
     EXPECT_FALSE(decode_open_options(R"({"options":{"directory":"yes"}})"));
     EXPECT_FALSE(decode_save_options(R"({"options":{"filters":[{"name":"x","extensions":"quartalopack"}]}})"));
     EXPECT_FALSE(decode_save_options("not json"));
+}
+
+// A companion is a file beside the chosen one, never a way out of its folder.
+TEST(DialogOptions, CompanionsAreBareFileNames)
+{
+    for (std::string const companions :
+         {R"(["../x.txt"])", R"(["sub/x.txt"])", R"(["C:\\x.txt"])", R"([".."])", R"(["."])", R"([""])",
+          R"(["a\u0000.txt"])", R"([7])", R"("x.txt")"}) {
+        SCOPED_TRACE(companions);
+        auto const options = decode_save_options(R"({"options":{"companions":)" + companions + "}}");
+        ASSERT_FALSE(options);
+        EXPECT_EQ(options.error(), "dialog options: `companions` must be an array of file names");
+    }
+}
+
+TEST(SaveTargets, TheChosenFileThenEachCompanionInItsFolder)
+{
+    struct Case {
+        char const* name;
+        std::string chosen;
+        std::vector<std::string> companions;
+        std::vector<std::string> expected;
+    };
+    Case const cases[] = {
+        {"no companion", "/home/u/DAS.quartalopack", {}, {"/home/u/DAS.quartalopack"}},
+        {"one beside", "/home/u/DAS.quartalopack", {"DAS.txt"}, {"/home/u/DAS.quartalopack", "/home/u/DAS.txt"}},
+        {"Arabic folder", "/home/u/ملفات/DAS.quartalopack", {"DAS.txt"},
+         {"/home/u/ملفات/DAS.quartalopack", "/home/u/ملفات/DAS.txt"}},
+        {"at the root", "/DAS.quartalopack", {"DAS.txt"}, {"/DAS.quartalopack", "/DAS.txt"}},
+        {"Windows separators", "C:\\Paie\\DAS.quartalopack", {"DAS.txt"},
+         {"C:\\Paie\\DAS.quartalopack", "C:\\Paie\\DAS.txt"}},
+        {"a companion named as the chosen file counts once", "/d/DAS.quartalopack", {"DAS.quartalopack", "x"},
+         {"/d/DAS.quartalopack", "/d/x"}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(save_targets(c.chosen, c.companions), c.expected);
+    }
 }
 
 TEST(DialogAnswer, NullOnCancelAPathOrAListOfPaths)
@@ -131,28 +195,4 @@ TEST(DialogAnswer, NullOnCancelAPathOrAListOfPaths)
     EXPECT_EQ(dialog_answer_json({}, true), "null");
     EXPECT_EQ(dialog_answer_json({"/home/ملف"}, false), "\"/home/ملف\"");
     EXPECT_EQ(dialog_answer_json({"/a", "/b"}, true), "[\"/a\",\"/b\"]");
-}
-
-TEST(ByteMembers, GoBackIntoTheArgumentObjectAsJsonArrays)
-{
-    std::vector<ByteMember> const members{{"data", {0, 9, 10, 99, 100, 255}}};
-    struct Case {
-        char const* name;
-        std::string args;
-        std::string expected;
-    };
-    Case const cases[] = {
-        {"after other members", R"({"path":"/x"})", R"({"path":"/x","data":[0,9,10,99,100,255]})"},
-        {"into an empty object", "{}", R"({"data":[0,9,10,99,100,255]})"},
-        {"into an empty object with spaces", "{ }", R"({ "data":[0,9,10,99,100,255]})"},
-    };
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string const text = with_byte_members(c.args, members);
-        EXPECT_EQ(text, c.expected);
-        EXPECT_FALSE(nlohmann::json::parse(text, nullptr, false).is_discarded());
-    }
-    EXPECT_EQ(with_byte_members(R"({"a":1})", {}), R"({"a":1})");
-    std::vector<ByteMember> const two{{"b", {}}, {"c\"", {7}}};
-    EXPECT_EQ(with_byte_members(R"({"a":1})", two), R"({"a":1,"b":[],"c\"":[7]})");
 }

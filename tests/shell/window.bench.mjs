@@ -1,12 +1,15 @@
 // Figures of the real program, printed, never asserted. Run inside a display:
 //
-//   xvfb-run -a node tests/shell/window.bench.mjs BUILD/quartalo [RUNS]
+//   xvfb-run -a node tests/shell/window.bench.mjs BUILD/quartalo [RUNS [FOLDER]]
 //
 // - start-up: from asking WebDriver for a session (which starts the program)
 //   to the page's first contentful paint, per run;
 // - a save of 2,000,000 bytes (a pack of about 5,000 employees) through
-//   window.__QUARTALO__.invoke, first call and following calls;
+//   window.__QUARTALO__.invoke, first call and following calls (each after
+//   the save dialog, answered with xdotool, since only a chosen file is written);
 // - peak resident memory (VmHWM) of the program and its two web processes;
+// - with FOLDER (see build/quartalo-bench-amplifying-folder), the same peaks
+//   in a fresh program after scanning that folder, and the reply's size;
 // - the size of the executable.
 
 import { execFileSync, spawn } from 'node:child_process';
@@ -23,6 +26,7 @@ const { Builder } = require('selenium-webdriver');
 
 const binary = path.resolve(process.argv[2] ?? 'build/quartalo');
 const runs = Number(process.argv[3] ?? 3);
+const scanFolder = process.argv[4] ? path.resolve(process.argv[4]) : null;
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'quartalo-bench-'));
 const env = {
   ...process.env,
@@ -77,6 +81,28 @@ function peakKiB(pid) {
   }
 }
 
+// Opens the save dialog as the page does and accepts the suggested file.
+async function chooseSaveTarget(session, target) {
+  await session.executeScript(`
+    window.__chosen = undefined;
+    window.__QUARTALO__.invoke('dialog:save', { options: { defaultPath: arguments[0] } })
+      .then((v) => { window.__chosen = v; }, () => { window.__chosen = null; });`, target);
+  for (let i = 0; i < 100; i++) {
+    let id = '';
+    try {
+      id = execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^Enregistrer$']).toString().trim().split('\n')[0];
+    } catch {}
+    if (id) {
+      try {
+        execFileSync('xdotool', ['windowfocus', '--sync', id], { stdio: 'ignore' });
+        execFileSync('xdotool', ['key', '--clearmodifiers', 'Return'], { stdio: 'ignore' });
+      } catch {}
+    }
+    await new Promise((r) => setTimeout(r, 200));
+    if (await session.executeScript('return window.__chosen !== undefined')) break;
+  }
+}
+
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const startups = [];
 let memory = null;
@@ -106,6 +132,9 @@ for (let run = 0; run < runs; run++) {
       window.__benchData = data;`);
     const program = descendants(driver.pid).filter((p) => /quartalo|WebKitWebProces/.test(p.comm));
     for (let k = 0; k < 5; k++) {
+      // Whatever a previous save left there: the dialog would ask before replacing it.
+      fs.rmSync(path.join(work, 'pack.bin'), { force: true });
+      await chooseSaveTarget(session, path.join(work, 'pack.bin'));
       const before = program.reduce((sum, p) => sum + cpuMs(p.pid), 0);
       const ms = await session.executeAsyncScript(`
         const done = arguments[arguments.length - 1];
@@ -124,6 +153,31 @@ for (let run = 0; run < runs; run++) {
   await session.quit();
 }
 
+// A fresh program that scans the folder once: the peaks then show what the
+// reply costs on its way to the page.
+let scanMemory = null;
+if (scanFolder) {
+  const session = await new Builder()
+    .usingServer(`http://127.0.0.1:${port}`)
+    .withCapabilities({ browserName: 'Quartalo', 'webkitgtk:browserOptions': { binary, args: [] } })
+    .build();
+  await session.manage().setTimeouts({ script: 600000 });
+  await session.wait(async () => session.executeScript('return document.readyState === "complete" && !!window.__QUARTALO__'), 60000);
+  const reply = await session.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    const started = performance.now();
+    window.__QUARTALO__.invoke('scan_pcpaie_folder', { path: arguments[0] }).then(
+      (scan) => { const size = JSON.stringify(scan).length; done({ size, ms: performance.now() - started }); },
+      (error) => done({ error: String(error), ms: performance.now() - started }));`, scanFolder);
+  scanMemory = {
+    reply,
+    peaks: descendants(driver.pid)
+      .filter((p) => /quartalo|WebKitWebProces/.test(p.comm))
+      .map((p) => ({ name: p.comm, peakMiB: peakKiB(p.pid) / 1024 })),
+  };
+  await session.quit();
+}
+
 driver.kill();
 
 console.log(`load average at the end: ${os.loadavg().map((x) => x.toFixed(1)).join(' ')} (${os.cpus().length} cores)`);
@@ -132,6 +186,11 @@ console.log(`save of 2,000,000 bytes: first ${saves[0].toFixed(0)} ms, then ${sa
 console.log(`  CPU time of the program and its web process per save: ${saveCpu.map((x) => x.toFixed(0)).join(', ')} ms`);
 for (const m of memory ?? []) console.log(`peak memory ${m.name}: ${m.peakMiB.toFixed(0)} MiB`);
 if (memory) console.log(`peak memory, sum of the three: ${memory.reduce((s, m) => s + m.peakMiB, 0).toFixed(0)} MiB`);
+if (scanMemory) {
+  const { reply, peaks } = scanMemory;
+  console.log(`scan of ${scanFolder}: ${reply.error ?? `${(reply.size / 1048576).toFixed(0)} MiB of JSON`} in ${reply.ms.toFixed(0)} ms`);
+  for (const m of peaks) console.log(`  peak memory ${m.name}: ${m.peakMiB.toFixed(0)} MiB`);
+}
 console.log(`executable: ${(fs.statSync(binary).size / 1048576).toFixed(2)} MiB (${binary})`);
 
 // The web processes may still be writing their caches for a few moments.

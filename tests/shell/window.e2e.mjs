@@ -46,9 +46,9 @@ function freePort() {
   });
 }
 
-async function startDriver() {
+async function startDriver(extraArgs = []) {
   const port = await freePort();
-  const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1', ...extraArgs], {
     env,
     stdio: ['ignore', 'ignore', 'inherit'],
   });
@@ -136,7 +136,7 @@ async function pressInWindow(title, key) {
     await new Promise((r) => setTimeout(r, 500));
     try {
       execFileSync('xdotool', ['windowfocus', '--sync', id], { stdio: 'ignore' });
-      execFileSync('xdotool', ['key', '--clearmodifiers', key]);
+      execFileSync('xdotool', ['key', '--clearmodifiers', key], { stdio: 'ignore' });
     } catch {
       // The window closed, or was replaced, between the search and the key:
       // the check below sees it gone.
@@ -145,6 +145,22 @@ async function pressInWindow(title, key) {
     id = findWindow(title);
   }
   assert.equal(id, '', `the window titled ${title} did not close`);
+}
+
+// Asks for a save target through the real save dialog, as the page does, and
+// accepts the suggested name: only a file chosen there may be written.
+async function chooseSaveTarget(session, suggested, companions) {
+  const options = { defaultPath: suggested, filters: [{ name: 'Pack Quartalo', extensions: ['quartalopack'] }] };
+  if (companions) options.companions = companions;
+  await session.executeScript(`
+    window.__dialog = undefined;
+    window.__QUARTALO__.invoke('dialog:save', { options: arguments[0] })
+      .then((v) => { window.__dialog = { v }; }, (e) => { window.__dialog = { e }; });`, options);
+  await pressInWindow('Enregistrer', 'Return');
+  await session.wait(async () => session.executeScript('return window.__dialog !== undefined'), 10000);
+  const answer = await session.executeScript('return window.__dialog');
+  assert.deepEqual(answer, { v: suggested });
+  return answer.v;
 }
 
 const results = [];
@@ -453,6 +469,7 @@ async function checkPrinting() {
 // Before any session: the program runs on its own here, with the display to itself.
 await checkPrinting();
 
+installStubBrowser();
 const driver = await startDriver();
 let session;
 try {
@@ -506,7 +523,7 @@ try {
   });
 
   await check('write: the file holds exactly the bytes sent, Arabic path included', async () => {
-    const target = path.join(work, 'ملف.quartalopack');
+    const target = await chooseSaveTarget(session, path.join(work, 'ملف.quartalopack'));
     fs.writeFileSync(target, 'an older and much longer content than the new one');
     const bytes = [...Buffer.from('{"a":"é"}\n')];
     const reply = await invoke(session, 'write_file_bytes', { path: target, data: bytes });
@@ -515,7 +532,10 @@ try {
   });
 
   await check('write: a folder that does not exist rejects with the system reason', async () => {
-    const target = path.join(work, 'missing', 'x.quartalopack');
+    // The folder goes away between the choice and the save.
+    fs.mkdirSync(path.join(work, 'missing'));
+    const target = await chooseSaveTarget(session, path.join(work, 'missing', 'x.quartalopack'));
+    fs.rmSync(path.join(work, 'missing'), { recursive: true });
     const error = await rejected(session, 'write_file_bytes', { path: target, data: [1] });
     assert.match(error, /^Écriture .+: .+ \(os error 2\)$/);
     assert.ok(error.startsWith(`Écriture ${target}: `));
@@ -534,6 +554,7 @@ try {
       'invalid args `data` for command `write_file_bytes`: invalid value: integer `256` at index 5000, expected an integer from 0 to 255',
     );
     assert.equal(fs.existsSync(target), false);
+    await chooseSaveTarget(session, target);
     const reply = await invoke(session, 'write_file_bytes', { path: target, data: bytes });
     assert.deepEqual(reply, { ok: true, value: null });
     assert.deepEqual([...fs.readFileSync(target)], bytes);
@@ -602,7 +623,7 @@ try {
   });
 
   await check('write: a 5,000-employee pack (2,000,000 bytes) round trip', async () => {
-    const target = path.join(work, 'large.quartalopack');
+    const target = await chooseSaveTarget(session, path.join(work, 'large.quartalopack'));
     const timing = await session.executeAsyncScript(`
       const done = arguments[arguments.length - 1];
       const size = 2000000;
@@ -623,6 +644,7 @@ try {
     await reviewAndSaveInWindow(session);
   });
   await checkArabicAndPaper(session);
+  await hardenedShellChecks(session, driver);
 
   await check('storage: the chosen language survives a restart', async () => {
     await session.executeScript('localStorage.setItem("quartalo-lang", "ar")');
@@ -645,6 +667,263 @@ try {
     await exited;
   }
 }
+
+// ---- The shell hardened: saves, network, sandbox, crashes, inspector --------
+//
+// Function declarations only: the main sequence above calls them before this
+// part of the module has run. A stub stands in for the system's browser: it logs each address it is
+// handed, so the checks see what the program let out.
+
+function installStubBrowser() {
+  const stub = path.join(work, 'stub-browser.sh');
+  fs.writeFileSync(stub, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${path.join(work, 'opened.log')}'\n`, { mode: 0o755 });
+  const applications = path.join(env.XDG_DATA_HOME, 'applications');
+  fs.mkdirSync(applications, { recursive: true });
+  fs.writeFileSync(
+    path.join(applications, 'quartalo-stub-browser.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Stub browser\nExec=${stub} %u\n` +
+      'MimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;\n',
+  );
+  fs.mkdirSync(env.XDG_CONFIG_HOME, { recursive: true });
+  fs.writeFileSync(
+    path.join(env.XDG_CONFIG_HOME, 'mimeapps.list'),
+    '[Default Applications]\n' +
+      ['http', 'https', 'mailto'].map((s) => `x-scheme-handler/${s}=quartalo-stub-browser.desktop\n`).join(''),
+  );
+}
+
+function openedLinks() {
+  try {
+    return fs.readFileSync(path.join(work, 'opened.log'), 'utf8').split('\n').filter(Boolean);
+  } catch {
+    return [];
+  }
+}
+
+function processTree(root) {
+  const rows = execFileSync('ps', ['-eo', 'pid=,ppid=,comm='])
+    .toString()
+    .trim()
+    .split('\n')
+    .map((l) => l.trim().split(/\s+/))
+    .map(([p, pp, c]) => ({ pid: +p, ppid: +pp, comm: c }));
+  const found = [];
+  const walk = (parent) => {
+    for (const r of rows.filter((x) => x.ppid === parent)) {
+      found.push(r);
+      walk(r.pid);
+    }
+  };
+  walk(root);
+  return found;
+}
+
+function webProcesses(root) {
+  return processTree(root).filter((p) => p.comm.startsWith('WebKitWebProces'));
+}
+
+// Counts every connection a loopback listener receives.
+async function listener() {
+  const server = net.createServer((socket) => {
+    server.connections += 1;
+    socket.destroy();
+  });
+  server.connections = 0;
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return server;
+}
+
+// Clicks the middle of an element with the display's own pointer, as a user
+// would; WebDriver's clicks do not pass through the window's input events.
+async function clickAsUser(session, locator) {
+  const rect = await session.findElement(locator).getRect();
+  const id = findWindow(TITLE);
+  assert.ok(id, 'main window not found');
+  const geometry = Object.fromEntries(
+    execFileSync('xdotool', ['getwindowgeometry', '--shell', id])
+      .toString()
+      .trim()
+      .split('\n')
+      .map((line) => line.split('=')),
+  );
+  const x = Number(geometry.X) + Math.round(rect.x + rect.width / 2);
+  const y = Number(geometry.Y) + Math.round(rect.y + rect.height / 2);
+  execFileSync('xdotool', ['mousemove', '--sync', String(x), String(y), 'click', '1']);
+  await sleep(300);
+}
+
+function sleep(ms) {
+  return new Promise((r) => setTimeout(r, ms));
+}
+
+async function hardenedShellChecks(session, driver) {
+  await check('save: only the chosen file and its declared companion, once each', async () => {
+    const folder = fs.mkdtempSync(path.join(work, 'grants-'));
+    const pack = await chooseSaveTarget(session, path.join(folder, 'DAS_2025.quartalopack'), ['DAS_2025.txt']);
+    const detail = path.join(folder, 'DAS_2025.txt');
+    const notChosen = (p) => `Écriture ${p}: ce fichier n'a pas été choisi dans la fenêtre d'enregistrement`;
+    assert.deepEqual(await invoke(session, 'write_file_bytes', { path: pack, data: [49] }), { ok: true, value: null });
+    assert.deepEqual(await invoke(session, 'write_file_bytes', { path: detail, data: [50] }), { ok: true, value: null });
+    assert.equal(await rejected(session, 'write_file_bytes', { path: pack, data: [51] }), notChosen(pack));
+    const elsewhere = path.join(folder, '..', 'elsewhere.txt');
+    assert.equal(await rejected(session, 'write_file_bytes', { path: elsewhere, data: [1] }), notChosen(elsewhere));
+    assert.equal(fs.readFileSync(pack, 'utf8'), '1');
+    assert.equal(fs.readFileSync(detail, 'utf8'), '2');
+    assert.equal(fs.existsSync(elsewhere), false);
+    // A new pack is its owner's only.
+    assert.equal(fs.statSync(pack).mode & 0o777, 0o600);
+  });
+
+  await check('save: the file dialogs leave nothing in the recent files', async () => {
+    const recent = path.join(env.XDG_DATA_HOME, 'recently-used.xbel');
+    const listed = fs.existsSync(recent) ? fs.readFileSync(recent, 'utf8') : '';
+    assert.ok(!listed.includes('quartalopack'), `recent files list the packs:\n${listed}`);
+  });
+
+  await check('sandbox: the page runs in its own network and mount namespaces', async () => {
+    const pages = webProcesses(driver.process.pid);
+    assert.ok(pages.length > 0, 'no web process found');
+    for (const { pid } of pages) {
+      for (const ns of ['net', 'mnt']) {
+        assert.notEqual(fs.readlinkSync(`/proc/${pid}/ns/${ns}`), fs.readlinkSync(`/proc/self/ns/${ns}`), ns);
+      }
+    }
+  });
+
+  await check('network: connection hints and outside links reach nothing; own links leave once per click', async () => {
+    if (!hasXdotool()) {
+      console.log('  (xdotool missing: skipped)');
+      return;
+    }
+    const watch = await listener();
+    const outside = `http://127.0.0.1:${watch.address().port}/`;
+    const before = openedLinks().length;
+    try {
+      await session.executeScript(`
+        const outside = arguments[0];
+        for (const rel of ['preconnect', 'dns-prefetch', 'prefetch', 'preload']) {
+          const link = document.createElement('link');
+          link.rel = rel;
+          link.href = outside + rel;
+          if (rel === 'preload') link.as = 'fetch';
+          document.head.appendChild(link);
+        }
+        const away = document.createElement('a');
+        away.id = 'away';
+        away.href = outside + 'new-window';
+        away.target = '_blank';
+        away.textContent = 'away';
+        away.style.cssText = 'display:block;padding:12px;font-size:20px';
+        document.body.prepend(away);
+        scrollTo(0, 0);`, outside);
+      // Clicks of the display, as a user's: only those let a link out.
+      await clickAsUser(session, { id: 'away' });
+      await clickAsUser(session, { css: 'a[href="https://nembra.example"]' });
+      // Script may neither pick the address nor open more than the click allowed.
+      await session.executeScript(`
+        window.open('https://declaration.nembra.example/');
+        window.open('https://nembra.example/');`);
+      await sleep(1500);
+      assert.equal(watch.connections, 0, 'a connection reached the loopback listener');
+      assert.deepEqual(openedLinks().slice(before), ['https://nembra.example/']);
+      assert.equal(await session.getCurrentUrl(), 'app://localhost/index.html');
+    } finally {
+      await session.executeScript(`document.getElementById('away')?.remove()`).catch(() => {});
+      watch.close();
+    }
+  });
+
+  await check('crash: a killed web process reloads the page, which says the review must be redone', async () => {
+    // WebDriver ends its session when the page's process dies, so the program
+    // runs on its own here and a driver attaches to it again afterwards.
+    const inspector = await freePort();
+    const attach = await startDriver([`--target=127.0.0.1:${inspector}`]);
+    const ownEnv = { ...env, WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspector}` };
+    ownEnv.XDG_DATA_HOME = path.join(work, 'crash-data');
+    const program = spawn(path.resolve(binary), [], { env: ownEnv, stdio: 'ignore' });
+    const attached = async () => {
+      const s = await new Builder().usingServer(attach.url).withCapabilities({ browserName: 'Quartalo' }).build();
+      await s.wait(async () => {
+        try {
+          return await s.executeScript('return document.readyState === "complete" && !!window.__QUARTALO__');
+        } catch {
+          return false;
+        }
+      }, 30000);
+      return s;
+    };
+    // Quitting a session closes the window, so each session lives until the
+    // crash ends it, and only the last one quits.
+    let current;
+    try {
+      current = await attached();
+      for (const [lang, start] of [
+        ['fr', 'La page a dû être relancée après un incident'],
+        ['ar', 'أُعيد تشغيل الصفحة بعد عطل'],
+      ]) {
+        await current.executeScript('localStorage.setItem("quartalo-lang", arguments[0])', lang);
+        const [victim] = webProcesses(program.pid);
+        assert.ok(victim, 'no web process found');
+        process.kill(victim.pid, 'SIGKILL');
+        // The driver ends the session once it sees the crash; quitting it
+        // before then would close the window.
+        await session.wait(async () => {
+          try {
+            await current.executeScript('return 1');
+            return false;
+          } catch (error) {
+            return error.name === 'NoSuchSessionError';
+          }
+        }, 30000);
+        current = await attached();
+        const text = await current.executeScript('return document.querySelector("[data-restarted]")?.textContent ?? ""');
+        assert.ok(text.startsWith(start), `${lang}: ${JSON.stringify(text)}`);
+        assert.equal(await current.getCurrentUrl(), 'app://localhost/index.html');
+        // The page works again.
+        const empty = fs.mkdtempSync(path.join(work, 'empty-'));
+        assert.equal(await rejected(current, 'scan_pcpaie_folder', { path: empty }), NO_PERS0);
+      }
+    } finally {
+      if (current) await current.quit().catch(() => {});
+      if (program.exitCode === null && program.signalCode === null) {
+        const exited = new Promise((resolve) => program.once('exit', resolve));
+        program.kill('SIGTERM');
+        await exited;
+      }
+      attach.process.kill();
+    }
+  });
+
+  await check('inspector: the inspector variables are cleared when no automation was asked for', async () => {
+    const [http, plain] = [await freePort(), await freePort()];
+    const ownEnv = { ...env, WEBKIT_INSPECTOR_HTTP_SERVER: `127.0.0.1:${http}`, WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${plain}` };
+    delete ownEnv.QUARTALO_AUTOMATION;
+    ownEnv.XDG_DATA_HOME = path.join(work, 'plain-data');
+    ownEnv.XDG_CACHE_HOME = path.join(work, 'plain-cache');
+    const program = spawn(path.resolve(binary), [], { env: ownEnv, stdio: 'ignore' });
+    try {
+      // Running once its page's web process is up, and a little longer.
+      for (let i = 0; i < 100 && webProcesses(program.pid).length === 0; i++) await sleep(100);
+      assert.ok(webProcesses(program.pid).length > 0, 'the program did not start its page');
+      await sleep(1500);
+      for (const port of [http, plain]) {
+        const reached = await new Promise((resolve) => {
+          const socket = net.connect(port, '127.0.0.1', () => {
+            socket.destroy();
+            resolve(true);
+          });
+          socket.on('error', () => resolve(false));
+        });
+        assert.equal(reached, false, `something listens on the inspector port ${port}`);
+      }
+    } finally {
+      const exited = new Promise((resolve) => program.once('exit', resolve));
+      program.kill('SIGTERM');
+      await exited;
+    }
+  });
+}
+// ---------------------------------------------------------------------------
 
 console.log(results.join('\n'));
 // The web processes may still be writing their caches for a few moments

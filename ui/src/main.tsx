@@ -5,6 +5,7 @@ import { FilingModel } from './app/filing';
 import { WorkflowModel } from './app/model';
 import { LanguageModel } from './i18n/language';
 import { createPlatform, windowInvoke } from './platform/bridge';
+import { takeRestartFlag } from './platform/restart';
 import { App } from './ui/App';
 import { ModelsContext, type Models } from './ui/context';
 
@@ -26,7 +27,7 @@ const models: Models = {
 
 render(
   <ModelsContext.Provider value={models}>
-    <App />
+    <App restarted={takeRestartFlag(window)} />
   </ModelsContext.Provider>,
   document.getElementById('root')!,
 );

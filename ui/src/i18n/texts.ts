@@ -230,6 +230,10 @@ export const texts = {
   printDate: { fr: 'Imprimé le {date}', ar: 'طُبع في {date}' },
   printStamp: { fr: "Cachet et signature de l'employeur", ar: 'ختم المستخدم وتوقيعه' },
   printStampPlace: { fr: 'Fait à ………………………… le ………………', ar: 'حُرّر بـ ………………………… في ………………' },
+  pageRestarted: {
+    fr: 'La page a dû être relancée après un incident : votre vérification est perdue, reprenez-la depuis le dossier de paie.',
+    ar: 'أُعيد تشغيل الصفحة بعد عطل: ضاعت مراجعتكم، أعيدوها انطلاقًا من مجلد الأجور.',
+  },
 } as const satisfies Record<string, Bilingual>;
 
 /** Key of a text in the bilingual table. */

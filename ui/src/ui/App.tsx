@@ -38,6 +38,17 @@ function focusHeading() {
   );
 }
 
+// Shown on the folder step after the window had to load the page again.
+function RestartNotice() {
+  const { t } = useLang();
+  if (useModels().wf.screen.value !== 0) return null;
+  return (
+    <div class="banner" role="alert" data-restarted="">
+      {t('pageRestarted')}
+    </div>
+  );
+}
+
 function CurrentStep() {
   const screen = useModels().wf.screen.value;
   // A new step announces itself: its heading takes the focus.
@@ -47,12 +58,13 @@ function CurrentStep() {
   return <FolderStep />;
 }
 
-export function App() {
+export function App(props: { restarted?: boolean }) {
   return (
     <>
       <div class="page">
         <Header />
         <main class="main">
+          {props.restarted && <RestartNotice />}
           <Banner />
           <CurrentStep />
         </main>

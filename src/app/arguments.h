@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "shell/shell.h"
+
+namespace quartalo::app {
+
+/// The arguments of `write_file_bytes`, decoded.
+struct WriteArguments {
+    std::string path;
+    std::vector<std::uint8_t> data;
+};
+
+/// The `path` of a `scan_pcpaie_folder` call, or the call's rejection text; reads nothing.
+Result<std::string> decode_scan_arguments(std::string_view args_json);
+
+/// The `path` and `data` of a `write_file_bytes` call, or the call's rejection text; writes nothing.
+/// `data` is taken from `byte_members` (moved out) when the shell received it as bytes.
+Result<WriteArguments> decode_write_arguments(std::string_view args_json,
+                                              std::span<shell::ByteMember> byte_members = {});
+
+}  // namespace quartalo::app
