@@ -358,9 +358,11 @@ TEST(OpenTable, TableThatCannotBeOpenedFails) {
 // The process's own memory, seen as a regular file, fails reads at offsets
 // that are not mapped.
 TEST(MemoField, ReadFailureGivesNull) {
+    ScratchFolder folder;
+    // Only a POSIX system has a process's memory as a file (Wine even maps the path to a drive).
+    if (!test_support::make_fifo(folder.file("P"))) GTEST_SKIP() << "no /proc/self/mem on this system";
     std::error_code absent;
     if (!std::filesystem::exists("/proc/self/mem", absent)) GTEST_SKIP() << "no /proc/self/mem on this system";
-    ScratchFolder folder;
     std::filesystem::create_symlink("/proc/self/mem", folder.file("T.DBT"));
     auto table = open_table(folder.write("T.DTA", memo_table({"1", "2"})));
     ASSERT_TRUE(table) << table.error();
