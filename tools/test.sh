@@ -23,8 +23,8 @@ bash fuzz/run.sh 15
 # ---------------------------------------------------------------------------
 
 # ---- Windows -------------------------------------------------------------
-# The back end built with mingw-w64 and run under Wine: its suites, and the
-# scan tool's output against the Linux one.
+# The back end built with mingw-w64. tools/test-windows.sh runs its suites
+# under Wine and compares the scan tool's output with the Linux one.
 # FIXME: the Wine run is off until the scan's large damaged-folder tests fit
 # its time limit there; `bash tools/test-windows.sh` runs it by hand.
 echo "== Windows build"
