@@ -3,8 +3,6 @@
 // workflow's busy state and banner, so one action runs at a time.
 import { action, batch, computed, createModel, signal } from '@preact/signals';
 import {
-  buildPack,
-  compactPackText,
   dasFilePair,
   declarationSummary,
   excludedEmployees,
@@ -94,12 +92,8 @@ export const FilingModel = createModel((env: FilingEnv) => {
     const form = wf.form.value;
     const annee = wf.annee.value;
     const lines = wf.lines.value;
-    const saved = wf.savedPack.value;
-    // The signature is printed only for the pack that matches the declaration printed.
-    const signature =
-      saved !== null && wf.savedPath.value !== null && saved.compact === compactPackText(buildPack(form, annee, lines).pack)
-        ? saved.signature
-        : null;
+    // The signature is printed only while the saved pack is the declaration printed.
+    const signature = wf.saveState.value === 'saved' ? (wf.savedPack.value?.signature ?? null) : null;
     return declarationSummary(form, annee, lines, corrections.value, excluded.value, signature);
   });
 
