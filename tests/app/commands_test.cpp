@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "test_system.h"
+
 namespace fs = std::filesystem;
 using quartalo::app::handle_command;
 
@@ -24,13 +26,7 @@ constexpr char k_no_pers0[] = "PERS0.DTA introuvable — ce dossier ne ressemble
 /// A fresh folder under the system's temporary folder, removed at the end of the test.
 class TempDir {
 public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "quartalo-commands-XXXXXX").string();
-        char* made = ::mkdtemp(pattern.data());
-        EXPECT_NE(made, nullptr);
-        m_path = pattern;
-    }
+    TempDir() : m_path(quartalo::test_support::make_scratch_folder("quartalo-commands")) {}
     TempDir(TempDir const&) = delete;
     TempDir& operator=(TempDir const&) = delete;
     ~TempDir()

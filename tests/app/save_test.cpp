@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "test_system.h"
+
 namespace fs = std::filesystem;
 using quartalo::app::save_file;
 
@@ -26,12 +28,7 @@ namespace {
 
 class TempDir {
 public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "quartalo-save-XXXXXX").string();
-        EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_path = pattern;
-    }
+    TempDir() : m_path(quartalo::test_support::make_scratch_folder("quartalo-save")) {}
     TempDir(TempDir const&) = delete;
     TempDir& operator=(TempDir const&) = delete;
     ~TempDir()
