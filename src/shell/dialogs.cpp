@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "base/strings.h"
 #include "shell/shell.h"
 
 namespace quartalo::shell {
@@ -152,13 +153,16 @@ std::string dialog_answer_json(std::vector<std::string> const& paths, bool multi
 {
     if (paths.empty())
         return "null";
-    if (!multiple)
-        return json_quote(paths.front());
-    std::string out = "[";
+    std::string out;
+    if (!multiple) {
+        base::append_json_string(out, paths.front());
+        return out;
+    }
+    out = "[";
     for (std::size_t i = 0; i < paths.size(); ++i) {
         if (i)
             out += ',';
-        out += json_quote(paths[i]);
+        base::append_json_string(out, paths[i]);
     }
     return out + "]";
 }

@@ -12,9 +12,6 @@ namespace quartalo::shell {
 /// A command's answer: the JSON text of the value, or a failure text that the page receives as a JSON string.
 using CommandReply = Result<std::string>;
 
-/// `text` as a JSON string literal; invalid UTF-8 becomes U+FFFD so the reply always parses.
-std::string json_quote(std::string_view text);
-
 /// The JSON text the page's invoke wrapper parses: the value itself (moved,
 /// not copied: a scan can be large), or the failure text as a JSON string.
 std::string reply_json(CommandReply&& reply);

@@ -11,7 +11,9 @@
 
 using namespace quartalo::shell;
 
-TEST(JsonQuote, EscapesWhatJsonNeedsAndKeepsUnicode)
+// A failure text reaches the page as a JSON string whatever bytes it holds
+// (a path from the system may not be UTF-8).
+TEST(ReplyJson, FailureTextsBecomeJsonStringsThatParse)
 {
     struct Case {
         char const* name;
@@ -30,7 +32,7 @@ TEST(JsonQuote, EscapesWhatJsonNeedsAndKeepsUnicode)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string const quoted = json_quote(c.text);
+        std::string const quoted = reply_json(quartalo::fail(c.text));
         EXPECT_EQ(quoted, c.expected);
         EXPECT_FALSE(nlohmann::json::parse(quoted, nullptr, false).is_discarded());
     }
