@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
         totals.push_back(scanned + encoded);
         scans.push_back(scanned);
         encodes.push_back(encoded);
-        records = result->stats.paiesRecords;
+        records = result->stats.paies_records;
         employees = result->employees.size();
         json_bytes = json.size();
         std::printf("run %d: %.3f s (scan %.3f s, JSON %.3f s), processor %.3f s\n", run + 1,

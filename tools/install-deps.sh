@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbrotli-dev brotli
   libwebkit2gtk-4.1-dev bubblewrap xdg-dbus-proxy
   xvfb xauth webkit2gtk-driver chromium
-  clang libfuzzer-14-dev libclang-rt-14-dev
+  clang libfuzzer-14-dev libclang-rt-14-dev clang-format clang-tidy
   imagemagick x11-utils xdotool
   poppler-utils
   nlohmann-json3-dev

@@ -64,7 +64,7 @@ constexpr std::size_t record_length_offset = 10;
 constexpr std::size_t smallest_header_length = header_size + 1;
 constexpr char deleted_flag = '*';
 // Records are read in pieces of this size, or of one record if larger.
-constexpr std::size_t read_ahead_size = 256 * 1024;
+constexpr std::size_t read_ahead_size = std::size_t{256} * 1024;
 /// Text given for a fixed-size read that meets the end of the file.
 constexpr std::string_view end_of_file_text = "unexpected end of file";
 

@@ -19,7 +19,7 @@ constexpr std::size_t memo_prefix = 2;
 // The first read of a memo away from the last one is small: most memos fit
 // in a few blocks. Reads that follow on grow, up to the largest window.
 constexpr std::size_t smallest_read = 4096;
-constexpr std::size_t largest_read = 512 * 1024;
+constexpr std::size_t largest_read = std::size_t{512} * 1024;
 
 // Only a regular file (or a link to one) can be a memo file. Anything else
 // under that name (a folder, a pipe, a socket) counts as no memo file: its

@@ -93,7 +93,7 @@ void decode_utf16_into(std::string& out, std::string_view in, Endian endian) {
         i += 2;
         char32_t const unit = endian == Endian::little ? (second << 8 | first) : (first << 8 | second);
         if (lead_surrogate >= 0) {
-            char32_t const lead = static_cast<char32_t>(lead_surrogate);
+            auto const lead = static_cast<char32_t>(lead_surrogate);
             lead_surrogate = -1;
             if (unit >= 0xDC00 && unit <= 0xDFFF) {
                 append_utf8(out, 0x10000 + ((lead - 0xD800) << 10) + (unit - 0xDC00));

@@ -57,7 +57,7 @@ struct PayIdentity {
     std::string nas;
     std::string nom;
     std::string prenom;
-    bool nasFixed = false;
+    bool nas_fixed = false;
     // Which of nas, nom and prenom were cut to the text limit, one bit each.
     std::uint8_t cut = 0;
 };
@@ -74,7 +74,7 @@ constexpr std::uint8_t matricule_cut_bit = 8;
 // its elements when it grows.
 struct PayEntry {
     EmployeeRecord* employee = nullptr;
-    bool fromMaster = false;
+    bool from_master = false;
     std::array<QuarterTotals, 4>* quarters = nullptr;
     std::uint32_t year = 0;
     std::size_t identity = 0;
@@ -120,7 +120,7 @@ private:
 // Takes one identity text when the entry has none yet. It counts towards the
 // result when it may end up there: for an employee of the master only when
 // the master left that text empty.
-Result<void> fill_identity_text(std::string& target, std::string text, std::uint8_t bit, PayIdentity& identity,
+Result<void> fill_identity_text(std::string& target, std::string_view text, std::uint8_t bit, PayIdentity& identity,
                                 std::string const* master_value, ScanContext& context) {
     std::uint32_t cut = 0;
     target = limited_text(text, cut);
@@ -131,24 +131,24 @@ Result<void> fill_identity_text(std::string& target, std::string text, std::uint
 
 Result<void> fill_identity(PayIdentity& identity, PayEntry const& entry, dbf::RecordView const& record,
                            PayFields& fields, ScanContext& context) {
-    EmployeeRecord const* const master = entry.fromMaster ? entry.employee : nullptr;
+    EmployeeRecord const* const master = entry.from_master ? entry.employee : nullptr;
     if (identity.nas.empty()) {
         NormalizedNas normalized = normalize_nas(fields.nas(record));
         if (!normalized.nas.empty()) {
-            identity.nasFixed = normalized.nasFixed;
-            Result<void> done = fill_identity_text(identity.nas, std::move(normalized.nas), nas_cut, identity,
+            identity.nas_fixed = normalized.nas_fixed;
+            Result<void> done = fill_identity_text(identity.nas, normalized.nas, nas_cut, identity,
                                                    master ? &master->nas : nullptr, context);
             if (!done) return done;
         }
     }
     if (identity.nom.empty()) {
-        Result<void> done = fill_identity_text(identity.nom, std::string(trim(fields.nom(record))),
+        Result<void> done = fill_identity_text(identity.nom, trim(fields.nom(record)),
                                                nom_cut, identity, master ? &master->nom : nullptr, context);
         if (!done) return done;
     }
     if (identity.prenom.empty()) {
         Result<void> done =
-            fill_identity_text(identity.prenom, std::string(trim(fields.prenom(record))), prenom_cut,
+            fill_identity_text(identity.prenom, trim(fields.prenom(record)), prenom_cut,
                                identity, master ? &master->prenom : nullptr, context);
         if (!done) return done;
     }
@@ -168,7 +168,7 @@ std::uint64_t empty_year_size() {
 
 void add_pay(std::array<QuarterTotals, 4>& quarters, PayPeriod period, std::int64_t centimes) {
     QuarterTotals& quarter = quarters[static_cast<std::size_t>((period.month - 1) / 3)];
-    if (!period.hasLetter && quarter.months < std::numeric_limits<std::uint8_t>::max()) ++quarter.months;
+    if (!period.has_letter && quarter.months < std::numeric_limits<std::uint8_t>::max()) ++quarter.months;
     quarter.centimes = add_saturated(quarter.centimes, centimes);
 }
 
@@ -194,8 +194,8 @@ void add_counted_warning(std::vector<std::string>& warnings, std::uint64_t count
 }  // namespace
 
 Result<void> grow_result(ScanContext& context, std::uint64_t bytes) {
-    context.resultSize += bytes;
-    if (context.resultSize > k_result_limit) return fail(std::string(result_too_large));
+    context.result_size += bytes;
+    if (context.result_size > k_result_limit) return fail(std::string(result_too_large));
     return {};
 }
 
@@ -228,16 +228,16 @@ Result<void> read_employer_file(std::string_view folder, ScanContext& context) {
     // declaration takes the number alone.
     if (matricule.size() == 12) matricule.resize(10);
     company.matricule = limited_text(matricule, cut);
-    company.raisonSociale = trimmed_text(record, "DOSS_NOM", cut);
+    company.raison_sociale = trimmed_text(record, "DOSS_NOM", cut);
     std::string const street(trim(dbf::field_text(record, "DOSS_RUE")));
     std::string const town(trim(dbf::field_text(record, "DOSS_VIL")));
     std::string adresse = street;
     if (!street.empty() && !town.empty()) adresse += ' ';
     adresse += town;
     company.adresse = limited_text(adresse, cut);
-    company.centrePayeur = limited_text(digits_of(dbf::field_text(record, "DOSS_SEC1")), cut);
-    context.employerTextsCut = cut;
-    company.anneeCloture = closing_year(dbf::field_number(record, "CLOT_ANNEE"));
+    company.centre_payeur = limited_text(digits_of(dbf::field_text(record, "DOSS_SEC1")), cut);
+    context.employer_texts_cut = cut;
+    company.annee_cloture = closing_year(dbf::field_number(record, "CLOT_ANNEE"));
     context.company = std::move(company);
     return {};
 }
@@ -255,7 +255,7 @@ Result<void> read_contributory_items(std::string_view folder, ScanContext& conte
         Result<std::optional<dbf::DbfRecord>> next = dbf::next_record(*table);
         if (!next) return next.failure();
         if (!*next) break;
-        if (dbf::field_flag(**next, "IS_SECU_S")) context.contributoryCodes.add_position(position);
+        if (dbf::field_flag(**next, "IS_SECU_S")) context.contributory_codes.add_position(position);
     }
     return {};
 }
@@ -277,25 +277,25 @@ Result<void> read_employee_master(std::string_view folder, ScanContext& context)
         if (employee.matricule.empty()) continue;
         NormalizedNas nas = normalize_nas(dbf::field_text(record, "N_SECU_SLE"));
         employee.nas = limited_text(nas.nas, cut);
-        employee.nasFixed = nas.nasFixed;
+        employee.nas_fixed = nas.nas_fixed;
         employee.nom = trimmed_text(record, "NOM", cut);
         employee.prenom = trimmed_text(record, "PRENOM", cut);
         employee.naissance = limited_text(format_date_text(dbf::field_text(record, "NAISS_DATE")), cut);
         employee.entree = limited_text(format_date_text(dbf::field_text(record, "DTE_ENTREE")), cut);
         employee.sortie = limited_text(format_date_text(dbf::field_text(record, "DTE_SORTIE")), cut);
         employee.fonction = trimmed_text(record, "EMPLOI", cut);
-        employee.noCnas = dbf::field_flag(record, "NO_CNAS");
+        employee.no_cnas = dbf::field_flag(record, "NO_CNAS");
 
         // A later record of the same matricule replaces the earlier one
         // whole, its size and its cut texts with it.
         auto const earlier = context.employees.find(employee.matricule);
-        if (earlier != context.employees.end()) context.resultSize -= employee_json_size(earlier->second);
+        if (earlier != context.employees.end()) context.result_size -= employee_json_size(earlier->second);
         Result<void> grown = grow_result(context, employee_json_size(employee));
         if (!grown) return grown;
         if (cut != 0)
-            context.employeeTextsCut.insert_or_assign(employee.matricule, cut);
-        else if (!context.employeeTextsCut.empty())
-            context.employeeTextsCut.erase(employee.matricule);
+            context.employee_texts_cut.insert_or_assign(employee.matricule, cut);
+        else if (!context.employee_texts_cut.empty())
+            context.employee_texts_cut.erase(employee.matricule);
         std::string key = employee.matricule;
         context.employees.insert_or_assign(std::move(key), std::move(employee));
     }
@@ -319,7 +319,7 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
         if (!next) return next.failure();
         if (!*next) break;
         dbf::RecordView const& record = **next;
-        ++context.paiesRecords;
+        ++context.paies_records;
 
         std::string_view matricule = trim(fields.matricule(record));
         if (matricule.empty()) continue;
@@ -336,7 +336,7 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
             auto const master = context.employees.find(matricule);
             if (master != context.employees.end()) {
                 created.employee = &master->second;
-                created.fromMaster = true;
+                created.from_master = true;
             } else {
                 // A matricule the master does not know may become an employee
                 // of its own: it counts from now, so that many distinct ones
@@ -348,7 +348,7 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
             }
             found = entries.emplace(std::string(matricule), created).first;
             identities.emplace_back();
-            if (matricule_cut != 0 && !created.fromMaster) identities.back().cut |= matricule_cut_bit;
+            if (matricule_cut != 0 && !created.from_master) identities.back().cut |= matricule_cut_bit;
         }
         PayEntry& entry = found->second;
         Result<void> filled = fill_identity(identities[entry.identity], entry, record, fields, context);
@@ -356,17 +356,17 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
 
         std::optional<PayPeriod> const period = parse_period(fields.mois(record));
         if (!period) {
-            ++context.periodsSkipped;
+            ++context.periods_skipped;
             continue;
         }
-        std::int64_t const centimes = to_centimes(fields.amount(record, context.contributoryCodes));
+        std::int64_t const centimes = to_centimes(fields.amount(record, context.contributory_codes));
 
         if (entry.employee == nullptr) {
             // Unknown to the master (found so when the entry was made): the
             // first readable period makes it an employee of its own.
             EmployeeRecord created;
             created.matricule = std::string(matricule);
-            created.fromPaiesOnly = true;
+            created.from_paies_only = true;
             entry.employee = &context.employees.emplace(std::string(matricule), std::move(created)).first->second;
         }
         if (entry.quarters == nullptr || entry.year != period->year) {
@@ -391,7 +391,7 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
         std::uint32_t cut = (identity.cut & matricule_cut_bit) != 0 ? 1 : 0;
         if (e.nas.empty()) {
             e.nas = std::move(identity.nas);
-            e.nasFixed = identity.nasFixed;
+            e.nas_fixed = identity.nas_fixed;
             cut += (identity.cut & nas_cut) != 0 ? 1 : 0;
         }
         if (e.nom.empty()) {
@@ -402,7 +402,7 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
             e.prenom = std::move(identity.prenom);
             cut += (identity.cut & prenom_cut) != 0 ? 1 : 0;
         }
-        if (cut != 0) context.employeeTextsCut[matricule] += cut;
+        if (cut != 0) context.employee_texts_cut[matricule] += cut;
     }
     return {};
 }
@@ -436,28 +436,28 @@ Result<ScanResult> scan_folder(std::string_view path) {
     std::uint64_t no_cnas = 0;
     for (EmployeeRecord const& e : result.employees) {
         for (auto const& entry : e.years) result.years.push_back(entry.first);
-        if (!e.years.empty()) ++result.stats.employeesWithSalary;
+        if (!e.years.empty()) ++result.stats.employees_with_salary;
         if (e.nas.size() != 10 && e.nas.size() != 12) ++nas_odd;
-        if (e.fromPaiesOnly) ++pay_only;
-        if (e.nasFixed) ++nas_fixed;
-        if (e.noCnas) ++no_cnas;
+        if (e.from_paies_only) ++pay_only;
+        if (e.nas_fixed) ++nas_fixed;
+        if (e.no_cnas) ++no_cnas;
     }
     std::sort(result.years.begin(), result.years.end(), std::greater<>());
     result.years.erase(std::unique(result.years.begin(), result.years.end()), result.years.end());
 
-    add_counted_warning(context.warnings, context.periodsSkipped, counted_periods_skipped);
+    add_counted_warning(context.warnings, context.periods_skipped, counted_periods_skipped);
     add_counted_warning(context.warnings, nas_odd, counted_nas_odd);
     add_counted_warning(context.warnings, pay_only, counted_pay_only);
     add_counted_warning(context.warnings, nas_fixed, counted_nas_fixed);
     add_counted_warning(context.warnings, no_cnas, counted_no_cnas);
-    std::uint64_t texts_cut = context.employerTextsCut;
-    for (auto const& [matricule, cut] : context.employeeTextsCut) texts_cut += cut;
+    std::uint64_t texts_cut = context.employer_texts_cut;
+    for (auto const& [matricule, cut] : context.employee_texts_cut) texts_cut += cut;
     add_counted_warning(context.warnings, texts_cut, counted_texts_cut);
 
     result.company = std::move(context.company);
     result.warnings = std::move(context.warnings);
-    result.stats.paiesRecords = context.paiesRecords;
-    result.stats.periodsSkipped = context.periodsSkipped;
+    result.stats.paies_records = context.paies_records;
+    result.stats.periods_skipped = context.periods_skipped;
     // The sizes counted on the way took every quarter at its smallest.
     if (scan_json_size(result) > k_result_limit) return fail(std::string(result_too_large));
     return result;

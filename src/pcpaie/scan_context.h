@@ -41,17 +41,17 @@ inline constexpr std::uint64_t k_result_limit = std::uint64_t{64} << 20;
 struct ScanContext {
     std::vector<std::string> warnings;
     std::optional<CompanyInfo> company;
-    ContributoryCodes contributoryCodes;
+    ContributoryCodes contributory_codes;
     TextMap<EmployeeRecord> employees;
-    std::uint64_t paiesRecords = 0;
-    std::uint64_t periodsSkipped = 0;
+    std::uint64_t paies_records = 0;
+    std::uint64_t periods_skipped = 0;
 
     /// Texts cut to k_text_limit: the employer's, and each employee's by matricule.
-    std::uint64_t employerTextsCut = 0;
-    TextMap<std::uint32_t> employeeTextsCut;
+    std::uint64_t employer_texts_cut = 0;
+    TextMap<std::uint32_t> employee_texts_cut;
     /// The JSON size of the employees taken so far, years counted at their
     /// smallest; the work of the pay step counts as if it became employees.
-    std::uint64_t resultSize = 0;
+    std::uint64_t result_size = 0;
 };
 
 /// Adds `bytes` to the result's size, or fails once it passes k_result_limit.

@@ -67,16 +67,16 @@ void write_company(JsonWriter<Sink>& w, CompanyInfo const& c) {
     w.string(c.matricule);
     w.raw(",");
     w.key("raisonSociale");
-    w.string(c.raisonSociale);
+    w.string(c.raison_sociale);
     w.raw(",");
     w.key("adresse");
     w.string(c.adresse);
     w.raw(",");
     w.key("centrePayeur");
-    w.string(c.centrePayeur);
+    w.string(c.centre_payeur);
     w.raw(",");
     w.key("anneeCloture");
-    w.integer(c.anneeCloture);
+    w.integer(c.annee_cloture);
     w.raw("}");
 }
 
@@ -97,11 +97,11 @@ void write_employee(JsonWriter<Sink>& w, EmployeeRecord const& e) {
         w.raw(",");
     }
     w.raw("\"noCnas\":");
-    w.boolean(e.noCnas);
+    w.boolean(e.no_cnas);
     w.raw(",\"nasFixed\":");
-    w.boolean(e.nasFixed);
+    w.boolean(e.nas_fixed);
     w.raw(",\"fromPaiesOnly\":");
-    w.boolean(e.fromPaiesOnly);
+    w.boolean(e.from_paies_only);
     w.raw(",\"years\":{");
     bool first_year = true;
     for (auto const& [year, quarters] : e.years) {
@@ -146,12 +146,12 @@ void write_result(JsonWriter<Sink>& w, ScanResult const& result) {
         if (i > 0) w.raw(",");
         w.string(result.warnings[i]);
     }
-    w.raw("],\"stats\":{\"paiesRecords\":");
-    w.integer(result.stats.paiesRecords);
+    w.raw(R"(],"stats":{"paiesRecords":)");
+    w.integer(result.stats.paies_records);
     w.raw(",\"periodsSkipped\":");
-    w.integer(result.stats.periodsSkipped);
+    w.integer(result.stats.periods_skipped);
     w.raw(",\"employeesWithSalary\":");
-    w.integer(result.stats.employeesWithSalary);
+    w.integer(result.stats.employees_with_salary);
     w.raw("}}");
 }
 

@@ -13,10 +13,10 @@ namespace quartalo::pcpaie {
 
 struct CompanyInfo {
     std::string matricule;
-    std::string raisonSociale;
+    std::string raison_sociale;
     std::string adresse;
-    std::string centrePayeur;
-    std::uint32_t anneeCloture = 0;
+    std::string centre_payeur;
+    std::uint32_t annee_cloture = 0;
 };
 
 struct QuarterTotals {
@@ -33,16 +33,16 @@ struct EmployeeRecord {
     std::string entree;
     std::string sortie;
     std::string fonction;
-    bool noCnas = false;
-    bool nasFixed = false;
-    bool fromPaiesOnly = false;
+    bool no_cnas = false;
+    bool nas_fixed = false;
+    bool from_paies_only = false;
     std::map<std::uint32_t, std::array<QuarterTotals, 4>> years;
 };
 
 struct ScanStats {
-    std::uint64_t paiesRecords = 0;
-    std::uint64_t periodsSkipped = 0;
-    std::uint64_t employeesWithSalary = 0;
+    std::uint64_t paies_records = 0;
+    std::uint64_t periods_skipped = 0;
+    std::uint64_t employees_with_salary = 0;
 };
 
 struct ScanResult {

@@ -257,7 +257,7 @@ NormalizedNas normalize_nas(std::string_view text) {
     int const stored = (out.nas[10] - '0') * 10 + (out.nas[11] - '0');
     if (stored == *key) {
         out.nas.resize(12);
-        out.nasFixed = true;
+        out.nas_fixed = true;
     }
     return out;
 }
@@ -280,7 +280,7 @@ std::string format_date_text(std::string_view text) {
 std::optional<PayPeriod> parse_period(std::string_view text) {
     std::string_view const t = trim(text);
     PayPeriod period;
-    period.hasLetter = std::any_of(t.begin(), t.end(), [](char c) { return is_ascii_letter(c); });
+    period.has_letter = std::any_of(t.begin(), t.end(), [](char c) { return is_ascii_letter(c); });
 
     // Pieces of digits between hyphens; every other sign vanishes, so that
     // 03/2024 reads as 032024. Three pieces already make the period unreadable.

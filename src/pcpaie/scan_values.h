@@ -38,14 +38,14 @@ private:
 struct PayPeriod {
     std::uint32_t year = 0;
     std::uint8_t month = 0;
-    bool hasLetter = false;
+    bool has_letter = false;
     bool operator==(PayPeriod const&) const = default;
 };
 
 /// A social-security number reduced to digits, and whether it was shortened.
 struct NormalizedNas {
     std::string nas;
-    bool nasFixed = false;
+    bool nas_fixed = false;
     bool operator==(NormalizedNas const&) const = default;
 };
 

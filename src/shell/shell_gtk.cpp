@@ -435,7 +435,7 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
     // The page that chose where to save is gone with its process.
     rt.shell.save_targets_chosen({});
     gint64 const now = g_get_monotonic_time();
-    constexpr gint64 minute = 60 * G_USEC_PER_SEC;
+    constexpr gint64 minute = gint64{60} * G_USEC_PER_SEC;
     std::erase_if(rt.restarts, [&](gint64 at) { return now - at > minute; });
     if (static_cast<int>(rt.restarts.size()) >= k_restarts_per_minute)
         return;

@@ -139,7 +139,7 @@ std::vector<FolderCase> const& folder_cases() {
              put_u16le(bytes, 10, 0);
              f.write("PAIES.DTA", bytes);
          },
-         std::nullopt, [](auto const& r) { EXPECT_EQ(r.stats.paiesRecords, 0u); }},
+         std::nullopt, [](auto const& r) { EXPECT_EQ(r.stats.paies_records, 0u); }},
         {"pay table with record length 65535 and two records", [](Scratch const& f) {
              f.write("PAIES.DTA", pay_bytes(65535).table);
          }, std::nullopt, [](auto const& r) { EXPECT_EQ(march_centimes(r), 200000); }},
@@ -166,7 +166,7 @@ std::vector<FolderCase> const& folder_cases() {
              EXPECT_EQ(r.employees[0].matricule, "12");
              EXPECT_EQ(r.employees[1].matricule, "1234567890123456");
              for (auto const& e : r.employees) {
-                 EXPECT_FALSE(e.fromPaiesOnly) << e.matricule;
+                 EXPECT_FALSE(e.from_paies_only) << e.matricule;
                  ASSERT_EQ(e.years.count(2024), 1u) << e.matricule;
              }
              EXPECT_EQ(r.employees[0].years.at(2024)[0].months, 1);
@@ -311,11 +311,11 @@ TEST(DamagedFolder, SparsePayTableOfFourGibibytes) {
     long const peak = peak_rss_kib();
     ASSERT_TRUE(result) << result.error();
     std::size_t const header = 32 + 3 * 32 + 1;
-    EXPECT_EQ(result->stats.paiesRecords, static_cast<std::uint64_t>((size - header) / 65535));
+    EXPECT_EQ(result->stats.paies_records, static_cast<std::uint64_t>((size - header) / 65535));
     EXPECT_EQ(march_centimes(*result), 200000);
 
     std::printf("[ figure ] 4 GiB sparse PAIES.DTA: %llu records, peak RSS %.1f MiB (%.1f MiB before the scan)\n",
-                static_cast<unsigned long long>(result->stats.paiesRecords), static_cast<double>(peak) / 1024,
+                static_cast<unsigned long long>(result->stats.paies_records), static_cast<double>(peak) / 1024,
                 static_cast<double>(before) / 1024);
     RecordProperty("peak_rss_kib", std::to_string(peak));
     // The scan's own growth, as the sanitizers keep the test process large;

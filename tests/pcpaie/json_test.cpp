@@ -66,13 +66,13 @@ TEST(EncodeScanJson, WritesEveryMemberInOrder) {
     a.naissance = "1985-01-02";
     a.entree = "2020-03-01";
     a.fonction = "Comptable";
-    a.nasFixed = true;
+    a.nas_fixed = true;
     a.years[2024][1] = {3, 12345600};
     a.years[2022][3] = {255, std::numeric_limits<std::int64_t>::min()};
     EmployeeRecord b;
     b.matricule = "P9";
-    b.noCnas = true;
-    b.fromPaiesOnly = true;
+    b.no_cnas = true;
+    b.from_paies_only = true;
     result.employees = {a, b};
     result.years = {2024, 2022};
     result.warnings = {"w1", "w2"};
@@ -160,7 +160,7 @@ TEST(EncodeScanJson, SampleFolderGivesValidJson) {
     EXPECT_EQ(doc.at("company").at("matricule"), "1612345678");
     EXPECT_EQ(doc.at("employees").size(), scanned->employees.size());
     EXPECT_EQ(doc.at("years"), nlohmann::json({2025, 2024, 2023, 2022}));
-    EXPECT_EQ(doc.at("stats").at("paiesRecords"), scanned->stats.paiesRecords);
+    EXPECT_EQ(doc.at("stats").at("paiesRecords"), scanned->stats.paies_records);
     for (auto const& e : doc.at("employees")) {
         for (auto const& [year, quarters] : e.at("years").items()) {
             ASSERT_EQ(quarters.size(), 4u);

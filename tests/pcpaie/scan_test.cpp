@@ -82,8 +82,8 @@ TEST(ScanFolder, MasterTableAloneGivesItsEmployeesAndThreeWarnings) {
         EXPECT_FALSE(result.company.has_value());
         EXPECT_EQ(matricules(result), (std::vector<std::string>{"E1", "E2"}));
         EXPECT_TRUE(result.years.empty());
-        EXPECT_EQ(result.stats.paiesRecords, 0u);
-        EXPECT_EQ(result.stats.employeesWithSalary, 0u);
+        EXPECT_EQ(result.stats.paies_records, 0u);
+        EXPECT_EQ(result.stats.employees_with_salary, 0u);
         EXPECT_EQ(result.warnings,
                   (std::vector<std::string>{std::string(dossier_missing), std::string(items_missing),
                                             std::string(paies_missing)}));
@@ -175,7 +175,7 @@ TEST(ScanFolder, SortsEmployeesByBytesAndYearsNewestFirst) {
     // Bytes compare unsigned: the Arabic letter (0xD8 0xA8) comes after every ASCII text.
     EXPECT_EQ(matricules(result), (std::vector<std::string>{"10", "9", "A1", "ب1"}));
     EXPECT_EQ(result.years, (std::vector<std::uint32_t>{2024, 2022}));
-    EXPECT_EQ(result.stats.employeesWithSalary, 2u);
+    EXPECT_EQ(result.stats.employees_with_salary, 2u);
 }
 
 TEST(ScanFolder, AppendsCountedWarningsInOrder) {
@@ -207,8 +207,8 @@ TEST(ScanFolder, AppendsCountedWarningsInOrder) {
                   "1 N° SS à plus de 12 chiffres raccourci(s) automatiquement (clé CNAS vérifiée).",
                   "1 salarié(s) marqué(s) non affilié(s) (NO_CNAS) — exclus par défaut.",
               }));
-    EXPECT_EQ(result.stats.periodsSkipped, 2u);
-    EXPECT_EQ(result.stats.paiesRecords, 4u);
+    EXPECT_EQ(result.stats.periods_skipped, 2u);
+    EXPECT_EQ(result.stats.paies_records, 4u);
 }
 
 TEST(ScanFolder, TotalsContributoryPayPerQuarter) {
@@ -243,8 +243,8 @@ TEST(ScanFolder, TotalsContributoryPayPerQuarter) {
     ASSERT_NE(e2, nullptr);
     EXPECT_EQ(e2->years.at(2023)[2].months, 1);
     EXPECT_EQ(e2->years.at(2023)[2].centimes, 0);
-    EXPECT_EQ(result.stats.employeesWithSalary, 2u);
-    EXPECT_EQ(result.stats.paiesRecords, 7u);
+    EXPECT_EQ(result.stats.employees_with_salary, 2u);
+    EXPECT_EQ(result.stats.paies_records, 7u);
 }
 
 TEST(ScanFolder, CountsRecordsWithoutMatriculeOrPeriod) {
@@ -258,8 +258,8 @@ TEST(ScanFolder, CountsRecordsWithoutMatriculeOrPeriod) {
     }
     write_paies(folder, pays);
     ScanResult const result = scan_ok(folder);
-    EXPECT_EQ(result.stats.paiesRecords, 100u);
-    EXPECT_EQ(result.stats.periodsSkipped, 5u);
+    EXPECT_EQ(result.stats.paies_records, 100u);
+    EXPECT_EQ(result.stats.periods_skipped, 5u);
     EXPECT_EQ(result.employees.at(0).years.at(2024)[0].months, 85);
     EXPECT_EQ(result.employees.at(0).years.at(2024)[0].centimes, 8500);
 }
@@ -310,8 +310,8 @@ TEST(ScanFolder, CompletesIdentitiesFromPayRecords) {
     EXPECT_EQ(e1.nom, "Saadi");
     EXPECT_EQ(e1.prenom, "Nadia");
     EXPECT_EQ(e1.nas, "123456789029");
-    EXPECT_TRUE(e1.nasFixed);
-    EXPECT_FALSE(e1.fromPaiesOnly);
+    EXPECT_TRUE(e1.nas_fixed);
+    EXPECT_FALSE(e1.from_paies_only);
 
     EmployeeRecord const& e2 = *find(result, "E2");
     EXPECT_EQ(e2.nom, "Haddad");
@@ -319,22 +319,22 @@ TEST(ScanFolder, CompletesIdentitiesFromPayRecords) {
     EXPECT_EQ(e2.nas, "123456789031");
 
     EmployeeRecord const& p1 = *find(result, "P1");
-    EXPECT_TRUE(p1.fromPaiesOnly);
+    EXPECT_TRUE(p1.from_paies_only);
     EXPECT_EQ(p1.nom, "Touati");
     EXPECT_EQ(p1.prenom, "Amina");
     EXPECT_EQ(p1.nas, "998877665544");
     EXPECT_EQ(p1.naissance, "");
     EXPECT_EQ(p1.fonction, "");
-    EXPECT_FALSE(p1.noCnas);
+    EXPECT_FALSE(p1.no_cnas);
 
     // No readable period, so no pay, but its records still name it.
     EmployeeRecord const& e3 = *find(result, "E3");
     EXPECT_EQ(e3.nom, "Brahimi");
     EXPECT_EQ(e3.prenom, "Sofiane");
     EXPECT_EQ(e3.nas, "123456789029");
-    EXPECT_TRUE(e3.nasFixed);
+    EXPECT_TRUE(e3.nas_fixed);
     EXPECT_TRUE(e3.years.empty());
-    EXPECT_EQ(result.stats.periodsSkipped, 4u);
+    EXPECT_EQ(result.stats.periods_skipped, 4u);
 }
 
 TEST(ScanFolder, GivesTheSameResultTwice) {
@@ -396,7 +396,7 @@ TEST(ScanFolder, CutsLongTextsTo255CharactersAndCountsThem) {
     EXPECT_EQ(find(result, "E3")->nom, std::string(255, 'N'));
     EmployeeRecord const* const long_one = find(result, std::string(255, 'N'));
     ASSERT_NE(long_one, nullptr);
-    EXPECT_TRUE(long_one->fromPaiesOnly);
+    EXPECT_TRUE(long_one->from_paies_only);
     EXPECT_EQ(long_one->nom, std::string(255, 'N'));
     // E1's four, E3's name from the pay records, the long matricule and its name.
     EXPECT_EQ(result.warnings.back(),
@@ -414,7 +414,7 @@ TEST(ScanFolder, CutsTheEmployersLongTexts) {
     write_two_employees(folder);
     ScanResult const result = scan_ok(folder);
     ASSERT_TRUE(result.company);
-    EXPECT_EQ(result.company->raisonSociale, std::string(255, 'S'));
+    EXPECT_EQ(result.company->raison_sociale, std::string(255, 'S'));
     EXPECT_EQ(result.company->adresse, std::string(200, 'R') + " " + std::string(54, 'V'));
     EXPECT_EQ(result.warnings.back(),
               "2 texte(s) à plus de 255 caractères raccourci(s) automatiquement (noms, fonctions, numéros ou dates).");
@@ -481,10 +481,10 @@ TEST(ReadEmployerFile, BuildsTheCompanyFromTheFirstLiveRecord) {
         ASSERT_TRUE(context.company.has_value());
         CompanyInfo const& got = *context.company;
         EXPECT_EQ(got.matricule, c.company.matricule);
-        EXPECT_EQ(got.raisonSociale, c.company.raisonSociale);
+        EXPECT_EQ(got.raison_sociale, c.company.raison_sociale);
         EXPECT_EQ(got.adresse, c.company.adresse);
-        EXPECT_EQ(got.centrePayeur, c.company.centrePayeur);
-        EXPECT_EQ(got.anneeCloture, c.company.anneeCloture);
+        EXPECT_EQ(got.centre_payeur, c.company.centre_payeur);
+        EXPECT_EQ(got.annee_cloture, c.company.annee_cloture);
         EXPECT_TRUE(context.warnings.empty());
     }
 }
@@ -494,7 +494,7 @@ TEST(ReadEmployerFile, SkipsDeletedRecordsAndWarnsWhenNoneIsLive) {
     folder.write("DOSSIER.DTA", dossier_table().add({"Gone"}, true).add({"Live"}).bytes());
     ScanContext context;
     ASSERT_TRUE(read_employer_file(folder.path(), context).has_value());
-    EXPECT_EQ(context.company->raisonSociale, "Live");
+    EXPECT_EQ(context.company->raison_sociale, "Live");
 
     folder.write("DOSSIER.DTA", dossier_table().add({"Gone"}, true).bytes());
     ScanContext empty;
@@ -522,7 +522,7 @@ TEST(ReadContributoryItems, NumbersLiveRecordsFromOne) {
         folder.write("RUBRIQUEX.DTA", table.bytes());
         ScanContext context;
         ASSERT_TRUE(read_contributory_items(folder.path(), context).has_value());
-        EXPECT_EQ(context.contributoryCodes.texts(), c.codes);
+        EXPECT_EQ(context.contributory_codes.texts(), c.codes);
         EXPECT_TRUE(context.warnings.empty());
     }
 }
@@ -536,12 +536,12 @@ TEST(ReadContributoryItems, ReadsTheFlagAsTextAndKeepsLongCodes) {
     folder.write("RUBRIQUEX.DTA", table.bytes());
     ScanContext context;
     ASSERT_TRUE(read_contributory_items(folder.path(), context).has_value());
-    EXPECT_EQ(context.contributoryCodes.texts(), (std::vector<std::string>{"002", "003", "006", "1000"}));
+    EXPECT_EQ(context.contributory_codes.texts(), (std::vector<std::string>{"002", "003", "006", "1000"}));
 
     folder.write("RUBRIQUEX.DTA", items_table().bytes());
     ScanContext none;
     ASSERT_TRUE(read_contributory_items(folder.path(), none).has_value());
-    EXPECT_TRUE(none.contributoryCodes.empty());
+    EXPECT_TRUE(none.contributory_codes.empty());
     EXPECT_TRUE(none.warnings.empty());
 }
 
@@ -567,11 +567,11 @@ TEST(ReadEmployeeMaster, KeepsTheLastRecordOfAMatriculeAndReadsEveryField) {
     EXPECT_EQ(e.entree, "2020-03-01");
     EXPECT_EQ(e.sortie, "");
     EXPECT_EQ(e.fonction, "Comptable");
-    EXPECT_TRUE(e.noCnas);
+    EXPECT_TRUE(e.no_cnas);
     EXPECT_EQ(context.employees.at("00013").nom, "بن علي");
     EXPECT_EQ(context.employees.at("00013").sortie, "2024-12-31");
-    EXPECT_FALSE(context.employees.at("00013").noCnas);
-    EXPECT_TRUE(context.employees.at("00014").noCnas);
+    EXPECT_FALSE(context.employees.at("00013").no_cnas);
+    EXPECT_TRUE(context.employees.at("00014").no_cnas);
 }
 
 TEST(ReadEmployeeMaster, TakesANumericMatriculeAsItsText) {
@@ -599,15 +599,15 @@ TEST(ScanFolder, DemoSampleShowsEachAwkwardCase) {
     EXPECT_EQ(result.years, (std::vector<std::uint32_t>{2025, 2024, 2023, 2022}));
     ASSERT_TRUE(result.company.has_value());
     EXPECT_EQ(result.company->matricule, "1612345678");
-    EXPECT_EQ(result.company->anneeCloture, 2025u);
+    EXPECT_EQ(result.company->annee_cloture, 2025u);
     EXPECT_EQ(result.employees.size(), 41u);
     EXPECT_EQ(find(result, "00042"), nullptr);  // deleted in the master table
     EXPECT_EQ(find(result, "00007")->nas, "");
-    EXPECT_TRUE(find(result, "00015")->nasFixed);
+    EXPECT_TRUE(find(result, "00015")->nas_fixed);
     EXPECT_EQ(find(result, "00020")->nas.size(), 10u);
-    EXPECT_TRUE(find(result, "00041")->fromPaiesOnly);
+    EXPECT_TRUE(find(result, "00041")->from_paies_only);
     EXPECT_EQ(find(result, "00041")->nom, "Ferhat");
-    EXPECT_TRUE(find(result, "00012")->noCnas);
+    EXPECT_TRUE(find(result, "00012")->no_cnas);
     // The back-pay slip of July 2024 adds to the third quarter but no month.
     EXPECT_EQ(find(result, "00003")->years.at(2024)[2].months, 3);
 }
