@@ -16,5 +16,4 @@ cmake -S . -B build-windows \
   -Dnlohmann_json_DIR="$PWD/cmake/windows-packages" \
   "$@"
 
-# The commands' tests join in once src/app builds for Windows (see its CMakeLists.txt).
 cmake --build build-windows -j2 --target quartalo-scan quartalo-make-sample quartalo-test-programs

@@ -2,10 +2,21 @@
 # The Windows build under Wine: the back end's suites, then the scan tool
 # against the Linux one, byte for byte, on the sample folder and on every
 # folder of the damaged-folder table. Needs build/ (tools/build.sh) and
-# build-windows/ (tools/build-windows.sh). Wine runs headless, in a prefix
-# of its own that is removed at the end.
+# build-windows/ (tools/build-windows.sh); what they hold is brought up to
+# date first. Wine runs headless, in a prefix of its own that is removed at
+# the end. tools/test.sh runs this after tools/build-windows.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+for tree in build build-windows; do
+  if [ ! -f "$tree/CMakeCache.txt" ]; then
+    echo "$tree/ is missing: run tools/build.sh and tools/build-windows.sh first" >&2
+    exit 1
+  fi
+done
+# Never a stale program: both builds are brought up to date (quick when they are).
+cmake --build build -j2 --target quartalo-scan quartalo_pcpaie_tests >/dev/null
+cmake --build build-windows -j2 --target quartalo-scan quartalo-make-sample quartalo-test-programs >/dev/null
 
 wine=$(command -v wine || command -v wine64 || true)
 if [ -z "$wine" ]; then
@@ -29,8 +40,13 @@ start=$SECONDS
 wineboot --init >/dev/null 2>&1
 echo "Wine prefix ready in $((SECONDS - start)) s"
 
+# The tests labelled heavy (see tests/CMakeLists.txt) take minutes under
+# emulation for reasons of Wine's own; they run natively and under the
+# sanitizers in tools/test.sh.
 echo "== Windows suites under Wine"
-ctest --test-dir build-windows --output-on-failure -j2
+start=$SECONDS
+ctest --test-dir build-windows --output-on-failure -j2 -LE heavy
+echo "Windows suites under Wine: $((SECONDS - start)) s"
 
 # One folder through both scans: exit status, standard output and standard
 # error must be the same bytes. The folder's own path is the only thing the
@@ -59,7 +75,7 @@ compare_scan() {
 echo "== quartalo-scan.exe against build/quartalo-scan"
 compare_scan samples/demo "samples/demo"
 
-QUARTALO_KEEP_DAMAGED_FOLDERS="$work/damaged" build/tests/damaged/quartalo_damaged_tests \
+QUARTALO_KEEP_DAMAGED_FOLDERS="$work/damaged" build/tests/pcpaie/quartalo_pcpaie_tests \
   --gtest_filter=DamagedFolder.ScanEndsOrFailsWithTheReadersText >/dev/null
 for folder in $(ls -d "$work"/damaged/* | sort -V); do
   compare_scan "$folder" "damaged folder $(basename "$folder")"

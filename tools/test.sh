@@ -23,14 +23,15 @@ bash fuzz/run.sh 15
 # ---------------------------------------------------------------------------
 
 # ---- Windows -------------------------------------------------------------
-# The back end built with mingw-w64. tools/test-windows.sh runs its suites
-# under Wine and compares the scan tool's output with the Linux one.
-# FIXME: the Wine run is off until the scan's large damaged-folder tests fit
-# its time limit there; `bash tools/test-windows.sh` runs it by hand.
+# The back end built with mingw-w64, then its suites under Wine and the scan
+# tool's output compared with the Linux one (tools/test-windows.sh).
 echo "== Windows build"
 windows_start=$SECONDS
 bash tools/build-windows.sh >/dev/null
 echo "Windows build: $((SECONDS - windows_start)) s"
+wine_start=$SECONDS
+bash tools/test-windows.sh
+echo "Windows run under Wine: $((SECONDS - wine_start)) s"
 # ---------------------------------------------------------------------------
 
 echo "== Page: type check and unit tests"

@@ -1,7 +1,8 @@
 #pragma once
 
 // The file operations the back end needs, behind an owning handle. One source
-// per operating system implements them (file_posix.cpp here); CMake picks it.
+// per operating system implements them (file_posix.cpp, file_win32.cpp); CMake
+// picks it.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +11,7 @@
 
 namespace quartalo::base {
 
-/// An operating-system error code: errno on POSIX systems.
+/// An operating-system error code: errno on POSIX systems, GetLastError() on Windows.
 using OsError = int;
 
 /// An open file, closed when the handle goes. Move-only.
@@ -49,7 +50,8 @@ struct IoOutcome {
 };
 
 // Every operation that takes a path refuses one holding a NUL character
-// (EINVAL on POSIX systems) instead of acting on the part before it.
+// (EINVAL on POSIX systems, ERROR_INVALID_NAME on Windows) instead of acting
+// on the part before it.
 
 /// Opens a file for reading only, letting others read and write it meanwhile.
 /// A pipe opens without waiting for a writer. On failure the handle is empty and `error` is set.
@@ -72,7 +74,7 @@ enum class FileKind { missing, regular, directory, other };
 /// What `path_status` found.
 struct PathStatus {
     FileKind kind = FileKind::missing;  ///< Of what the path leads to, links followed.
-    bool is_link = false;               ///< The path itself is a symbolic link.
+    bool is_link = false;               ///< The path itself is a symbolic link (a reparse point on Windows).
     std::uint32_t mode = 0;             ///< Permission bits; 0 where the system keeps none.
 };
 
@@ -87,6 +89,7 @@ FileHandle create_new_for_writing(std::string const& path, std::uint32_t mode, O
 /// Creates a new hidden file in the folder of `path` (so that it can be
 /// renamed over `path`), named after it, with exactly the permission bits
 /// `mode` where the system keeps them. `created` receives its path.
+/// Hidden by its leading dot, and on Windows by its attribute too.
 FileHandle create_temporary_beside(std::string const& path, std::uint32_t mode, std::string& created,
                                    OsError& error);
 
@@ -111,7 +114,8 @@ OsError sync_to_disk(FileHandle const& file);
 /// only report a failed write then).
 OsError close_file(FileHandle& file);
 
-/// Renames `from` to `to` in one step, replacing what `to` named.
+/// Renames `from` to `to` in one step, replacing what `to` named. A file
+/// made by create_temporary_beside is no longer hidden under its new name.
 OsError replace_file(std::string const& from, std::string const& to);
 
 /// Removes the file at `path`.

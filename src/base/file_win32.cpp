@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "base/win32_text.h"
@@ -27,6 +28,19 @@ constexpr auto largest_offset = static_cast<std::uint64_t>(std::numeric_limits<L
 // The ends of data a read may report instead of a count of 0: a positioned
 // read past the end of a file, and a pipe whose writer has gone.
 bool is_end_of_data(DWORD error) { return error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE; }
+
+// The path as the wide functions take it, or the error a system call would
+// give for it: a NUL would cut the name short and name another file, and
+// bytes that are not UTF-8 name no file at all.
+std::optional<std::wstring> system_path(std::string const& path, OsError& error) {
+    if (path.find('\0') != std::string::npos) {
+        error = ERROR_INVALID_NAME;
+        return std::nullopt;
+    }
+    std::optional<std::wstring> wide = wide_path(path);
+    if (!wide) error = ERROR_NO_UNICODE_TRANSLATION;
+    return wide;
+}
 
 bool is_folder(std::wstring const& path) {
     DWORD const attributes = ::GetFileAttributesW(path.c_str());
@@ -54,11 +68,8 @@ FileHandle::~FileHandle() {
 }
 
 FileHandle open_for_reading(std::string const& path, OsError& error) {
-    std::optional<std::wstring> const wide = wide_path(path);
-    if (!wide) {
-        error = ERROR_NO_UNICODE_TRANSLATION;
-        return FileHandle();
-    }
+    std::optional<std::wstring> const wide = system_path(path, error);
+    if (!wide) return FileHandle();
     HANDLE handle = open_existing(*wide, FILE_ATTRIBUTE_NORMAL);
     // A folder opens on POSIX systems and fails only when read; it must
     // behave the same here, where opening it needs the backup flag.
@@ -148,44 +159,136 @@ std::string error_text_with_code(OsError error) {
     return error_text(error) + " (os error " + std::to_string(error) + ")";
 }
 
-// ---- Writing -----------------------------------------------------------
-// The save writes through these; they keep the sharing of the reads, so
-// that other programs keep every right on the file meanwhile.
+// ---- Writing --------------------------------------------------------------
+// The writes keep the sharing of the reads: other programs keep every right
+// on the file meanwhile.
 
 namespace {
 
-FileHandle create_for_writing(std::string const& path, DWORD disposition, OsError& error) {
-    std::optional<std::wstring> const wide = wide_path(path);
-    if (!wide) {
-        error = ERROR_NO_UNICODE_TRANSLATION;
-        return FileHandle();
-    }
+constexpr DWORD k_share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+FileHandle create_for_writing(std::string const& path, DWORD disposition, DWORD attributes, OsError& error) {
+    std::optional<std::wstring> const wide = system_path(path, error);
+    if (!wide) return FileHandle();
     HANDLE const handle =
-        ::CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                      disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ::CreateFileW(wide->c_str(), GENERIC_WRITE, k_share_all, nullptr, disposition, attributes, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         error = last_error();
         return FileHandle();
     }
+    // OPEN_ALWAYS reports ERROR_ALREADY_EXISTS on success when the file was there.
     error = 0;
     return FileHandle::adopt(reinterpret_cast<std::intptr_t>(handle));
 }
 
+bool is_missing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
+// What an existing path leads to, reparse points followed. Only the
+// attributes are asked for, which the sharing of other programs never refuses.
+FileKind kind_behind(std::wstring const& path, DWORD attributes, OsError& error) {
+    HANDLE const handle = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, k_share_all, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        DWORD const failure = ::GetLastError();
+        // A link that leads nowhere is a missing file behind a link.
+        if (is_missing(failure)) return FileKind::missing;
+        // Anything else is left for the open that follows to report.
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::directory : FileKind::regular;
+    }
+    FileKind kind = FileKind::other;
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (::GetFileType(handle) == FILE_TYPE_DISK) {
+        if (::GetFileInformationByHandle(handle, &information))
+            kind = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::directory
+                                                                                   : FileKind::regular;
+        else
+            error = last_error();
+    }
+    ::CloseHandle(handle);
+    return kind;
+}
+
 }  // namespace
 
-/// Creates the file, or empties it when it exists.
-FileHandle open_for_writing(std::string const& path, OsError& error) {
-    return create_for_writing(path, CREATE_ALWAYS, error);
+PathStatus path_status(std::string const& path, OsError& error) {
+    PathStatus out;
+    error = 0;
+    std::optional<std::wstring> const wide = system_path(path, error);
+    if (!wide) return out;
+    DWORD const attributes = ::GetFileAttributesW(wide->c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        DWORD const failure = ::GetLastError();
+        if (!is_missing(failure)) error = static_cast<OsError>(failure);
+        return out;
+    }
+    // Symbolic links and junctions are both reparse points.
+    out.is_link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    out.kind = kind_behind(*wide, attributes, error);
+    return out;
 }
 
-/// Creates the file; fails when anything exists at the path already.
-FileHandle create_new(std::string const& path, OsError& error) {
-    return create_for_writing(path, CREATE_NEW, error);
+// Windows keeps access lists, not permission bits: a new file takes those of
+// its folder, and `mode` is not used.
+FileHandle create_new_for_writing(std::string const& path, std::uint32_t, OsError& error) {
+    return create_for_writing(path, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, error);
 }
 
-/// Writes until every byte is accepted or a write fails; a write that
-/// accepts nothing ends it with `count` short and no error.
-IoOutcome write_all(FileHandle const& file, std::span<char const> bytes) {
+FileHandle create_temporary_beside(std::string const& path, std::uint32_t, std::string& created, OsError& error) {
+    std::size_t const separator = path.find_last_of("/\\");
+    std::size_t const name_at = separator == std::string::npos ? 0 : separator + 1;
+    std::string const stem = path.substr(0, name_at) + "." + path.substr(name_at) + ".";
+    static constexpr char k_alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device device;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof k_alphabet - 2);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        created = stem;
+        for (int i = 0; i < 8; ++i) created += k_alphabet[pick(device)];
+        created += ".tmp";
+        FileHandle file = create_for_writing(created, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, error);
+        if (file.is_open() || (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)) {
+            if (!file.is_open()) created.clear();
+            return file;
+        }
+    }
+    created.clear();
+    return FileHandle();
+}
+
+FileHandle open_for_writing(std::string const& path, std::uint32_t, OsError& error) {
+    // OPEN_ALWAYS, not CREATE_ALWAYS: nothing is cut before the file is known
+    // to be a regular one.
+    return create_for_writing(path, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, error);
+}
+
+bool is_regular_file(FileHandle const& file, OsError& error) {
+    error = 0;
+    // FILE_TYPE_UNKNOWN is also the answer of a failed call, told apart only
+    // by the last error, which an earlier call may have left set.
+    ::SetLastError(NO_ERROR);
+    DWORD const type = ::GetFileType(handle_of(file));
+    if (type != FILE_TYPE_DISK) {
+        if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR) error = last_error();
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!::GetFileInformationByHandle(handle_of(file), &information)) {
+        error = last_error();
+        return false;
+    }
+    return (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+OsError truncate_to_zero(FileHandle const& file) {
+    // SetEndOfFile cuts at the file position; the position is put back after,
+    // as a truncation on POSIX systems leaves it.
+    LARGE_INTEGER position{};
+    if (!::SetFilePointerEx(handle_of(file), LARGE_INTEGER{}, &position, FILE_CURRENT)) return last_error();
+    if (!::SetFilePointerEx(handle_of(file), LARGE_INTEGER{}, nullptr, FILE_BEGIN)) return last_error();
+    if (!::SetEndOfFile(handle_of(file))) return last_error();
+    return ::SetFilePointerEx(handle_of(file), position, nullptr, FILE_BEGIN) ? 0 : last_error();
+}
+
+IoOutcome write_all(FileHandle const& file, std::span<const std::uint8_t> bytes) {
     IoOutcome out;
     while (out.count < bytes.size()) {
         auto const wanted = static_cast<DWORD>(std::min(bytes.size() - out.count, largest_piece));
@@ -200,17 +303,42 @@ IoOutcome write_all(FileHandle const& file, std::span<char const> bytes) {
     return out;
 }
 
-/// Makes what was written reach the disk before the call returns.
-OsError flush_to_disk(FileHandle const& file) { return ::FlushFileBuffers(handle_of(file)) ? 0 : last_error(); }
+OsError sync_to_disk(FileHandle const& file) { return ::FlushFileBuffers(handle_of(file)) ? 0 : last_error(); }
 
-/// Puts `from` in the place of `to`, replacing it when it exists.
-OsError rename_over(std::string const& from, std::string const& to) {
-    std::optional<std::wstring> const wide_from = wide_path(from);
-    std::optional<std::wstring> const wide_to = wide_path(to);
-    if (!wide_from || !wide_to) return ERROR_NO_UNICODE_TRANSLATION;
+OsError close_file(FileHandle& file) {
+    if (!file.is_open()) return 0;
+    auto const handle = reinterpret_cast<HANDLE>(FileHandle::release(file));
+    return ::CloseHandle(handle) ? 0 : last_error();
+}
+
+OsError replace_file(std::string const& from, std::string const& to) {
+    OsError error = 0;
+    std::optional<std::wstring> const wide_from = system_path(from, error);
+    if (!wide_from) return error;
+    std::optional<std::wstring> const wide_to = system_path(to, error);
+    if (!wide_to) return error;
+    // The file keeps its attributes through the move: the mark that hid it
+    // while it was a temporary file goes first.
+    DWORD const attributes = ::GetFileAttributesW(wide_from->c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return last_error();
+    if ((attributes & FILE_ATTRIBUTE_HIDDEN) != 0) {
+        DWORD const shown = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN);
+        if (!::SetFileAttributesW(wide_from->c_str(), shown == 0 ? FILE_ATTRIBUTE_NORMAL : shown))
+            return last_error();
+    }
     return ::MoveFileExW(wide_from->c_str(), wide_to->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
                ? 0
                : last_error();
 }
+
+OsError remove_file(std::string const& path) {
+    OsError error = 0;
+    std::optional<std::wstring> const wide = system_path(path, error);
+    if (!wide) return error;
+    return ::DeleteFileW(wide->c_str()) ? 0 : last_error();
+}
+
+// MOVEFILE_WRITE_THROUGH has already waited for the rename to reach the disk.
+OsError sync_folder(std::string const&) { return 0; }
 
 }  // namespace quartalo::base

@@ -1,12 +1,7 @@
 #include "app/commands.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/file.h"
+#include "base/path_text.h"
 #include "test_system.h"
 
 namespace fs = std::filesystem;
@@ -37,21 +34,26 @@ public:
     }
 
     fs::path const& path() const { return m_path; }
-    std::string file(std::string_view name) const { return (m_path / name).string(); }
+    std::string file(std::string_view name) const
+    {
+        return quartalo::base::path_text(m_path / quartalo::base::path_from_text(name));
+    }
 
 private:
     fs::path m_path;
 };
 
+fs::path native(std::string const& path) { return quartalo::base::path_from_text(path); }
+
 std::string read_all(std::string const& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(native(path), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void write_text(std::string const& path, std::string const& text)
 {
-    std::ofstream(path, std::ios::binary) << text;
+    std::ofstream(native(path), std::ios::binary) << text;
 }
 
 std::string quote(std::string const& text) { return nlohmann::json(text).dump(); }
@@ -89,7 +91,7 @@ Outcome call(std::string_view command, std::string const& args)
     return call_with(grants, command, args);
 }
 
-std::string os_reason(int code) { return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")"; }
+std::string os_reason(quartalo::base::OsError code) { return quartalo::base::error_text_with_code(code); }
 
 }  // namespace
 
@@ -155,7 +157,7 @@ TEST(CommandHandler, ArgumentErrorsNameTheFirstFailingKeyInCommandOrder)
         EXPECT_EQ(out.text, c.expected);
     }
     // A command that fails on its arguments never reaches the disk.
-    EXPECT_FALSE(fs::exists(target));
+    EXPECT_FALSE(fs::exists(native(target)));
 }
 
 TEST(CommandHandler, BadArgumentsLeaveAnExistingFileAlone)
@@ -178,13 +180,16 @@ TEST(WriteFileBytes, AcceptsEveryWayJsonCanSpellTheSameArguments)
         std::string bytes;
     };
     std::string const plain = dir.file("a.bin");
+    // The folder as the inside of a JSON string (a Windows path's backslashes escaped).
+    std::string folder = quote(quartalo::base::path_text(dir.path()));
+    folder.pop_back();
     std::string const arabic = dir.file("ملف.quartalopack");
     Case const cases[] = {
         {"data before path, spaces everywhere", " { \"data\" : [ 0 , 65 ,255 ] , \"path\" : " + quote(plain) + " } ",
          plain, std::string("\0A\xff", 3)},
         {"escaped path and an extra key", "{\"path\":" + quote(arabic) + ",\"extra\":{\"x\":[\"]}\"]},\"data\":[104,105]}",
          arabic, "hi"},
-        {"escapes in the path text", "{\"path\":\"" + dir.path().string() + "\\/\\u0062.bin\",\"data\":[1]}",
+        {"escapes in the path text", "{\"path\":" + folder + "\\/\\u0062.bin\",\"data\":[1]}",
          dir.file("b.bin"), "\x01"},
     };
     for (auto const& c : cases) {
@@ -205,13 +210,13 @@ TEST(WriteFileBytes, ReplacesALongerFileAndWritesEmptyFiles)
     EXPECT_EQ(read_all(target), "OK");
 
     ASSERT_TRUE(call("write_file_bytes", "{\"path\":" + quote(target) + ",\"data\":[]}").ok);
-    EXPECT_TRUE(fs::exists(target));
-    EXPECT_EQ(fs::file_size(target), 0u);
+    EXPECT_TRUE(fs::exists(native(target)));
+    EXPECT_EQ(fs::file_size(native(target)), 0u);
 
     std::string const fresh = dir.file("new.quartalopack");
     ASSERT_TRUE(call("write_file_bytes", "{\"path\":" + quote(fresh) + ",\"data\":[ ]}").ok);
-    EXPECT_TRUE(fs::exists(fresh));
-    EXPECT_EQ(fs::file_size(fresh), 0u);
+    EXPECT_TRUE(fs::exists(native(fresh)));
+    EXPECT_EQ(fs::file_size(native(fresh)), 0u);
 }
 
 TEST(WriteFileBytes, SystemFailuresGiveThePathAndTheSystemReason)
@@ -219,15 +224,16 @@ TEST(WriteFileBytes, SystemFailuresGiveThePathAndTheSystemReason)
     TempDir dir;
     write_text(dir.file("plain-file"), "x");
     fs::create_directory(dir.path() / "a-folder");
+    namespace support = quartalo::test_support;
     struct Case {
         char const* name;
         std::string path;
-        int code;
+        quartalo::base::OsError code;
     };
     Case const cases[] = {
-        {"folder that does not exist", dir.file("missing/pack.quartalopack"), ENOENT},
-        {"target is a folder", dir.file("a-folder"), EISDIR},
-        {"parent is a file", dir.file("plain-file/pack.quartalopack"), ENOTDIR},
+        {"folder that does not exist", dir.file("missing/pack.quartalopack"), support::missing_folder_error()},
+        {"target is a folder", dir.file("a-folder"), support::folder_write_error()},
+        {"parent is a file", dir.file("plain-file/pack.quartalopack"), support::parent_is_a_file_error()},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,49 +248,53 @@ TEST(WriteFileBytes, SystemFailuresGiveThePathAndTheSystemReason)
 // unprivileged user in a child process when the tests run as root.
 TEST(WriteFileBytes, AProtectedFolderGivesAccessDenied)
 {
+    namespace support = quartalo::test_support;
+    if (!support::has_permission_bits())
+        GTEST_SKIP() << "Windows folders refuse new files through access lists, not permission bits";
+    bool const as_nobody = support::writes_through_permissions();
+    if (as_nobody && !support::can_act_as_unprivileged_user())
+        GTEST_SKIP() << "cannot act as an unprivileged user";
     TempDir dir;
     fs::path const locked = dir.path() / "locked";
     fs::create_directory(locked);
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(dir.path(), fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
-    std::string const target = (locked / "pack.quartalopack").string();
+    std::string const target = quartalo::base::path_text(locked / "pack.quartalopack");
     std::string const args = "{\"path\":" + quote(target) + ",\"data\":[1]}";
-    std::string const expected = "Écriture " + target + ": " + os_reason(EACCES);
-
-    if (::geteuid() != 0) {
-        Outcome const out = call("write_file_bytes", args);
-        EXPECT_EQ(out.text, expected);
-        return;
-    }
-    int pipe_fds[2];
-    ASSERT_EQ(::pipe(pipe_fds), 0);
-    pid_t const child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(pipe_fds[0]);
-        // 65534 is "nobody" on Debian; any unprivileged id would do.
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(3);
+    auto const attempt = [&] {
         auto grants = chosen(args);
         auto reply = handle_command("write_file_bytes", args, grants);
-        std::string const text = (reply && !*reply) ? reply->error() : std::string("<no failure>");
-        ssize_t const n = ::write(pipe_fds[1], text.data(), text.size());
-        ::_exit(n == static_cast<ssize_t>(text.size()) ? 0 : 4);
-    }
-    ::close(pipe_fds[1]);
-    std::string text;
-    char buffer[512];
-    ssize_t n;
-    while ((n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<std::size_t>(n));
-    ::close(pipe_fds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(text, expected);
-    EXPECT_FALSE(fs::exists(target));
+        return (reply && !*reply) ? reply->error() : std::string("<no failure>");
+    };
+
+    auto const text = as_nobody ? support::run_in_child([&] {
+        support::act_as_unprivileged_user();
+        return attempt();
+    })
+                                : std::optional<std::string>(attempt());
+    EXPECT_EQ(text, "Écriture " + target + ": " + os_reason(support::access_denied_error()));
+    EXPECT_FALSE(fs::exists(native(target)));
+}
+
+// A file marked read-only, as Windows users protect one.
+TEST(WriteFileBytes, AReadOnlyFileGivesAccessDenied)
+{
+    namespace support = quartalo::test_support;
+    if (support::has_permission_bits())
+        GTEST_SKIP() << "on POSIX systems the folder's permissions decide, checked above";
+    if (!support::read_only_files_refuse_writes())
+        GTEST_SKIP() << "this user writes read-only files (root under Wine)";
+    TempDir dir;
+    std::string const target = dir.file("pack.quartalopack");
+    write_text(target, "keep me");
+    fs::permissions(native(target), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    Outcome const out = call("write_file_bytes", "{\"path\":" + quote(target) + ",\"data\":[1]}");
+    fs::permissions(native(target), fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.text, "Écriture " + target + ": " + os_reason(support::access_denied_error()));
+    EXPECT_EQ(read_all(target), "keep me");
 }
 
 // Code running in the page may write only what the user chose in the save
@@ -309,7 +319,8 @@ TEST(WriteFileBytes, WritesOnlyTheFilesChosenInTheSaveDialogOnceEach)
     };
     Step const steps[] = {
         {"a path nobody chose", elsewhere, false},
-        {"the same folder spelt another way", dir.path().string() + "/./DAS_2025.quartalopack", false},
+        {"the same folder spelt another way", quartalo::base::path_text(dir.path()) + "/./DAS_2025.quartalopack",
+         false},
         {"the chosen file", pack, true},
         {"the chosen file a second time", pack, false},
         {"its declared companion", detail, true},
@@ -324,15 +335,15 @@ TEST(WriteFileBytes, WritesOnlyTheFilesChosenInTheSaveDialogOnceEach)
             EXPECT_EQ(out.text, refusal(step.path));
         }
     }
-    EXPECT_FALSE(fs::exists(elsewhere));
+    EXPECT_FALSE(fs::exists(native(elsewhere)));
     EXPECT_EQ(read_all(pack), "1");
-    std::filesystem::remove(pack);
+    fs::remove(native(pack));
 
     // A new dialog takes back what the earlier one allowed.
     grants.allow_only({elsewhere});
     EXPECT_FALSE(call_with(grants, "write_file_bytes", args(detail)).ok);
     EXPECT_TRUE(call_with(grants, "write_file_bytes", args(elsewhere)).ok);
-    EXPECT_FALSE(fs::exists(pack));
+    EXPECT_FALSE(fs::exists(native(pack)));
 }
 
 // A long byte array reaches the command as the bytes the shell decoded; the
@@ -358,7 +369,7 @@ TEST(WriteFileBytes, TakesTheDataTheShellReceivedAsBytes)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove(target);
+        fs::remove(native(target));
         std::vector<quartalo::shell::ByteMember> members{{"data", {0, 'O', 'K', 255}}};
         auto grants = chosen("{\"path\":" + quote(target) + "}");
         auto reply = handle_command("write_file_bytes", c.args, grants, members);
@@ -369,7 +380,7 @@ TEST(WriteFileBytes, TakesTheDataTheShellReceivedAsBytes)
         } else {
             ASSERT_FALSE(*reply);
             EXPECT_EQ(reply->error(), c.expected);
-            EXPECT_FALSE(fs::exists(target));
+            EXPECT_FALSE(fs::exists(native(target)));
         }
     }
     // Members under other names are no data.
@@ -383,7 +394,7 @@ TEST(WriteFileBytes, TakesTheDataTheShellReceivedAsBytes)
 TEST(ScanPcpaieFolder, PassesTheScanFailureTextOnUnchanged)
 {
     TempDir dir;
-    for (std::string const& path : {dir.path().string(), dir.file("does-not-exist")}) {
+    for (std::string const& path : {quartalo::base::path_text(dir.path()), dir.file("does-not-exist")}) {
         SCOPED_TRACE(path);
         Outcome const out = call("scan_pcpaie_folder", "{\"path\":" + quote(path) + "}");
         EXPECT_FALSE(out.ok);
@@ -396,7 +407,7 @@ TEST(ScanPcpaieFolder, RepliesWithTheScanAsValidJson)
     fs::path const sample = QUARTALO_SAMPLE_DIR;
     if (!fs::exists(sample / "PERS0.DTA"))
         GTEST_SKIP() << "no sample folder at " << sample;
-    Outcome const out = call("scan_pcpaie_folder", "{\"path\":" + quote(sample.string()) + "}");
+    Outcome const out = call("scan_pcpaie_folder", "{\"path\":" + quote(quartalo::base::path_text(sample)) + "}");
     ASSERT_TRUE(out.ok) << out.text;
     auto const scan = nlohmann::json::parse(out.text, nullptr, false);
     ASSERT_FALSE(scan.is_discarded());

@@ -1,24 +1,16 @@
 #include "app/save.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "base/file.h"
+#include "base/path_text.h"
 #include "test_system.h"
 
 namespace fs = std::filesystem;
@@ -39,14 +31,17 @@ public:
     }
 
     fs::path const& path() const { return m_path; }
-    std::string file(std::string_view name) const { return (m_path / name).string(); }
+    std::string file(std::string_view name) const
+    {
+        return quartalo::base::path_text(m_path / quartalo::base::path_from_text(name));
+    }
 
     /// The names in the folder, to see that no temporary file stays behind.
     std::vector<std::string> names() const
     {
         std::vector<std::string> out;
         for (auto const& entry : fs::directory_iterator(m_path))
-            out.push_back(entry.path().filename().string());
+            out.push_back(quartalo::base::path_text(entry.path().filename()));
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -55,13 +50,18 @@ private:
     fs::path m_path;
 };
 
+fs::path native(std::string const& path) { return quartalo::base::path_from_text(path); }
+
 std::string read_all(std::string const& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(native(path), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void write_text(std::string const& path, std::string const& text) { std::ofstream(path, std::ios::binary) << text; }
+void write_text(std::string const& path, std::string const& text)
+{
+    std::ofstream(native(path), std::ios::binary) << text;
+}
 
 std::span<const std::uint8_t> bytes_of(std::string const& text)
 {
@@ -77,50 +77,19 @@ std::string pack_text(std::size_t size, char fill)
 
 unsigned mode_of(std::string const& path)
 {
-    struct stat st {};
-    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-    return st.st_mode & 07777;
+    return static_cast<unsigned>(fs::status(native(path)).permissions() & fs::perms::mask);
 }
 
-std::string os_reason(int code) { return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")"; }
-
-// Runs `body` in a child process (whose limits and identity may change
-// without touching the test runner) and returns the text it reports.
-std::string in_child(std::function<std::string()> const& body)
-{
-    int pipe_fds[2];
-    EXPECT_EQ(::pipe(pipe_fds), 0);
-    pid_t const child = ::fork();
-    EXPECT_GE(child, 0);
-    if (child == 0) {
-        ::close(pipe_fds[0]);
-        std::string const text = body();
-        ssize_t const n = ::write(pipe_fds[1], text.data(), text.size());
-        ::_exit(n == static_cast<ssize_t>(text.size()) ? 0 : 4);
-    }
-    ::close(pipe_fds[1]);
-    std::string text;
-    char buffer[512];
-    ssize_t n;
-    while ((n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<std::size_t>(n));
-    ::close(pipe_fds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    return text;
-}
+std::string os_reason(quartalo::base::OsError code) { return quartalo::base::error_text_with_code(code); }
 
 std::string outcome_text(quartalo::Result<void> const& outcome) { return outcome ? "saved" : outcome.error(); }
 
-// Whether the tests may become another user to meet permission checks.
-bool can_drop_to_nobody() { return ::geteuid() == 0; }
-
-void drop_to_nobody()
+// Makes a symbolic link, which Windows allows only to some users.
+bool make_symlink(std::string const& target, std::string const& link)
 {
-    // 65534 is "nobody" on Debian; any unprivileged id would do.
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-        ::_exit(3);
+    std::error_code error;
+    fs::create_symlink(native(target), native(link), error);
+    return !error;
 }
 
 }  // namespace
@@ -130,31 +99,46 @@ void drop_to_nobody()
 // a point, as a full disk would.
 TEST(SaveFile, AFailedWriteLeavesTheEarlierPackWhole)
 {
+    if (!quartalo::test_support::can_run_in_child())
+        GTEST_SKIP() << "needs a child process with a file size limit (fork, RLIMIT_FSIZE)";
     TempDir dir;
     std::string const target = dir.file("DAS_2024.quartalopack");
     std::string const earlier = pack_text(53'000, 'a');
     write_text(target, earlier);
     std::string const larger = pack_text(100'000, 'b');
 
-    std::string const text = in_child([&] {
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit const limit{16'384, 16'384};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    auto const text = quartalo::test_support::run_in_child([&] {
+        if (!quartalo::test_support::limit_file_size(16'384))
+            return std::string("no file size limit");
         return outcome_text(save_file(target, bytes_of(larger)));
     });
-    EXPECT_EQ(text, "Écriture " + target + ": " + os_reason(EFBIG));
+    EXPECT_EQ(text, "Écriture " + target + ": " + os_reason(quartalo::test_support::file_too_large_error()));
     EXPECT_EQ(read_all(target), earlier);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"DAS_2024.quartalopack"});
 }
 
-TEST(SaveFile, ReplacesTheFileInOneStepLeavingNothingBehind)
+TEST(SaveFile, ReplacesTheFileLeavingNothingBehind)
 {
+    TempDir dir;
+    std::string const target = dir.file("pack.quartalopack");
+    write_text(target, std::string(10'000, 'x'));
+    ASSERT_TRUE(save_file(target, bytes_of("OK")));
+    EXPECT_EQ(read_all(target), "OK");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"pack.quartalopack"});
+    // Nothing of the temporary file's making stays on the saved one.
+    EXPECT_FALSE(quartalo::test_support::is_hidden(target));
+}
+
+TEST(SaveFile, ReplacesTheFileInOneStepUnderAReader)
+{
+    if (!quartalo::test_support::has_permission_bits())
+        GTEST_SKIP() << "Windows renames nothing over a file that another program holds open";
     TempDir dir;
     std::string const target = dir.file("pack.quartalopack");
     write_text(target, std::string(10'000, 'x'));
     // A reader that opened the earlier pack keeps reading all of it: the
     // file was replaced, not cut and rewritten.
-    std::ifstream reader(target, std::ios::binary);
+    std::ifstream reader(native(target), std::ios::binary);
     ASSERT_TRUE(save_file(target, bytes_of("OK")));
     EXPECT_EQ(read_all(target), "OK");
     std::string const seen{std::istreambuf_iterator<char>(reader), std::istreambuf_iterator<char>()};
@@ -164,15 +148,17 @@ TEST(SaveFile, ReplacesTheFileInOneStepLeavingNothingBehind)
 
 TEST(SaveFile, NewFilesAreTheOwnersOnlyAndReplacedOnesKeepTheirMode)
 {
+    if (!quartalo::test_support::has_permission_bits())
+        GTEST_SKIP() << "Windows keeps access lists, not permission bits";
     TempDir dir;
-    mode_t const old_umask = ::umask(0);
+    std::uint32_t const old_mask = quartalo::test_support::set_creation_mask(0);
     std::string const fresh = dir.file("new.quartalopack");
     auto const saved = save_file(fresh, bytes_of("{}"));
     std::string const shared = dir.file("shared.quartalopack");
     write_text(shared, "old");
-    ::chmod(shared.c_str(), 0640);
+    fs::permissions(native(shared), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     auto const replaced = save_file(shared, bytes_of("{}"));
-    ::umask(old_umask);
+    quartalo::test_support::set_creation_mask(old_mask);
 
     ASSERT_TRUE(saved) << saved.error();
     ASSERT_TRUE(replaced) << replaced.error();
@@ -183,30 +169,39 @@ TEST(SaveFile, NewFilesAreTheOwnersOnlyAndReplacedOnesKeepTheirMode)
 
 TEST(SaveFile, OnlyRegularFilesAreWritten)
 {
+    namespace support = quartalo::test_support;
     TempDir dir;
-    std::string const pipe = dir.file("pipe.quartalopack");
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    std::string const link_to_pipe = dir.file("link.quartalopack");
-    fs::create_symlink(pipe, link_to_pipe);
-    std::string const socket_path = dir.file("socket.quartalopack");
-    int const sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr const*>(&address), sizeof address), 0);
-
     // Without a reader, a pipe would hold the save (and the window) forever;
-    // a device would swallow the pack and report it saved.
-    for (std::string const& path : {pipe, link_to_pipe, socket_path, std::string("/dev/null")}) {
+    // a device would swallow the pack and report it saved. Each system has
+    // some of these.
+    std::vector<std::string> paths{support::null_device()};
+    std::string const pipe = dir.file("pipe.quartalopack");
+    if (support::make_fifo(pipe)) {
+        paths.push_back(pipe);
+        std::string const link_to_pipe = dir.file("link.quartalopack");
+        if (make_symlink(pipe, link_to_pipe))
+            paths.push_back(link_to_pipe);
+    }
+    std::string const socket_path = dir.file("socket.quartalopack");
+    if (support::make_socket_entry(socket_path))
+        paths.push_back(socket_path);
+
+    for (std::string const& path : paths) {
         SCOPED_TRACE(path);
         auto const outcome = save_file(path, bytes_of("{\"a\":1}"));
         ASSERT_FALSE(outcome);
         EXPECT_EQ(outcome.error(), "Écriture " + path + ": ce n'est pas un fichier ordinaire");
     }
-    ::close(sock);
-    EXPECT_TRUE(fs::is_fifo(pipe));
-    EXPECT_TRUE(fs::is_symlink(link_to_pipe));
-    EXPECT_TRUE(fs::is_socket(socket_path));
+    // Each entry is still what it was, and nothing was left beside them.
+    std::vector<std::string> left = dir.names();
+    for (std::string const& path : paths) {
+        if (path == support::null_device())
+            continue;
+        std::error_code error;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(native(path), error))) << path;
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(native(path), error))) << path;
+    }
+    EXPECT_EQ(left.size(), paths.size() - 1);
 }
 
 TEST(SaveFile, ThroughALinkTheLinkStaysAndItsFileIsWritten)
@@ -215,9 +210,10 @@ TEST(SaveFile, ThroughALinkTheLinkStaysAndItsFileIsWritten)
     std::string const real = dir.file("real.quartalopack");
     write_text(real, "old content");
     std::string const link = dir.file("link.quartalopack");
-    fs::create_symlink(real, link);
+    if (!make_symlink(real, link))
+        GTEST_SKIP() << "this user may not make symbolic links";
     ASSERT_TRUE(save_file(link, bytes_of("new")));
-    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_symlink(native(link)));
     EXPECT_EQ(read_all(real), "new");
 }
 
@@ -227,7 +223,7 @@ TEST(SaveFile, APathHoldingANulIsRefusedNotCut)
     std::string const path = dir.file("x.quartalopack") + std::string(1, '\0') + ".txt";
     auto const outcome = save_file(path, bytes_of("{}"));
     ASSERT_FALSE(outcome);
-    EXPECT_EQ(outcome.error(), "Écriture " + path + ": " + os_reason(EINVAL));
+    EXPECT_EQ(outcome.error(), "Écriture " + path + ": " + os_reason(quartalo::test_support::invalid_path_error()));
     EXPECT_TRUE(dir.names().empty());
 }
 
@@ -236,19 +232,21 @@ TEST(SaveFile, APathHoldingANulIsRefusedNotCut)
 // root writes through permission bits.
 TEST(SaveFile, AFolderThatTakesNoNewFileGetsTheFileWrittenInPlace)
 {
-    if (!can_drop_to_nobody())
+    if (!quartalo::test_support::has_permission_bits())
+        GTEST_SKIP() << "Windows folders refuse new files through access lists, not permission bits";
+    if (!quartalo::test_support::can_act_as_unprivileged_user())
         GTEST_SKIP() << "needs root to act as an unprivileged user";
     TempDir dir;
     fs::path const locked = dir.path() / "locked";
     fs::create_directory(locked);
-    std::string const target = (locked / "pack.quartalopack").string();
+    std::string const target = quartalo::base::path_text(locked / "pack.quartalopack");
     write_text(target, std::string(5000, 'x'));
     fs::permissions(target, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
     fs::permissions(locked, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(dir.path(), fs::perms::others_exec, fs::perm_options::add);
 
-    std::string const text = in_child([&] {
-        drop_to_nobody();
+    auto const text = quartalo::test_support::run_in_child([&] {
+        quartalo::test_support::act_as_unprivileged_user();
         return outcome_text(save_file(target, bytes_of("in place")));
     });
     EXPECT_EQ(text, "saved");

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "base/path_text.h"
 #include "test_system.h"
@@ -30,9 +33,26 @@ public:
         return path(name);
     }
 
+    std::string read(std::string const& path) const {
+        std::ifstream in(path_from_text(path), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (auto const& entry : std::filesystem::directory_iterator(m_path))
+            out.push_back(path_text(entry.path().filename()));
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    std::filesystem::path const& root() const { return m_path; }
+
 private:
     std::filesystem::path m_path;
 };
+
+std::span<const std::uint8_t> bytes_of(std::string_view text) {
+    return {reinterpret_cast<std::uint8_t const*>(text.data()), text.size()};
+}
 
 FileHandle open_or_fail(std::string const& path) {
     OsError error = -1;
@@ -153,6 +173,149 @@ TEST(File, AFolderOpensButDoesNotRead) {
     IoOutcome const got = read_full(file, {&byte, 1});
     EXPECT_EQ(got.count, 0u);
     EXPECT_EQ(got.error, test_support::folder_read_error());
+}
+
+// ---- Writing --------------------------------------------------------------
+
+TEST(FileWriting, CreatesOnlyNewFilesAndCutsOnlyWhenAsked) {
+    Scratch folder;
+    std::string const path = folder.path("ملف.quartalopack");
+    OsError error = -1;
+    FileHandle created = create_new_for_writing(path, 0600, error);
+    ASSERT_TRUE(created.is_open()) << error_text(error);
+    EXPECT_EQ(error, 0);
+    IoOutcome const written = write_all(created, bytes_of("first content"));
+    EXPECT_EQ(written.count, 13u);
+    EXPECT_EQ(written.error, 0);
+    EXPECT_EQ(sync_to_disk(created), 0);
+    EXPECT_EQ(close_file(created), 0);
+    EXPECT_FALSE(created.is_open());
+
+    FileHandle const again = create_new_for_writing(path, 0600, error);
+    EXPECT_FALSE(again.is_open());
+    EXPECT_EQ(error, test_support::file_exists_error());
+
+    // Opening for writing keeps the content; only the cut removes it.
+    FileHandle reopened = open_for_writing(path, 0600, error);
+    ASSERT_TRUE(reopened.is_open()) << error_text(error);
+    EXPECT_EQ(error, 0);
+    EXPECT_TRUE(is_regular_file(reopened, error));
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(folder.read(path), "first content");
+    EXPECT_EQ(truncate_to_zero(reopened), 0);
+    EXPECT_EQ(folder.read(path), "");
+    EXPECT_EQ(write_all(reopened, bytes_of("second")).count, 6u);
+    EXPECT_EQ(close_file(reopened), 0);
+    EXPECT_EQ(folder.read(path), "second");
+
+    EXPECT_EQ(remove_file(path), 0);
+    EXPECT_TRUE(folder.names().empty());
+    EXPECT_EQ(remove_file(path), test_support::missing_file_error());
+}
+
+// The save's temporary file: beside its target, named after it, hidden while
+// it is one, and no longer once it has replaced the target.
+TEST(FileWriting, ATemporaryFileBesideReplacesItsTarget) {
+    Scratch folder;
+    std::string const target = folder.write("DAS 2024.quartalopack", "earlier pack");
+    OsError error = -1;
+    std::string created;
+    FileHandle temporary = create_temporary_beside(target, 0600, created, error);
+    ASSERT_TRUE(temporary.is_open()) << error_text(error);
+    EXPECT_EQ(error, 0);
+    std::vector<std::string> const during = folder.names();
+    ASSERT_EQ(during.size(), 2u);
+    std::string const name = during[0] == "DAS 2024.quartalopack" ? during[1] : during[0];
+    EXPECT_EQ(folder.path(name), created);
+    EXPECT_EQ(name.rfind(".DAS 2024.quartalopack.", 0), 0u) << name;
+    EXPECT_TRUE(test_support::is_hidden(created));
+
+    EXPECT_EQ(write_all(temporary, bytes_of("new pack")).count, 8u);
+    EXPECT_EQ(close_file(temporary), 0);
+    EXPECT_EQ(replace_file(created, target), 0);
+    EXPECT_EQ(sync_folder(path_text(folder.root())), 0);
+    EXPECT_EQ(folder.read(target), "new pack");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"DAS 2024.quartalopack"});
+    EXPECT_FALSE(test_support::is_hidden(target));
+}
+
+TEST(FileWriting, PathStatusTellsWhatAPathLeadsTo) {
+    Scratch folder;
+    std::string const file = folder.write("FILE", "x");
+    std::filesystem::create_directory(path_from_text(folder.path("DIR")));
+    struct Case {
+        char const* name;
+        std::string path;
+        FileKind kind;
+    };
+    Case const cases[] = {
+        {"missing", folder.path("NONE"), FileKind::missing},
+        {"in a missing folder", folder.path("NONE/FILE"), FileKind::missing},
+        {"regular file", file, FileKind::regular},
+        {"folder", folder.path("DIR"), FileKind::directory},
+        {"device", test_support::null_device(), FileKind::other},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        OsError error = -1;
+        PathStatus const status = path_status(c.path, error);
+        EXPECT_EQ(error, 0) << error_text(error);
+        EXPECT_EQ(status.kind, c.kind);
+        EXPECT_FALSE(status.is_link);
+    }
+
+    // Links are followed, and said to be links.
+    std::error_code made;
+    std::filesystem::create_symlink(path_from_text(file), path_from_text(folder.path("LINK")), made);
+    if (made) GTEST_SKIP() << "this user may not make symbolic links";
+    std::filesystem::create_symlink(path_from_text(folder.path("NONE")), path_from_text(folder.path("DANGLING")));
+    OsError error = -1;
+    PathStatus const link = path_status(folder.path("LINK"), error);
+    EXPECT_EQ(error, 0);
+    EXPECT_TRUE(link.is_link);
+    EXPECT_EQ(link.kind, FileKind::regular);
+    PathStatus const dangling = path_status(folder.path("DANGLING"), error);
+    EXPECT_EQ(error, 0);
+    EXPECT_TRUE(dangling.is_link);
+    EXPECT_EQ(dangling.kind, FileKind::missing);
+}
+
+TEST(FileWriting, ADeviceIsNoRegularFile) {
+    OsError error = -1;
+    FileHandle const device = open_for_writing(test_support::null_device(), 0600, error);
+    ASSERT_TRUE(device.is_open()) << error_text(error);
+    EXPECT_FALSE(is_regular_file(device, error));
+    EXPECT_EQ(error, 0);
+}
+
+// The system would read the path up to the NUL and act on another file.
+TEST(FileWriting, PathsHoldingANulAreRefused) {
+    Scratch folder;
+    std::string const kept = folder.write("KEPT", "x");
+    std::string const path = kept + std::string(1, '\0') + ".tmp";
+    OsError const invalid = test_support::invalid_path_error();
+    OsError error = 0;
+    EXPECT_FALSE(open_for_reading(path, error).is_open());
+    EXPECT_EQ(error, invalid);
+    error = 0;
+    (void)path_status(path, error);
+    EXPECT_EQ(error, invalid);
+    error = 0;
+    EXPECT_FALSE(create_new_for_writing(path, 0600, error).is_open());
+    EXPECT_EQ(error, invalid);
+    error = 0;
+    std::string created;
+    EXPECT_FALSE(create_temporary_beside(path, 0600, created, error).is_open());
+    EXPECT_EQ(error, invalid);
+    EXPECT_TRUE(created.empty());
+    error = 0;
+    EXPECT_FALSE(open_for_writing(path, 0600, error).is_open());
+    EXPECT_EQ(error, invalid);
+    EXPECT_EQ(replace_file(path, kept), invalid);
+    EXPECT_EQ(replace_file(kept, path), invalid);
+    EXPECT_EQ(remove_file(path), invalid);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"KEPT"});
+    EXPECT_EQ(folder.read(kept), "x");
 }
 
 }  // namespace

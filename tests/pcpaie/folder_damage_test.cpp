@@ -207,12 +207,23 @@ std::vector<FolderCase> const& folder_cases() {
 // With QUARTALO_KEEP_DAMAGED_FOLDERS naming a folder, every case's folder is
 // copied into it, numbered, so that the scan built for another system can
 // be compared with this one on the same bytes (tools/test-windows.sh).
+// Entries that are neither files nor folders (a pipe, a socket) cannot be
+// copied and are left out.
 void keep_copy(Scratch const& folder, std::size_t number) {
     char const* const keep = std::getenv("QUARTALO_KEEP_DAMAGED_FOLDERS");
     if (keep == nullptr || *keep == '\0') return;
-    std::filesystem::path const to = std::filesystem::path(keep) / std::to_string(number);
-    std::filesystem::create_directories(to);
-    std::filesystem::copy(folder.path(), to, std::filesystem::copy_options::recursive);
+    namespace fs = std::filesystem;
+    fs::path const from = base::path_from_text(folder.path());
+    fs::path const to = fs::path(keep) / std::to_string(number);
+    fs::create_directories(to);
+    for (fs::directory_entry const& entry : fs::recursive_directory_iterator(from)) {
+        fs::path const target = to / fs::relative(entry.path(), from);
+        std::error_code error;
+        if (entry.is_directory(error))
+            fs::create_directories(target);
+        else if (entry.is_regular_file(error))
+            fs::copy_file(entry.path(), target);
+    }
 }
 
 TEST(DamagedFolder, ScanEndsOrFailsWithTheReadersText) {

@@ -1,5 +1,7 @@
 #include <fcntl.h>
 #include <malloc.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -95,6 +97,83 @@ std::optional<std::size_t> open_handle_count() {
     std::size_t count = 0;
     for (; it != std::filesystem::directory_iterator(); it.increment(error)) ++count;
     return count;
+}
+
+base::OsError file_exists_error() { return EEXIST; }
+
+base::OsError access_denied_error() { return EACCES; }
+
+base::OsError folder_write_error() { return EISDIR; }
+
+base::OsError parent_is_a_file_error() { return ENOTDIR; }
+
+base::OsError invalid_path_error() { return EINVAL; }
+
+base::OsError file_too_large_error() { return EFBIG; }
+
+bool has_permission_bits() { return true; }
+
+std::uint32_t set_creation_mask(std::uint32_t mask) { return ::umask(static_cast<mode_t>(mask)); }
+
+bool is_hidden(std::string const& path) {
+    std::size_t const slash = path.find_last_of('/');
+    return path.compare(slash == std::string::npos ? 0 : slash + 1, 1, ".") == 0;
+}
+
+std::string null_device() { return "/dev/null"; }
+
+bool can_run_in_child() { return true; }
+
+std::optional<std::string> run_in_child(std::function<std::string()> const& body) {
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) return std::nullopt;
+    pid_t const child = ::fork();
+    if (child < 0) {
+        ::close(pipe_fds[0]);
+        ::close(pipe_fds[1]);
+        return std::nullopt;
+    }
+    if (child == 0) {
+        ::close(pipe_fds[0]);
+        std::string const text = body();
+        ssize_t const n = ::write(pipe_fds[1], text.data(), text.size());
+        ::_exit(n == static_cast<ssize_t>(text.size()) ? 0 : 4);
+    }
+    ::close(pipe_fds[1]);
+    std::string text;
+    char buffer[512];
+    ssize_t n;
+    while ((n = ::read(pipe_fds[0], buffer, sizeof buffer)) != 0) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipe_fds[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return text;
+}
+
+bool read_only_files_refuse_writes() { return ::geteuid() != 0; }
+
+bool can_act_as_unprivileged_user() { return ::geteuid() == 0; }
+
+void act_as_unprivileged_user() {
+    // 65534 is "nobody" on Debian; any unprivileged id would do.
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+}
+
+bool writes_through_permissions() { return ::geteuid() == 0; }
+
+bool limit_file_size(std::uint64_t bytes) {
+    // The signal would end the process; ignored, the write fails with EFBIG.
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit const limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+    return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 
 int run_program(std::vector<std::string> const& arguments, std::string const& out_file,

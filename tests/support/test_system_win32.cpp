@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <system_error>
 
 #include "base/path_text.h"
 #include "test_system.h"
@@ -79,6 +80,62 @@ std::optional<std::size_t> open_handle_count() {
     if (!::GetProcessHandleCount(::GetCurrentProcess(), &count) || count == 0) return std::nullopt;
     return count;
 }
+
+// Windows refuses to open a folder as a file at all.
+base::OsError file_exists_error() { return ERROR_FILE_EXISTS; }
+
+base::OsError access_denied_error() { return ERROR_ACCESS_DENIED; }
+
+base::OsError folder_write_error() { return ERROR_ACCESS_DENIED; }
+
+base::OsError parent_is_a_file_error() { return ERROR_PATH_NOT_FOUND; }
+
+base::OsError invalid_path_error() { return ERROR_INVALID_NAME; }
+
+base::OsError file_too_large_error() { return ERROR_DISK_FULL; }
+
+bool has_permission_bits() { return false; }
+
+std::uint32_t set_creation_mask(std::uint32_t) { return 0; }
+
+bool is_hidden(std::string const& path) {
+    DWORD const attributes = ::GetFileAttributesW(wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+}
+
+std::string null_device() { return "NUL"; }
+
+bool can_run_in_child() { return false; }
+
+std::optional<std::string> run_in_child(std::function<std::string()> const&) { return std::nullopt; }
+
+bool read_only_files_refuse_writes() {
+    // Asked of the system itself: Wine keeps the attribute in the POSIX
+    // permission bits, which do not stop root.
+    std::filesystem::path const probe = make_scratch_folder("quartalo-read-only");
+    std::wstring const file = (probe / L"probe").native();
+    bool refused = false;
+    HANDLE made = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_READONLY, nullptr);
+    if (made != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(made);
+        HANDLE const again =
+            ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        refused = again == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED;
+        if (again != INVALID_HANDLE_VALUE) ::CloseHandle(again);
+        ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(probe, ignored);
+    return refused;
+}
+
+bool can_act_as_unprivileged_user() { return false; }
+
+void act_as_unprivileged_user() {}
+
+bool writes_through_permissions() { return false; }
+
+bool limit_file_size(std::uint64_t) { return false; }
 
 int run_program(std::vector<std::string> const& arguments, std::string const& out_file,
                 std::string const& err_file) {

@@ -4,13 +4,36 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #include "app/commands.h"
-#include "fixture.h"
+#include "base/path_text.h"
+#include "test_system.h"
 
-namespace quartalo::damaged {
+namespace quartalo::app {
 namespace {
+
+/// A fresh folder under the temporary directory, removed with its contents.
+class Scratch {
+public:
+    Scratch() : m_path(test_support::make_scratch_folder("quartalo-arguments")) {}
+    Scratch(Scratch const&) = delete;
+    Scratch& operator=(Scratch const&) = delete;
+    ~Scratch() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+
+    std::string path(std::string_view name) const { return base::path_text(m_path / base::path_from_text(name)); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+bool exists(std::string const& path) { return std::filesystem::exists(base::path_from_text(path)); }
 
 constexpr std::string_view malformed_object = "malformed JSON in the argument object";
 
@@ -21,9 +44,13 @@ struct ArgumentCase {
     std::string rejection;
 };
 
+// The path as a JSON string: a Windows path's backslashes must be escaped.
+std::string quoted(std::string const& path) { return nlohmann::json(path).dump(); }
+
 std::string replace_at(std::string text, std::string const& path) {
-    if (auto at = text.find('@'); at != std::string::npos) text.replace(at, 1, "\"" + path + "\"");
-    if (auto at = text.find('#'); at != std::string::npos) text.replace(at, 1, path);
+    std::string const json = quoted(path);
+    if (auto at = text.find('@'); at != std::string::npos) text.replace(at, 1, json);
+    if (auto at = text.find('#'); at != std::string::npos) text.replace(at, 1, json.substr(1, json.size() - 2));
     return text;
 }
 
@@ -32,9 +59,7 @@ std::string invalid(std::string_view key, std::string_view command, std::string_
 }
 
 TEST(BadArguments, AreRefusedBeforeAnythingRuns) {
-    using app::k_scan_command;
-    using app::k_write_command;
-    ArgumentCase const cases[] = {
+        ArgumentCase const cases[] = {
         {"malformed member the command does not ask for", k_write_command, R"({"path":@,"data":[1],"x":[1,}})",
          invalid("path", k_write_command, malformed_object)},
         {"misspelt literal in another member", k_scan_command, R"({"path":@,"junk":tru})",
@@ -72,29 +97,29 @@ TEST(BadArguments, AreRefusedBeforeAnythingRuns) {
         Scratch folder;
         std::string const target = folder.path("out.bin");
         // Even a file the user chose is left alone.
-        app::WriteGrants grants;
+        WriteGrants grants;
         grants.allow_only({target});
-        auto const reply = app::handle_command(c.command, replace_at(c.args, target), grants);
+        auto const reply = handle_command(c.command, replace_at(c.args, target), grants);
         ASSERT_TRUE(reply.has_value());
         ASSERT_FALSE(*reply);
         EXPECT_EQ(reply->error(), c.rejection);
-        EXPECT_FALSE(std::filesystem::exists(target));
+        EXPECT_FALSE(exists(target));
     }
 }
 
 TEST(BadArguments, WellFormedUnusualSpellingsStillWrite) {
     Scratch folder;
     std::string const target = folder.path("out.bin");
-    app::WriteGrants grants;
+    WriteGrants grants;
     grants.allow_only({target});
-    auto const reply = app::handle_command(
-        app::k_write_command,
-        " {\"d\\u0061ta\" : [ 0 , 100 , -0 , 255 ] , \"extra\": {\"a\": [null, true]}, \"path\": \"" + target + "\" } ",
+    auto const reply = handle_command(
+        k_write_command,
+        " {\"d\\u0061ta\" : [ 0 , 100 , -0 , 255 ] , \"extra\": {\"a\": [null, true]}, \"path\": " + quoted(target) + " } ",
         grants);
     ASSERT_TRUE(reply.has_value() && *reply) << (reply ? reply->error() : "not a command");
     EXPECT_EQ(**reply, "null");
-    EXPECT_EQ(std::filesystem::file_size(target), 4u);
+    EXPECT_EQ(std::filesystem::file_size(base::path_from_text(target)), 4u);
 }
 
 }  // namespace
-}  // namespace quartalo::damaged
+}  // namespace quartalo::app
