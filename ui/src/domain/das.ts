@@ -4,7 +4,8 @@
 // ASCII. The layout below is the one place that says where each field sits
 // and how it is filled; the checks further down say what may go into it.
 import { asText, formatCentimes, onlyDigits, pad2, plainDecimal, trimText } from './format';
-import { makeIssue, makeLineIssue, MESSAGE_PARTS, type Bilingual, type IssueCode, type Params } from './messages';
+import type { Bilingual } from './languages';
+import { makeIssue, makeLineIssue, MESSAGE_PARTS, type IssueCode, type Params } from './messages';
 import { foldName, readDate } from './rules';
 import type { DeclarationLine, EmployerForm, ValidationIssue } from './types';
 

@@ -1,5 +1,6 @@
 // The declaration logic of the page: pure functions, no DOM, no platform calls.
 export type {
+  Bilingual,
   CompanyInfo,
   DeclarationLine,
   DeclarationPack,
@@ -19,6 +20,8 @@ export type {
 } from './types';
 export type { DasIssueCode, IssueCode } from './messages';
 export type { SignedPack } from './pack';
+export { DEFAULT_LANG, directionOf, langFromStored, LANGUAGES } from './languages';
+export { cutTemplate, fill, valueIn } from './template';
 export { formatCentimes } from './format';
 export { deriveDeclarationLines, salaryMass, UNIT_MONTHS } from './lines';
 export { emptyEmployerForm, employerFormFromScan, validateEmployer } from './employer';

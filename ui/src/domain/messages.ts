@@ -1,4 +1,6 @@
-import type { Lang, Severity, ValidationIssue } from './types';
+import type { Bilingual, Lang } from './languages';
+import { cutTemplate, fillCut, type Template } from './template';
+import type { Severity, ValidationIssue } from './types';
 
 /** The codes of every employer, year and line rule. */
 export type IssueCode =
@@ -56,12 +58,6 @@ export type DasIssueCode =
   | 'DAS_DURATION'
   | 'DAS_SALARY'
   | 'DAS_YEAR_SALARY';
-
-/** A French and an Arabic text. */
-export interface Bilingual {
-  fr: string;
-  ar: string;
-}
 
 /** The message templates; "{name}" marks a placeholder. */
 export const MESSAGES = {
@@ -368,47 +364,22 @@ export type Param = string | Bilingual;
 /** Values for the placeholders of one message. */
 export type Params = Readonly<Record<string, Param>>;
 
-const PLACEHOLDER_RE = /\{(\w+)\}/g;
-
-/** A template cut at its placeholders: texts[0] name[0] texts[1] … texts[n]. */
-interface CompiledTemplate {
-  texts: string[];
-  names: string[];
-}
-
-function compile(template: string): CompiledTemplate {
-  const texts: string[] = [];
-  const names: string[] = [];
-  let last = 0;
-  for (const m of template.matchAll(PLACEHOLDER_RE)) {
-    texts.push(template.slice(last, m.index));
-    names.push(m[1] ?? '');
-    last = (m.index ?? 0) + m[0].length;
-  }
-  texts.push(template.slice(last));
-  return { texts, names };
-}
-
 // The page fills thousands of messages on every change of a large payroll, so
 // the table's templates are cut once rather than searched on every issue.
-const COMPILED = new Map<string, CompiledTemplate>();
+const CUT_TEMPLATES = new Map<string, Template>();
 
-function compiled(template: string): CompiledTemplate {
-  let c = COMPILED.get(template);
+function cut(template: string): Template {
+  let c = CUT_TEMPLATES.get(template);
   if (c === undefined) {
-    c = compile(template);
-    COMPILED.set(template, c);
+    c = cutTemplate(template);
+    CUT_TEMPLATES.set(template, c);
   }
   return c;
 }
 
-/**
- * Fills "{name}" placeholders in one pass, so a value that itself contains
- * braces (a hand-typed number, say) is written as it is and never filled again.
- * An unknown placeholder stays visible rather than vanishing.
- */
+/** Fills a message's "{name}" placeholders, each value in `lang` when it has one per language. */
 export function fillMessage(template: string, params: Params, lang: Lang): string {
-  return fillCompiled(compiled(template), params, lang);
+  return fillTemplate(cut(template), params, lang);
 }
 
 /** Where an issue points, beyond its code. */
@@ -459,8 +430,8 @@ let sharedRoots = new Map<IssueCode, SharedNode>();
 let sharedCount = 0;
 
 interface CompiledMessage {
-  fr: CompiledTemplate;
-  ar: CompiledTemplate;
+  fr: Template;
+  ar: Template;
   /** Every placeholder of either language, once: what makes two fillings equal. */
   names: string[];
   /** Whether the code is one of SHARED_CODES. */
@@ -469,27 +440,23 @@ interface CompiledMessage {
 
 const COMPILED_MESSAGES = new Map<IssueCode, CompiledMessage>(
   (Object.keys(MESSAGES) as IssueCode[]).map((code) => {
-    const fr = compiled(MESSAGES[code].fr);
-    const ar = compiled(MESSAGES[code].ar);
+    const fr = cut(MESSAGES[code].fr);
+    const ar = cut(MESSAGES[code].ar);
     return [code, { fr, ar, names: [...new Set([...fr.names, ...ar.names])], shared: SHARED_CODES.has(code) }];
   }),
 );
 
-function fillCompiled({ texts, names }: CompiledTemplate, params: Params, lang: Lang): string {
-  let out = texts[0] ?? '';
-  for (let i = 0; i < names.length; i++) {
-    const name = names[i] ?? '';
-    const value = Object.prototype.hasOwnProperty.call(params, name) ? params[name] : undefined;
-    out += value === undefined ? `{${name}}` : typeof value === 'string' ? value : value[lang];
-    out += texts[i + 1] ?? '';
-  }
-  return out;
+function fillTemplate(template: Template, params: Params, lang: Lang): string {
+  return fillCut(template, (name) => {
+    const value = Object.hasOwn(params, name) ? params[name] : undefined;
+    return value === undefined || typeof value === 'string' ? value : value[lang];
+  });
 }
 
 function messagesOf(code: IssueCode, params: Params): Bilingual {
   const c = COMPILED_MESSAGES.get(code);
   if (c === undefined) return { fr: code, ar: code };
-  if (!c.shared) return { fr: fillCompiled(c.fr, params, 'fr'), ar: fillCompiled(c.ar, params, 'ar') };
+  if (!c.shared) return { fr: fillTemplate(c.fr, params, 'fr'), ar: fillTemplate(c.ar, params, 'ar') };
   if (sharedCount >= SHARED_LIMIT) {
     sharedRoots = new Map();
     sharedCount = 0;
@@ -511,7 +478,7 @@ function messagesOf(code: IssueCode, params: Params): Bilingual {
   }
   let both = node.both;
   if (both === undefined) {
-    both = { fr: fillCompiled(c.fr, params, 'fr'), ar: fillCompiled(c.ar, params, 'ar') };
+    both = { fr: fillTemplate(c.fr, params, 'fr'), ar: fillTemplate(c.ar, params, 'ar') };
     node.both = both;
     sharedCount++;
   }

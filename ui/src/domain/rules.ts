@@ -1,5 +1,6 @@
 import { asNumber, asText, frenchGrouped, hasNonDigitNonBlank, onlyDigits, pad2, plainDecimal, trimText } from './format';
-import { fillMessage, makeLineIssue, MESSAGE_PARTS, type Bilingual, type IssueCode, type Params } from './messages';
+import type { Bilingual } from './languages';
+import { fillMessage, makeLineIssue, MESSAGE_PARTS, type IssueCode, type Params } from './messages';
 import type { DeclarationLine, ReadDateResult, ValidationIssue } from './types';
 import { checkDeclarationYear } from './year';
 

@@ -3,8 +3,7 @@
 // recognises each of those texts by its template and shows it in the
 // interface language. A text it does not know is shown as it came.
 
-import type { Lang } from '../domain';
-import type { Bilingual } from './texts';
+import { fill, type Bilingual, type Lang } from '../domain';
 
 interface Template {
   readonly pattern: RegExp;
@@ -135,10 +134,6 @@ function baseName(path: string): string {
   return path.slice(cut + 1);
 }
 
-function fillIn(template: string, values: Readonly<Record<string, string>>): string {
-  return template.replace(/\{(\w+)\}/g, (whole, name: string) => values[name] ?? whole);
-}
-
 function reasonIn(lang: Lang, reason: string): string {
   return Object.hasOwn(REASONS, reason) ? REASONS[reason]![lang] : reason;
 }
@@ -161,7 +156,7 @@ function readerFailureIn(lang: Lang, text: string, file: string | null): string 
   if (!found) return null;
   const { path, error, block } = found.groups;
   const memo = path === undefined ? '' : baseName(path);
-  const body = fillIn(found.template.text[lang], {
+  const body = fill(found.template.text[lang], {
     memo,
     block: block ?? '',
     error: error === undefined ? '' : reasonIn(lang, error),
@@ -182,7 +177,7 @@ function readerFailureIn(lang: Lang, text: string, file: string | null): string 
  */
 export function scanTextIn(lang: Lang, text: string): string {
   const warning = matchTemplate(WARNINGS, text);
-  if (warning) return fillIn(warning.template.text[lang], { count: warning.groups['count'] ?? '' });
+  if (warning) return fill(warning.template.text[lang], { count: warning.groups['count'] ?? '' });
 
   const prefixed = TABLE_PREFIX.exec(text);
   if (prefixed?.groups) {

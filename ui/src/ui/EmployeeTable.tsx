@@ -1,9 +1,9 @@
 import { memo } from 'preact/compat';
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
-import { formatCentimes, type CorrectionField } from '../domain';
+import { fill, formatCentimes, type CorrectionField } from '../domain';
 import type { SortKey, TableRow } from '../app/review';
 import { employeeTag, quarterCell } from '../app/review';
-import { fill, FIXED, type TextKey } from '../i18n/texts';
+import { FIXED, type TextKey } from '../i18n/texts';
 import { useLang, useModels, type LangAccess } from './context';
 import { rovingTarget, useFocusRequest } from './focus';
 
