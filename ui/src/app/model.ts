@@ -11,6 +11,7 @@ import {
   emptyEmployerForm,
   employerFormFromScan,
   hasErrors,
+  onlyDigits,
   packFile,
   salaryMass,
   validateEmployer,
@@ -27,7 +28,6 @@ import { failureText, type Platform } from '../platform/bridge';
 import { FIXED } from '../i18n/texts';
 import {
   badEmployeeIndexes,
-  digitsOnly,
   employeeOf,
   leftOutEmployees,
   quarterTotals,
@@ -389,7 +389,7 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
 
   /** Records the digits typed for an employee's number; none left brings the scanned number back. */
   const setNas = action((matricule: string, typed: string) => {
-    const digits = digitsOnly(typed);
+    const digits = onlyDigits(typed);
     const next = new Map(nasOverrides.value);
     if (digits) next.set(matricule, digits);
     else next.delete(matricule);

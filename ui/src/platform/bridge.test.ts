@@ -39,6 +39,13 @@ describe('createPlatform', () => {
     expect(await recording('/a').platform.pickFolder('t')).toBe('/a');
   });
 
+  it('refuses a scan reply of another shape, saying where it differs', async () => {
+    const { platform } = recording({ company: null, employees: [{ matricule: 7 }], years: [], warnings: [] });
+    await expect(platform.scanFolder('/p')).rejects.toThrow(
+      'Réponse de lecture du dossier mal formée : employees[0].matricule devrait être un texte, reçu un nombre entier.',
+    );
+  });
+
   it('sends the bytes as an array of integers', async () => {
     const { calls, platform } = recording(null);
     await platform.writeFile('/p.quartalopack', new Uint8Array([123, 0, 255]));

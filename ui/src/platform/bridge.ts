@@ -1,4 +1,4 @@
-import type { ScanResult } from '../domain';
+import { parseScan, type ScanResult } from '../domain';
 
 /** The window shell's command channel, installed before any page script runs. */
 export interface ShellBridge {
@@ -49,7 +49,7 @@ export function windowInvoke(win: Window): Invoke {
 export interface Platform {
   /** Asks for one folder; null when the user cancels. */
   pickFolder(title: string): Promise<string | null>;
-  /** Reads a payroll folder. */
+  /** Reads a payroll folder; a reply that is not a scan result is refused as a failure. */
   scanFolder(path: string): Promise<ScanResult>;
   /**
    * Asks where to save a file; null when the user cancels. `companions` are
@@ -89,7 +89,7 @@ export function createPlatform(invoke: Invoke): Platform {
       return asPath(await invoke('dialog:open', { options: { directory: true, multiple: false, title } }));
     },
     async scanFolder(path) {
-      return (await invoke('scan_pcpaie_folder', { path })) as ScanResult;
+      return parseScan(await invoke('scan_pcpaie_folder', { path }));
     },
     async pickSaveTarget(defaultPath, filterName, extra = {}) {
       const filters = [{ name: filterName, extensions: extra.extensions ?? ['quartalopack'] }];
