@@ -13,7 +13,8 @@ import {
   type ScanResult,
 } from '../domain';
 import { FIXED } from '../i18n/texts';
-import { failureText, siblingPath, type Platform } from '../platform/bridge';
+import { failureText, type Platform } from '../platform/bridge';
+import { siblingPath } from '../platform/paths';
 import type { Workflow } from './model';
 
 /** What filing needs from outside. */

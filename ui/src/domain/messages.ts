@@ -506,8 +506,7 @@ export function makeLineIssue(
  * @example issueMessage('ar', { ...issue, messageAr: '' }) // issue.message
  */
 export function issueMessage(lang: Lang, issue: Pick<ValidationIssue, 'message' | 'messageAr'>): string {
-  if (lang === 'ar' && typeof issue.messageAr === 'string' && issue.messageAr !== '') return issue.messageAr;
-  return typeof issue.message === 'string' ? issue.message : '';
+  return lang === 'ar' && issue.messageAr !== '' ? issue.messageAr : issue.message;
 }
 
 /** True when at least one issue blocks the export. */

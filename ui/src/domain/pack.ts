@@ -120,12 +120,6 @@ export function compactPackText(pack: DeclarationPack): string {
   return JSON.stringify(canonical(pack));
 }
 
-/** The saved file's text: two-space indent, signature last, no final newline. */
-export function indentedPackText(pack: DeclarationPack, signature: string): string {
-  const signed: SignedPack = { ...canonical(pack), signature };
-  return JSON.stringify(signed, null, 2);
-}
-
 function toHex(buffer: ArrayBuffer): string {
   let hex = '';
   for (const byte of new Uint8Array(buffer)) hex += byte.toString(16).padStart(2, '0');

@@ -4,6 +4,7 @@
 // interface language. A text it does not know is shown as it came.
 
 import { fill, type Bilingual, type Lang } from '../domain';
+import { baseName } from '../platform/paths';
 
 interface Template {
   readonly pattern: RegExp;
@@ -128,11 +129,6 @@ const REASONS: Readonly<Record<string, Bilingual>> = {
 
 // The scan names the table a failure concerns in front of the reader's text.
 const TABLE_PREFIX = /^(?<file>[A-Za-z0-9_]+\.(?:DTA|DBT)): (?<rest>.+)$/s;
-
-function baseName(path: string): string {
-  const cut = Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
-  return path.slice(cut + 1);
-}
 
 function reasonIn(lang: Lang, reason: string): string {
   return Object.hasOwn(REASONS, reason) ? REASONS[reason]![lang] : reason;

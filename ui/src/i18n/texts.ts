@@ -242,7 +242,6 @@ export const FIXED = {
   matriculePlaceholder: '10 chiffres',
   nasPlaceholder: '10 ou 12 chiffres',
   noCnasBadge: 'NO_CNAS',
-  quarters: ['T1', 'T2', 'T3', 'T4'],
   monthsSuffix: 'm',
   currency: ' DA',
   unknownName: '—',

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { BridgeError, createPlatform, failureText, siblingPath, windowInvoke, type Invoke } from './bridge';
+import { BridgeError, createPlatform, failureText, windowInvoke, type Invoke } from './bridge';
 
 describe('failureText', () => {
   it.each([
@@ -66,17 +66,5 @@ describe('pickSaveTarget', () => {
       { options: { defaultPath: 'p.quartalopack', filters: [{ name: 'Pack Quartalo', extensions: ['quartalopack'] }] } },
       { options: { defaultPath: 'D25E1.TXT', filters: [{ name: 'DAS', extensions: ['TXT'] }], companions: ['D25S1.TXT'] } },
     ]);
-  });
-});
-
-describe('siblingPath', () => {
-  it.each([
-    ['/home/paie/D25E1.TXT', '/home/paie/D25S1.TXT'],
-    ['C:\\DAS\\D25E1.TXT', 'C:\\DAS\\D25S1.TXT'],
-    ['C:\\DAS/sous\\x.txt', 'C:\\DAS/sous\\D25S1.TXT'],
-    ['/D25E1.TXT', '/D25S1.TXT'],
-    ['D25E1.TXT', 'D25S1.TXT'],
-  ])('beside %s is %s', (chosen, path) => {
-    expect(siblingPath(chosen, 'D25S1.TXT')).toBe(path);
   });
 });

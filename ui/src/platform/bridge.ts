@@ -71,17 +71,6 @@ export interface SaveExtra {
 
 const asPath = (value: unknown): string | null => (typeof value === 'string' ? value : null);
 
-/**
- * The path of a file named `name` in the folder of `chosen`, joined with the
- * separator `chosen` itself uses ("/" or "\\").
- *
- * @example siblingPath('C:\\DAS\\D25E1.TXT', 'D25S1.TXT') // "C:\\DAS\\D25S1.TXT"
- */
-export function siblingPath(chosen: string, name: string): string {
-  const cut = Math.max(chosen.lastIndexOf('/'), chosen.lastIndexOf('\\'));
-  return cut < 0 ? name : chosen.slice(0, cut + 1) + name;
-}
-
 /** The typed commands over one invoke function. */
 export function createPlatform(invoke: Invoke): Platform {
   return {
