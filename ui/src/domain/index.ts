@@ -22,7 +22,7 @@ export { emptyEmployerForm, employerFormFromScan, validateEmployer } from './emp
 export { yearAfterScan } from './year';
 export { cnasKey, validateLines } from './rules';
 export { hasErrors, issueMessage } from './messages';
-export { buildPack, compactPackText, packFile } from './pack';
+export { buildPack, compactPackText, PACK_EXTENSION, packFile } from './pack';
 export type { CorrectionField, CorrectionsByMatricule, EmployeeCorrections } from './corrections';
 export { withCorrection } from './corrections';
 export { nonPositiveNotices } from './leftout';

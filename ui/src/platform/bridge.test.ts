@@ -54,15 +54,17 @@ describe('createPlatform', () => {
 });
 
 describe('pickSaveTarget', () => {
-  it('sends companions and extensions only when asked, and reads a text answer', async () => {
+  it('sends companions only when there are any, and reads a text answer', async () => {
     const calls: Record<string, unknown>[] = [];
     const platform = createPlatform((_, args) => {
       calls.push(args);
       return Promise.resolve('/d/x');
     });
-    expect(await platform.pickSaveTarget('p.quartalopack', 'Pack Quartalo')).toBe('/d/x');
-    await platform.pickSaveTarget('D25E1.TXT', 'DAS', { extensions: ['TXT'], companions: ['D25S1.TXT'] });
+    expect(await platform.pickSaveTarget('p.quartalopack', { name: 'Pack Quartalo', extensions: ['quartalopack'] })).toBe('/d/x');
+    await platform.pickSaveTarget('p.quartalopack', { name: 'Pack Quartalo', extensions: ['quartalopack'] }, []);
+    await platform.pickSaveTarget('D25E1.TXT', { name: 'DAS', extensions: ['TXT'] }, ['D25S1.TXT']);
     expect(calls).toEqual([
+      { options: { defaultPath: 'p.quartalopack', filters: [{ name: 'Pack Quartalo', extensions: ['quartalopack'] }] } },
       { options: { defaultPath: 'p.quartalopack', filters: [{ name: 'Pack Quartalo', extensions: ['quartalopack'] }] } },
       { options: { defaultPath: 'D25E1.TXT', filters: [{ name: 'DAS', extensions: ['TXT'] }], companions: ['D25S1.TXT'] } },
     ]);

@@ -56,17 +56,15 @@ export interface Platform {
    * the bare names of files to be written beside the chosen one, which the
    * shell then lets the page write too.
    */
-  pickSaveTarget(defaultPath: string, filterName: string, extra?: SaveExtra): Promise<string | null>;
+  pickSaveTarget(defaultPath: string, filter: SaveFilter, companions?: readonly string[]): Promise<string | null>;
   /** Creates or truncates `path` and writes `bytes` into it. */
   writeFile(path: string, bytes: Uint8Array): Promise<void>;
 }
 
-/** What a save dialog may say beyond its default name and filter name. */
-export interface SaveExtra {
-  /** The filter's extensions, without dots; the pack's by default. */
-  extensions?: string[];
-  /** Bare names of the files to be written in the chosen file's folder. */
-  companions?: string[];
+/** The one filter of a save dialog: its name and extensions, without dots. */
+export interface SaveFilter {
+  readonly name: string;
+  readonly extensions: readonly string[];
 }
 
 const asPath = (value: unknown): string | null => (typeof value === 'string' ? value : null);
@@ -80,9 +78,9 @@ export function createPlatform(invoke: Invoke): Platform {
     async scanFolder(path) {
       return parseScan(await invoke('scan_pcpaie_folder', { path }));
     },
-    async pickSaveTarget(defaultPath, filterName, extra = {}) {
-      const filters = [{ name: filterName, extensions: extra.extensions ?? ['quartalopack'] }];
-      const options = extra.companions ? { defaultPath, filters, companions: extra.companions } : { defaultPath, filters };
+    async pickSaveTarget(defaultPath, filter, companions = []) {
+      const filters = [{ name: filter.name, extensions: [...filter.extensions] }];
+      const options = companions.length > 0 ? { defaultPath, filters, companions: [...companions] } : { defaultPath, filters };
       return asPath(await invoke('dialog:save', { options }));
     },
     async writeFile(path, bytes) {
