@@ -1,3 +1,4 @@
+import { sharedMessages } from './caches';
 import type { Bilingual, Lang } from './languages';
 import { cutTemplate, fillCut, type Template } from './template';
 import type { Severity, ValidationIssue } from './types';
@@ -364,22 +365,9 @@ export type Param = string | Bilingual;
 /** Values for the placeholders of one message. */
 export type Params = Readonly<Record<string, Param>>;
 
-// The page fills thousands of messages on every change of a large payroll, so
-// the table's templates are cut once rather than searched on every issue.
-const CUT_TEMPLATES = new Map<string, Template>();
-
-function cut(template: string): Template {
-  let c = CUT_TEMPLATES.get(template);
-  if (c === undefined) {
-    c = cutTemplate(template);
-    CUT_TEMPLATES.set(template, c);
-  }
-  return c;
-}
-
 /** Fills a message's "{name}" placeholders, each value in `lang` when it has one per language. */
 export function fillMessage(template: string, params: Params, lang: Lang): string {
-  return fillTemplate(cut(template), params, lang);
+  return fillTemplate(cutTemplate(template), params, lang);
 }
 
 /** Where an issue points, beyond its code. */
@@ -401,7 +389,7 @@ export function makeIssue(code: IssueCode, params: Params = {}, target: IssueTar
 
 // Codes whose placeholders take few distinct values (a quarter label, the
 // SNMG, a field name): thousands of lines share the same few messages, so
-// they are filled once and the texts shared. The cache is bounded by clearing.
+// they are filled once and the texts shared (see caches.ts).
 const SHARED_CODES: ReadonlySet<IssueCode> = new Set<IssueCode>([
   'NAME_MISSING',
   'NAME_NON_LATIN',
@@ -416,18 +404,6 @@ const SHARED_CODES: ReadonlySet<IssueCode> = new Set<IssueCode>([
   'SALARY_ZERO',
   'PERIOD_GAP',
 ]);
-const SHARED_LIMIT = 4096;
-
-/**
- * The shared texts of one code, filed by each placeholder's value in turn;
- * the values are looked up as they are, so no key text is built per issue.
- */
-interface SharedNode {
-  next?: Map<Param | undefined, SharedNode>;
-  both?: Bilingual;
-}
-let sharedRoots = new Map<IssueCode, SharedNode>();
-let sharedCount = 0;
 
 interface CompiledMessage {
   fr: Template;
@@ -438,10 +414,11 @@ interface CompiledMessage {
   shared: boolean;
 }
 
+// The table's templates, cut once at their placeholders rather than on every issue.
 const COMPILED_MESSAGES = new Map<IssueCode, CompiledMessage>(
   (Object.keys(MESSAGES) as IssueCode[]).map((code) => {
-    const fr = cut(MESSAGES[code].fr);
-    const ar = cut(MESSAGES[code].ar);
+    const fr = cutTemplate(MESSAGES[code].fr);
+    const ar = cutTemplate(MESSAGES[code].ar);
     return [code, { fr, ar, names: [...new Set([...fr.names, ...ar.names])], shared: SHARED_CODES.has(code) }];
   }),
 );
@@ -457,32 +434,9 @@ function messagesOf(code: IssueCode, params: Params): Bilingual {
   const c = COMPILED_MESSAGES.get(code);
   if (c === undefined) return { fr: code, ar: code };
   if (!c.shared) return { fr: fillTemplate(c.fr, params, 'fr'), ar: fillTemplate(c.ar, params, 'ar') };
-  if (sharedCount >= SHARED_LIMIT) {
-    sharedRoots = new Map();
-    sharedCount = 0;
-  }
-  let node: SharedNode | undefined = sharedRoots.get(code);
-  if (node === undefined) {
-    node = {};
-    sharedRoots.set(code, node);
-  }
-  for (const name of c.names) {
-    const value = Object.prototype.hasOwnProperty.call(params, name) ? params[name] : undefined;
-    const next: Map<Param | undefined, SharedNode> = (node.next ??= new Map());
-    let child: SharedNode | undefined = next.get(value);
-    if (child === undefined) {
-      child = {};
-      next.set(value, child);
-    }
-    node = child;
-  }
-  let both = node.both;
-  if (both === undefined) {
-    both = { fr: fillTemplate(c.fr, params, 'fr'), ar: fillTemplate(c.ar, params, 'ar') };
-    node.both = both;
-    sharedCount++;
-  }
-  return both;
+  const keys: unknown[] = [code];
+  for (const name of c.names) keys.push(Object.hasOwn(params, name) ? params[name] : undefined);
+  return sharedMessages.get(keys, () => ({ fr: fillTemplate(c.fr, params, 'fr'), ar: fillTemplate(c.ar, params, 'ar') }));
 }
 
 /** Builds an issue on a declaration line, the hot path of the line rules. */

@@ -1,4 +1,5 @@
 import { frenchGrouped, hasNonDigitNonBlank, isPrintableAscii, onlyDigits, pad2, plainDecimal, trimText } from './format';
+import { keyHints, nonLatinNames, snmgTexts } from './caches';
 import type { Bilingual } from './languages';
 import { fillMessage, makeLineIssue, MESSAGE_PARTS, type IssueCode, type Params } from './messages';
 import { DURATION_FIELDS, QUARTER_LABELS, SALARY_ISSUE_FIELDS, UNIT_MONTHS } from './quarters';
@@ -199,16 +200,9 @@ export function snmgFor(annee?: number | null): number {
   return NO_SNMG;
 }
 
-const SNMG_TEXTS = new Map<number, string>();
-
-/** The SNMG in dinars as the messages show it, "20 000" with U+202F; there are only a few. */
+/** The SNMG in dinars as the messages show it, "20 000" with U+202F. */
 function snmgText(snmg: number): string {
-  let text = SNMG_TEXTS.get(snmg);
-  if (text === undefined) {
-    text = frenchGrouped(Math.trunc(snmg / 100));
-    SNMG_TEXTS.set(snmg, text);
-  }
-  return text;
+  return snmgTexts.get(snmg, () => frenchGrouped(Math.trunc(snmg / 100)));
 }
 
 type DateField = 'dateEntree' | 'dateSortie';
@@ -298,35 +292,17 @@ function isNonLatinName(name: string): boolean {
   return false;
 }
 
-// Names repeat across a payroll (family names, common first names), and
-// folding one means a Unicode normalisation: the verdict is kept per name,
-// bounded by clearing.
-const NON_LATIN_KNOWN = new Map<string, boolean>();
-const NON_LATIN_LIMIT = 4096;
-
+/** Folding a name means a Unicode normalisation: the verdict is kept per name. */
 function foldedNonLatin(name: string): boolean {
-  let known = NON_LATIN_KNOWN.get(name);
-  if (known === undefined) {
-    known = NON_LATIN_RE.test(foldName(name));
-    if (NON_LATIN_KNOWN.size >= NON_LATIN_LIMIT) NON_LATIN_KNOWN.clear();
-    NON_LATIN_KNOWN.set(name, known);
-  }
-  return known;
+  return nonLatinNames.get(name, () => NON_LATIN_RE.test(foldName(name)));
 }
 
-// A base has 100 possible keys; their hints are filled once each.
-const KEY_HINTS: (Bilingual | undefined)[] = [];
-
+/** The hint of NAS_NO_CLE for a computed key. */
 function keyHintFor(key: number): Bilingual {
-  let hint = KEY_HINTS[key];
-  if (hint === undefined) {
-    hint = {
-      fr: fillMessage(MESSAGE_PARTS.keyHint.fr, { computedKey: pad2(key) }, 'fr'),
-      ar: fillMessage(MESSAGE_PARTS.keyHint.ar, { computedKey: pad2(key) }, 'ar'),
-    };
-    KEY_HINTS[key] = hint;
-  }
-  return hint;
+  return keyHints.get(key, () => ({
+    fr: fillMessage(MESSAGE_PARTS.keyHint.fr, { computedKey: pad2(key) }, 'fr'),
+    ar: fillMessage(MESSAGE_PARTS.keyHint.ar, { computedKey: pad2(key) }, 'ar'),
+  }));
 }
 
 /** Reads an entry or leaving date and reports it when it is not empty and not a real date. */
