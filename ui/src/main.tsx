@@ -22,7 +22,7 @@ const wf = new WorkflowModel({ platform, currentYear: new Date().getFullYear() }
 const models: Models = {
   language: new LanguageModel({ storage: localStorageOrNull(), root: document.documentElement }),
   wf,
-  filing: new FilingModel({ platform, wf }),
+  filing: new FilingModel({ wf }),
 };
 
 render(

@@ -5,13 +5,7 @@ import { mkdirSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { resolve } from 'node:path';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import {
-  buildPack,
-  deriveDeclarationLines,
-  employerFormFromScan,
-  packFile,
-  type Lang,
-} from '../src/domain';
+import type { Lang } from '../src/domain';
 import { texts, type TextKey } from '../src/i18n/texts';
 import { launchChromium } from './support/browser';
 import { addFakeBridge, fakeRecord, steerFake, type FakeConfig } from './support/fake-bridge';
@@ -229,9 +223,10 @@ describe('printed summary', () => {
       expect(landscape(pages[1]!)).toBe(true);
       expect(portrait(pages.at(-1)!)).toBe(true);
 
-      const form = employerFormFromScan(scan);
-      const lines = deriveDeclarationLines(scan, 2024, false, new Set(['00004']), new Map([['00007', '200407123456']]));
-      const { signature } = await packFile(buildPack(form, 2024, lines).pack);
+      // The signature printed is the one of the file saved.
+      const saved = (await fakeRecord(page)).written.at(-1)!;
+      const { signature } = JSON.parse(Buffer.from(saved.data).toString('utf8')) as { signature: string };
+      expect(signature).toMatch(/^[0-9a-f]{64}$/);
       for (const expected of ['1612345678', '1602', signature, '200407123456', '00004', '00007', 'Ouali']) {
         expect(text, expected).toContain(expected);
       }

@@ -3,27 +3,22 @@ import { resolve } from 'node:path';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import {
-  buildPack,
   cnasKey,
   deriveDeclarationLines,
   employerFormFromScan,
   formatCentimes,
-  packFile,
   salaryMass,
-  validateEmployer,
   validateLines,
   yearAfterScan,
-  type EmployerForm,
   type Lang,
-  type ScanResult,
 } from '../src/domain';
-import { badEmployeeIndexes } from '../src/app/review';
 import { scanTextIn } from '../src/i18n/scanTexts';
 import { texts, type TextKey } from '../src/i18n/texts';
 import { launchChromium } from './support/browser';
 import { addFakeBridge, fakeRecord, releaseScan, steerFake, type FakeConfig } from './support/fake-bridge';
 import { demoScan, smallScan, twoCompanies } from './support/scans';
 import { largeScan } from '../bench/page-data';
+import { expectGolden } from './support/golden';
 import { serveDist, type DistServer } from './support/server';
 
 const SHOTS = resolve(import.meta.dirname, '../test-results');
@@ -86,37 +81,16 @@ const rowMatricules = (page: Page) =>
   page.locator('tbody tr[data-matricule]').evaluateAll((rows) => rows.map((r) => r.getAttribute('data-matricule')));
 const text = (page: Page, selector: string) => page.locator(selector).first().textContent();
 
-/** The bytes the page must write for these inputs, computed here with the same declaration logic. */
-async function expectedBytes(form: EmployerForm, annee: number, scan: ScanResult, choices: Choices): Promise<number[]> {
-  const lines = deriveDeclarationLines(scan, annee, choices.includeNoCnas, choices.excluded, choices.nasOverrides);
-  const { bytes } = await packFile(buildPack(form, annee, lines).pack);
-  return Array.from(bytes);
-}
-
-interface Choices {
-  includeNoCnas: boolean;
-  excluded: Set<string>;
-  nasOverrides: Map<string, string>;
-}
-
-// Values that satisfy the employer rules, for a folder whose employer file lacks them.
-const VALID_EMPLOYER: Partial<EmployerForm> = {
-  matriculeEmployeur: '3100123456',
-  raisonSociale: 'SARL Démo',
-  centrePayeur: '31001',
-};
-
-const EMPLOYER_LABELS: Record<string, TextKey> = {
-  matriculeEmployeur: 'labelMatricule',
-  raisonSociale: 'labelRaison',
-  centrePayeur: 'labelCentre',
-  adresse: 'labelAdresse',
-};
+// The demo folder's declaration for 2024: its employer file is complete, and
+// one employee has no number at all, an error; left out, the pack can be saved.
+const DEMO_YEAR = '2024';
+const DEMO_IN_ERROR = ['00007'];
 
 describe('the road of one declaration', () => {
   for (const lang of ['fr', 'ar'] as const) {
     it(`reads the demo folder, clears its errors and saves the signed pack (${lang})`, async () => {
-      const { scan } = demoScan();
+      const { scan, real } = demoScan();
+      expect(real, 'build the scan tool first').toBe(true);
       const page = await openPage({ scan });
       if (lang === 'ar') await langButton(page, 'ع').click();
       expect(await page.locator('html').getAttribute('dir')).toBe(lang === 'ar' ? 'rtl' : 'ltr');
@@ -124,28 +98,19 @@ describe('the road of one declaration', () => {
 
       await readFolder(page, lang);
       const annee = yearAfterScan(scan, THIS_YEAR);
-      const choices: Choices = { includeNoCnas: false, excluded: new Set(), nasOverrides: new Map() };
-      const lines = deriveDeclarationLines(scan, annee, false, choices.excluded, choices.nasOverrides);
+      const lines = deriveDeclarationLines(scan, annee, false, new Set(), new Map());
       const summary = await page.locator('.summary').textContent();
       expect(summary).toContain(`${lines.length} ${say(lang, 'declaredCount')}`);
       expect(summary).toContain(`${formatCentimes(salaryMass(lines))} DA`);
       expect(summary).toContain(`${scan.stats.paiesRecords} ${say(lang, 'slipsRead')}`);
       await shot(page, `${lang}-2-review`);
 
-      const form: EmployerForm = { ...employerFormFromScan(scan) };
-      for (const issue of validateEmployer(form)) {
-        const field = issue.field as keyof EmployerForm;
-        const value = VALID_EMPLOYER[field];
-        if (value === undefined) continue;
-        form[field] = value;
-        await page.getByLabel(say(lang, EMPLOYER_LABELS[field]!)).fill(value);
-      }
+      // The year and the choices are fixed, so that the saved pack is always the same file.
+      await page.getByRole('button', { name: DEMO_YEAR, exact: true }).click();
       const search = page.getByRole('searchbox');
-      for (const index of badEmployeeIndexes(validateLines(lines, annee))) {
-        const { matricule } = scan.employees[index]!;
+      for (const matricule of DEMO_IN_ERROR) {
         await search.fill(matricule);
         await row(page, matricule).getByRole('button', { name: say(lang, 'exclude') }).click();
-        choices.excluded.add(matricule);
       }
       await search.fill('');
       expect(await page.locator('.issue-panel[data-tone="error"]').count()).toBe(0);
@@ -170,13 +135,13 @@ describe('the road of one declaration', () => {
       });
       expect(record.calls[2]!.args).toEqual({
         options: {
-          defaultPath: `quartalopack-${annee}-${form.matriculeEmployeur}.quartalopack`,
+          defaultPath: `quartalopack-${DEMO_YEAR}-${scan.company!.matricule}.quartalopack`,
           filters: [{ name: 'Pack Quartalo', extensions: ['quartalopack'] }],
         },
       });
       expect(record.written).toHaveLength(1);
       expect(record.written[0]!.path).toBe('/home/paie/quartalopack-test.quartalopack');
-      expect(record.written[0]!.data).toEqual(await expectedBytes(form, annee, scan, choices));
+      expectGolden(record.written[0]!.data, 'pack-demo/quartalopack-2024-1612345678.quartalopack');
     });
   }
 });
@@ -406,12 +371,8 @@ describe('export step', () => {
 
     const written = (await fakeRecord(page)).written;
     expect(written).toHaveLength(1);
-    const choices: Choices = {
-      includeNoCnas: false,
-      excluded: new Set(['P77']),
-      nasOverrides: new Map([['E002', '901122334451']]),
-    };
-    expect(written[0]!.data).toEqual(await expectedBytes(employerFormFromScan(scan), 2024, scan, choices));
+    // The folder's employer, 2024, P77 excluded and E002's number typed in.
+    expectGolden(written[0]!.data, 'pack-small/quartalopack-2024-3100123456.quartalopack');
 
     // The saved panel outlives a visit to the review step, until an error comes back.
     await page.getByRole('button', { name: '← Retour' }).click();

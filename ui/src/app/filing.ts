@@ -1,7 +1,7 @@
 // Filing with the fund directly: the DAS file pair written beside each other
-// from one save dialog, and the printed summary the employer signs. Shares the
-// workflow's busy state and banner, so one action runs at a time.
-import { action, batch, computed, createModel, signal } from '@preact/signals';
+// from one save dialog, and the printed summary the employer signs. Saves
+// through the workflow's save action, so one action runs at a time.
+import { action, computed, createModel, signal } from '@preact/signals';
 import {
   dasFilePair,
   declarationSummary,
@@ -13,12 +13,11 @@ import {
   type ScanResult,
 } from '../domain';
 import { FIXED } from '../i18n/texts';
-import { failureText, siblingPath, type Platform } from '../platform/bridge';
+import type { SaveFilter } from '../platform/bridge';
 import type { Workflow } from './model';
 
 /** What filing needs from outside. */
 export interface FilingEnv {
-  readonly platform: Platform;
   readonly wf: Workflow;
 }
 
@@ -33,8 +32,11 @@ interface SavedPair {
 
 const ASCII = new TextEncoder();
 
+/** The save dialog's filter for the pair. */
+const DAS_FILTER: SaveFilter = { name: FIXED.dasFilterName, extensions: ['TXT', 'txt'] };
+
 export const FilingModel = createModel((env: FilingEnv) => {
-  const { platform, wf } = env;
+  const { wf } = env;
 
   const pair = computed(() => dasFilePair(wf.form.value, wf.annee.value, wf.lines.value));
   const dasErrors = computed(() => pair.value.issues.filter((i) => i.severity === 'error'));
@@ -55,25 +57,21 @@ export const FilingModel = createModel((env: FilingEnv) => {
     const files = pair.value.files;
     if (wf.busy.value || wf.blocked.value || files === null) return;
     const scan = wf.scan.value;
-    batch(() => {
-      wf.busy.value = true;
-      wf.banner.value = null;
+    const { header, detail } = files;
+    await wf.saveFiles({
+      filter: DAS_FILTER,
+      files: () => [
+        { name: header.name, bytes: ASCII.encode(header.text) },
+        { name: detail.name, bytes: ASCII.encode(detail.text) },
+      ],
+      saved([headerPath, detailPath]) {
+        lastSaved.value = { headerPath: headerPath!, detailPath: detailPath!, headerText: header.text, detailText: detail.text, scan };
+      },
+      lost(paths) {
+        const last = lastSaved.value;
+        if (last !== null && (paths.includes(last.headerPath) || paths.includes(last.detailPath))) lastSaved.value = null;
+      },
     });
-    try {
-      const headerPath = await platform.pickSaveTarget(files.header.name, FIXED.dasFilterName, {
-        extensions: ['TXT', 'txt'],
-        companions: [files.detail.name],
-      });
-      if (headerPath === null) return;
-      const detailPath = siblingPath(headerPath, files.detail.name);
-      await platform.writeFile(headerPath, ASCII.encode(files.header.text));
-      await platform.writeFile(detailPath, ASCII.encode(files.detail.text));
-      lastSaved.value = { headerPath, detailPath, headerText: files.header.text, detailText: files.detail.text, scan };
-    } catch (reason) {
-      wf.banner.value = failureText(reason);
-    } finally {
-      wf.busy.value = false;
-    }
   });
 
   /** Corrections typed in the program; fed by every kind of correction the review offers. */

@@ -254,7 +254,8 @@ describe('export', () => {
     expect(s.wf.busy.value).toBe(true);
     expect(await s.answer('pickSaveTarget', '/out/p.quartalopack')).toEqual([
       'quartalopack-2024-3100123456.quartalopack',
-      'Pack Quartalo',
+      { name: 'Pack Quartalo', extensions: ['quartalopack'] },
+      [],
     ]);
     const [path, bytes] = await s.answer('writeFile', undefined);
     await done;
@@ -281,6 +282,35 @@ describe('export', () => {
       false,
       'Écriture /ro/p.quartalopack: accès refusé',
     ]);
+  });
+
+  it('writes any number of files, the others beside the chosen one, and records them only when all are written', async () => {
+    const s = setup();
+    const recorded: string[][] = [];
+    const job = {
+      filter: { name: 'Trois', extensions: ['TXT'] },
+      files: () => ['A.TXT', 'B.TXT', 'C.TXT'].map((name, i) => ({ name, bytes: new Uint8Array([i]) })),
+      saved: (paths: readonly string[]) => recorded.push(['saved', ...paths]),
+      lost: (paths: readonly string[]) => recorded.push(['lost', ...paths]),
+    };
+    let done = s.wf.saveFiles(job);
+    expect(await s.answer('pickSaveTarget', 'C:\\out\\A.TXT')).toEqual(['A.TXT', job.filter, ['B.TXT', 'C.TXT']]);
+    expect(await s.answer('writeFile', undefined)).toEqual(['C:\\out\\A.TXT', new Uint8Array([0])]);
+    expect(await s.answer('writeFile', undefined)).toEqual(['C:\\out\\B.TXT', new Uint8Array([1])]);
+    expect(await s.answer('writeFile', undefined)).toEqual(['C:\\out\\C.TXT', new Uint8Array([2])]);
+    await done;
+    expect(recorded).toEqual([['saved', 'C:\\out\\A.TXT', 'C:\\out\\B.TXT', 'C:\\out\\C.TXT']]);
+
+    // The second write fails: nothing is recorded as saved, and what was recorded there is forgotten.
+    done = s.wf.saveFiles(job);
+    expect(s.wf.busy.value).toBe(true);
+    await s.answer('pickSaveTarget', '/out/A.TXT');
+    await s.answer('writeFile', undefined);
+    await s.answer('writeFile', 'Écriture /out/B.TXT: disque plein', true);
+    await done;
+    expect(recorded.at(-1)).toEqual(['lost', '/out/A.TXT', '/out/B.TXT', '/out/C.TXT']);
+    expect([s.wf.busy.value, s.wf.banner.value]).toEqual([false, 'Écriture /out/B.TXT: disque plein']);
+    expect(s.pending).toEqual([]);
   });
 
   it('holds the saved state only while the declaration on screen is the one saved', async () => {

@@ -11,7 +11,9 @@ import {
   emptyEmployerForm,
   employerFormFromScan,
   hasErrors,
+  onlyDigits,
   packFile,
+  PACK_EXTENSION,
   salaryMass,
   validateEmployer,
   validateLines,
@@ -23,11 +25,11 @@ import {
   type ScanResult,
   type ValidationIssue,
 } from '../domain';
-import { failureText, type Platform } from '../platform/bridge';
+import { failureText, type Platform, type SaveFilter } from '../platform/bridge';
 import { FIXED } from '../i18n/texts';
+import { createSaveAction } from './saving';
 import {
   badEmployeeIndexes,
-  digitsOnly,
   employeeOf,
   leftOutEmployees,
   quarterTotals,
@@ -66,6 +68,9 @@ interface SavedPack {
   readonly form: EmployerForm;
   readonly lines: readonly DeclarationLine[];
 }
+
+/** The save dialog's filter for the pack. */
+const PACK_FILTER: SaveFilter = { name: FIXED.packFilterName, extensions: [PACK_EXTENSION] };
 
 /** A folder path without the separators that may end it, so "D1/" and "D1" are one folder. */
 export function folderKey(path: string): string {
@@ -311,31 +316,28 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
     await read(path);
   });
 
+  /** Writes files the user saves; one action at a time, failures in the banner. */
+  const saveFiles = createSaveAction({ platform, busy, banner });
+
   const exportPack = action(async () => {
     if (busy.value || blocked.value) return;
     const inputs = { form: form.value, annee: annee.value, lines: lines.value };
-    batch(() => {
-      busy.value = true;
-      banner.value = null;
+    let signed = { text: '', signature: '' };
+    await saveFiles({
+      filter: PACK_FILTER,
+      async files() {
+        const { pack, fileName } = buildPack(inputs.form, inputs.annee, inputs.lines);
+        const { bytes, signature } = await packFile(pack);
+        signed = { text: compactPackText(pack), signature };
+        return [{ name: fileName, bytes }];
+      },
+      saved([path]) {
+        saved.value = { path: path!, ...signed, ...inputs };
+      },
+      lost(paths) {
+        if (saved.value !== null && paths.includes(saved.value.path)) saved.value = null;
+      },
     });
-    let target: string | null = null;
-    try {
-      const pack = buildPack(inputs.form, inputs.annee, inputs.lines);
-      const path = await platform.pickSaveTarget(pack.fileName, FIXED.packFilterName);
-      if (path === null) return;
-      target = path;
-      const { bytes, signature } = await packFile(pack.pack);
-      await platform.writeFile(path, bytes);
-      saved.value = { path, text: compactPackText(pack.pack), signature, ...inputs };
-    } catch (reason) {
-      batch(() => {
-        banner.value = failureText(reason);
-        // A failed write may have cut the file that was saved there.
-        if (target !== null && saved.value?.path === target) saved.value = null;
-      });
-    } finally {
-      busy.value = false;
-    }
   });
 
   const goTo = action((next: Step) => {
@@ -389,7 +391,7 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
 
   /** Records the digits typed for an employee's number; none left brings the scanned number back. */
   const setNas = action((matricule: string, typed: string) => {
-    const digits = digitsOnly(typed);
+    const digits = onlyDigits(typed);
     const next = new Map(nasOverrides.value);
     if (digits) next.set(matricule, digits);
     else next.delete(matricule);
@@ -500,6 +502,7 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
     screen,
     pickFolder,
     rereadFolder,
+    saveFiles,
     exportPack,
     goTo,
     setField,

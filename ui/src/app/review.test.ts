@@ -2,7 +2,6 @@ import { describe, expect, it } from 'vitest';
 import type { EmployeeRecord, ScanResult, ValidationIssue } from '../domain';
 import {
   badEmployeeIndexes,
-  digitsOnly,
   employeeTag,
   quarterCell,
   ROW_LIMIT,
@@ -85,17 +84,6 @@ describe('quarterCell', () => {
     [q(3, -250), '—'],
   ])('%o reads %s', (quarter, text) => {
     expect(quarterCell(quarter)).toBe(text);
-  });
-});
-
-describe('digitsOnly', () => {
-  it.each([
-    ['12 34', '1234'],
-    ['85-12.34/56', '85123456'],
-    ['١٢٣', ''],
-    ['', ''],
-  ])('%s keeps %s', (typed, digits) => {
-    expect(digitsOnly(typed)).toBe(digits);
   });
 });
 

@@ -3,6 +3,8 @@
 import {
   cnasKey,
   formatCentimes,
+  wholeCentimes,
+  yearQuarters,
   type CorrectionsByMatricule,
   type DeclarationLine,
   type EmployeeCorrections,
@@ -96,21 +98,11 @@ export function employeeTagParts(employee: EmployeeRecord): { name: string; matr
   return { name: `${employee.nom} ${employee.prenom}`.trim(), matricule: employee.matricule };
 }
 
-/** Keeps only the ASCII digits of a typed number. */
-export function digitsOnly(text: string): string {
-  return text.replace(/[^0-9]/g, '');
-}
-
-/** An amount in centimes as a whole number: nearest, halves towards positive infinity. */
-export function wholeCentimes(value: number): number {
-  return Math.floor(value + 0.5);
-}
-
 const EMPTY_QUARTER: QuarterTotals = { months: 0, centimes: 0 };
 
 /** The four quarters of `employee` in `annee`, empty ones filled in. */
 export function quartersOf(employee: EmployeeRecord, annee: number): readonly QuarterTotals[] {
-  const year = employee.years[String(annee)];
+  const year = yearQuarters(employee, annee);
   return [0, 1, 2, 3].map((q) => year?.[q] ?? EMPTY_QUARTER);
 }
 

@@ -275,7 +275,7 @@ describe('dasText', () => {
 
 function independentPair(form: EmployerForm, annee: number, lines: readonly DeclarationLine[]) {
   let error = false;
-  const fileText = (v: unknown): string | null => {
+  const fileText = (v: string): string | null => {
     const folded = foldName(v).replace(/[\u0000-\u001f\u007f]/g, ' ');
     if (/[^\u0020-\u007e]/.test(folded)) return null;
     return folded.replace(/[a-z]/g, (c) => c.toUpperCase());
@@ -294,7 +294,7 @@ function independentPair(form: EmployerForm, annee: number, lines: readonly Decl
     const mm = Math.floor(md / 100);
     return `${String(dd).padStart(2, '0')}${String(mm).padStart(2, '0')}${String(y).padStart(4, '0')}`;
   };
-  const text = (v: unknown, width: number, required: boolean): string | null => {
+  const text = (v: string, width: number, required: boolean): string | null => {
     const t = fileText(v);
     if (t === null || (required && t.trim() === '')) return null;
     return t.slice(0, width);

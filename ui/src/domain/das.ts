@@ -3,10 +3,14 @@
 // employee, as the portal's D.A.S menu takes them. Everything written is
 // ASCII. The layout below is the one place that says where each field sits
 // and how it is filled; the checks further down say what may go into it.
-import { asText, formatCentimes, onlyDigits, pad2, plainDecimal, trimText } from './format';
-import { makeIssue, makeLineIssue, MESSAGE_PARTS, type Bilingual, type IssueCode, type Params } from './messages';
+import { CENTRE_PAYEUR_RE, MATRICULE_RE } from './employer';
+import { formatCentimes, isPrintableAscii, onlyDigits, pad2, plainDecimal, trimText } from './format';
+import type { Bilingual } from './languages';
+import { makeIssue, makeLineIssue, MESSAGE_PARTS, type IssueCode, type Params } from './messages';
 import { foldName, readDate } from './rules';
+import { DURATION_FIELDS, QUARTER_LABELS, SALARY_FIELDS, SALARY_ISSUE_FIELDS, UNIT_MONTHS } from './quarters';
 import type { DeclarationLine, EmployerForm, ValidationIssue } from './types';
+import { MIN_DECLARATION_YEAR } from './year';
 
 /**
  * How fields are filled. Sources disagree on two points the fund's guide
@@ -70,7 +74,7 @@ export interface DasDetailValues {
 
 const quarterFields = (q: 0 | 1 | 2 | 3): Field<DasDetailValues>[] => [
   { name: `t${q + 1}Jours`, width: 3, kind: 'number', value: (d) => d.jours[q] },
-  { name: `t${q + 1}Unite`, width: 1, kind: 'text', value: () => 'M' },
+  { name: `t${q + 1}Unite`, width: 1, kind: 'text', value: () => UNIT_MONTHS },
   { name: `t${q + 1}Salaire`, width: 10, kind: 'number', value: (d) => d.salaires[q] },
 ];
 
@@ -198,10 +202,10 @@ function detailText(details: readonly DasDetailValues[]): string {
  * | "12\true Didouche" | "12 RUE DIDOUCHE" |
  * | "بن علي" | null |
  */
-export function dasText(value: unknown): string | null {
+export function dasText(value: string): string | null {
   const folded = foldName(value);
   // Most texts are printable ASCII already; upper-casing them touches only a–z.
-  if (PRINTABLE_ASCII_RE.test(folded)) return folded.toUpperCase();
+  if (isPrintableAscii(folded)) return folded.toUpperCase();
   let out = '';
   for (let i = 0; i < folded.length; i++) {
     const c = folded.charCodeAt(i);
@@ -212,8 +216,6 @@ export function dasText(value: unknown): string | null {
   }
   return out;
 }
-
-const PRINTABLE_ASCII_RE = /^[\u0020-\u007e]*$/;
 
 /** The two files, each with its official name and its text. */
 export interface DasFiles {
@@ -238,19 +240,12 @@ export function dasFileNames(employer: string, annee: number): { header: string;
   return { header: `D${yy}E${employer}.TXT`, detail: `D${yy}S${employer}.TXT` };
 }
 
-const EMPLOYER_RE = /^[0-9]{10}$/;
-const CENTRE_RE = /^[0-9]{1,5}$/;
-const MIN_YEAR = 2000;
 const MAX_YEAR = 9999;
 const MAX_DURATION = 999;
 const MAX_SALARY = 9_999_999_999;
 const MAX_YEAR_SALARY = 999_999_999_999;
 const MAX_LINES = 999_999;
 const BLANK_DATE = ' '.repeat(8);
-const DURATION_FIELDS = ['t1Jours', 't2Jours', 't3Jours', 't4Jours'] as const;
-const SALARY_FIELDS = ['t1SalaireCent', 't2SalaireCent', 't3SalaireCent', 't4SalaireCent'] as const;
-const SALARY_ISSUE_FIELDS = ['t1Salaire', 't2Salaire', 't3Salaire', 't4Salaire'] as const;
-const QUARTERS = ['T1', 'T2', 'T3', 'T4'] as const;
 
 type TextField = keyof typeof MESSAGE_PARTS.dasLabel;
 type DateField = keyof typeof MESSAGE_PARTS.dasWhichDate;
@@ -259,8 +254,7 @@ type DateField = keyof typeof MESSAGE_PARTS.dasWhichDate;
  * A value quoted in a message: kept apart from the Arabic sentence around it
  * (first-strong isolate), so that its Latin letters and punctuation stay in place.
  */
-function quoted(value: unknown): Bilingual {
-  const text = asText(value);
+function quoted(text: string): Bilingual {
   return { fr: text, ar: `\u2068${text}\u2069` };
 }
 
@@ -275,7 +269,7 @@ interface Sink {
  * `optional` turns an unwritable text into a blank one with a warning.
  */
 function textField(
-  raw: unknown,
+  raw: string,
   field: TextField,
   width: number,
   sink: Sink,
@@ -317,12 +311,12 @@ function dateField(raw: string | undefined, field: DateField, required: boolean,
     const day = ymd % 100;
     return `${pad2(day)}${pad2(month)}${year}`;
   }
-  sink.add('DAS_DATE', { which: MESSAGE_PARTS.dasWhichDate[field], date: quoted(raw) }, field);
+  sink.add('DAS_DATE', { which: MESSAGE_PARTS.dasWhichDate[field], date: quoted(raw ?? '') }, field);
   return null;
 }
 
-function amountText(value: unknown): string {
-  return typeof value === 'number' && Number.isInteger(value) ? formatCentimes(value) : asText(value);
+function amountText(centimes: number): string {
+  return Number.isInteger(centimes) ? formatCentimes(centimes) : plainDecimal(centimes);
 }
 
 /**
@@ -346,7 +340,7 @@ export function quarterTotals(details: readonly Pick<DasDetailValues, 'salaryCen
 /** The detail values of one line, or null when one of its fields cannot be written. */
 function detailOf(line: DeclarationLine, lineNumber: number, employer: string, annee: string, sink: Sink): DasDetailValues | null {
   let ok = true;
-  const nasDigits = onlyDigits(asText(line.nas));
+  const nasDigits = onlyDigits(line.nas);
   if (nasDigits.length !== W.nas) {
     sink.add('DAS_NAS', { nas: quoted(line.nas) }, 'nas');
     ok = false;
@@ -359,20 +353,20 @@ function detailOf(line: DeclarationLine, lineNumber: number, employer: string, a
   const salaryCent: number[] = [];
   let yearSalary = 0;
   for (let q = 0; q < 4; q++) {
-    const d: unknown = line[DURATION_FIELDS[q]!];
-    if (typeof d === 'number' && Number.isInteger(d) && d >= 0 && d <= MAX_DURATION) {
+    const d = line[DURATION_FIELDS[q]!];
+    if (Number.isInteger(d) && d >= 0 && d <= MAX_DURATION) {
       jours.push(String(d));
     } else {
-      sink.add('DAS_DURATION', { quarter: QUARTERS[q]!, duration: asText(d) }, DURATION_FIELDS[q]);
+      sink.add('DAS_DURATION', { quarter: QUARTER_LABELS[q]!, duration: plainDecimal(d) }, DURATION_FIELDS[q]);
       ok = false;
     }
-    const a: unknown = line[SALARY_FIELDS[q]!];
-    if (typeof a === 'number' && Number.isInteger(a) && a >= 0 && a <= MAX_SALARY) {
+    const a = line[SALARY_FIELDS[q]!];
+    if (Number.isInteger(a) && a >= 0 && a <= MAX_SALARY) {
       salaires.push(String(a));
       salaryCent.push(a);
       yearSalary += a;
     } else {
-      sink.add('DAS_SALARY', { quarter: QUARTERS[q]!, amount: amountText(a) }, SALARY_ISSUE_FIELDS[q]);
+      sink.add('DAS_SALARY', { quarter: QUARTER_LABELS[q]!, amount: amountText(a) }, SALARY_ISSUE_FIELDS[q]);
       ok = false;
     }
   }
@@ -432,16 +426,16 @@ export function dasFilePair(form: EmployerForm, annee: number, lines: readonly D
     },
   };
 
-  const employer = trimText(asText(form.matriculeEmployeur));
-  if (!EMPLOYER_RE.test(employer)) {
+  const employer = trimText(form.matriculeEmployeur);
+  if (!MATRICULE_RE.test(employer)) {
     headerSink.add('DAS_MATRICULE', { value: quoted(form.matriculeEmployeur) }, 'matriculeEmployeur');
   }
-  const type = asText(form.typeDeclaration);
+  const type = form.typeDeclaration;
   if (type !== 'N' && type !== 'C') headerSink.add('DAS_TYPE', { value: quoted(type) }, 'typeDeclaration');
-  const yearOk = typeof annee === 'number' && Number.isInteger(annee) && annee >= MIN_YEAR && annee <= MAX_YEAR;
-  if (!yearOk) headerSink.add('DAS_ANNEE', { year: asText(annee) }, 'annee');
-  const centre = trimText(asText(form.centrePayeur));
-  if (!CENTRE_RE.test(centre)) {
+  const yearOk = Number.isInteger(annee) && annee >= MIN_DECLARATION_YEAR && annee <= MAX_YEAR;
+  if (!yearOk) headerSink.add('DAS_ANNEE', { year: plainDecimal(annee) }, 'annee');
+  const centre = trimText(form.centrePayeur);
+  if (!CENTRE_PAYEUR_RE.test(centre)) {
     headerSink.add('DAS_CENTRE', { value: quoted(form.centrePayeur) }, 'centrePayeur');
   }
   const raisonSociale = textField(form.raisonSociale, 'raisonSociale', W.raisonSociale, headerSink, 'required');
@@ -469,7 +463,7 @@ export function dasFilePair(form: EmployerForm, annee: number, lines: readonly D
   const yearTotal = totals.reduce((a, b) => a + b, 0n);
   const limit = 10n ** BigInt(W.total);
   totals.forEach((total, q) => {
-    if (total >= limit) headerSink.add('DAS_TOTAL_TOO_LARGE', { quarter: QUARTERS[q]! });
+    if (total >= limit) headerSink.add('DAS_TOTAL_TOO_LARGE', { quarter: QUARTER_LABELS[q]! });
   });
   if (yearTotal >= limit) headerSink.add('DAS_TOTAL_TOO_LARGE', { quarter: MESSAGE_PARTS.dasYearTotal });
   if (lines.length === 0) headerSink.add('DAS_NO_LINES', {});

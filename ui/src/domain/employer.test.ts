@@ -17,8 +17,8 @@ const GOOD: EmployerForm = {
   typeDeclaration: 'N',
 };
 
-function codes(form: unknown): string[] {
-  return validateEmployer(form as EmployerForm).map((i) => i.code);
+function codes(form: EmployerForm): string[] {
+  return validateEmployer(form).map((i) => i.code);
 }
 
 describe('validateEmployer', () => {
@@ -55,8 +55,6 @@ describe('validateEmployer', () => {
       ['0123456789 ', true],
       ['０１２３４５６７８９', true],
       ['012345678a', true],
-      [1234567890, false],
-      [null, true],
     ])('%j raises: %s', (matriculeEmployeur, raised) => {
       expect(codes({ ...GOOD, matriculeEmployeur }).includes('MATRICULE_FORMAT')).toBe(raised);
     });
@@ -68,8 +66,6 @@ describe('validateEmployer', () => {
       ['x', false],
       ['', true],
       [' \t\u00a0\u3000', true],
-      [undefined, true],
-      [{}, true],
     ])('%j raises: %s', (raisonSociale, raised) => {
       expect(codes({ ...GOOD, raisonSociale }).includes('RAISON_SOCIALE_MISSING')).toBe(raised);
     });
@@ -80,14 +76,11 @@ describe('validateEmployer', () => {
       ['00001', false],
       ['1', false],
       [' 42 ', false],
-      [42, false],
       ['', true],
       ['123456', true],
       ['12 34', true],
       ['-42', true],
-      [4.2, true],
-      [undefined, true],
-      [null, true],
+      ['4.2', true],
     ])('%j raises: %s', (centrePayeur, raised) => {
       expect(codes({ ...GOOD, centrePayeur }).includes('CENTRE_PAYEUR_INVALID')).toBe(raised);
     });
@@ -99,24 +92,13 @@ describe('validateEmployer', () => {
       ['C', false],
       ['n', false],
       ['c', false],
-      [undefined, false],
       ['', true],
       ['X', true],
       [' N', true],
       ['NC', true],
-      [1, true],
     ])('%j raises: %s', (typeDeclaration, raised) => {
       expect(codes({ ...GOOD, typeDeclaration }).includes('TYPE_DECLARATION_INVALID')).toBe(raised);
     });
-
-    it('counts an absent type as N', () => {
-      const { typeDeclaration: _dropped, ...form } = GOOD;
-      expect(codes(form)).toEqual([]);
-    });
-  });
-
-  it.each([[null], [undefined], [42], ['form']])('never throws on %j', (form) => {
-    expect(codes(form)).toEqual(['MATRICULE_FORMAT', 'RAISON_SOCIALE_MISSING', 'CENTRE_PAYEUR_INVALID']);
   });
 });
 
@@ -147,13 +129,7 @@ describe('employer form', () => {
   it.each([
     ['no scan', null],
     ['no company', { company: null }],
-    ['a company without fields', { company: {} }],
   ])('gives the defaults for %s', (_name, scan) => {
     expect(employerFormFromScan(scan as ScanResult | null)).toStrictEqual(emptyEmployerForm());
-  });
-
-  it('reads a numeric paying centre as its text', () => {
-    const scan = { company: { centrePayeur: 16001, matricule: null } } as unknown as ScanResult;
-    expect(employerFormFromScan(scan)).toMatchObject({ centrePayeur: '16001', matriculeEmployeur: '' });
   });
 });

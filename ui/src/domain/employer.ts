@@ -1,4 +1,4 @@
-import { asText, trimText } from './format';
+import { trimText } from './format';
 import { makeIssue } from './messages';
 import type { EmployerForm, ScanResult, ValidationIssue } from './types';
 
@@ -11,8 +11,10 @@ export const DECLARATION_TYPES: readonly string[] = ['N', 'C'];
 /** The declaration type when the form has none. */
 export const DEFAULT_TYPE_DECLARATION = 'N';
 
-const MATRICULE_RE = new RegExp(`^[0-9]{${MATRICULE_DIGITS}}$`);
-const CENTRE_PAYEUR_RE = new RegExp(`^[0-9]{1,${CENTRE_PAYEUR_MAX_DIGITS}}$`);
+/** An employer number: exactly ten ASCII digits. */
+export const MATRICULE_RE = new RegExp(`^[0-9]{${MATRICULE_DIGITS}}$`);
+/** A paying-centre code: one to five ASCII digits. */
+export const CENTRE_PAYEUR_RE = new RegExp(`^[0-9]{1,${CENTRE_PAYEUR_MAX_DIGITS}}$`);
 
 /** A form with empty texts and a normal declaration. */
 export function emptyEmployerForm(): EmployerForm {
@@ -31,13 +33,12 @@ export function emptyEmployerForm(): EmployerForm {
  */
 export function employerFormFromScan(scan: ScanResult | null | undefined): EmployerForm {
   const form = emptyEmployerForm();
-  const company: unknown = scan?.company;
-  if (company === null || typeof company !== 'object') return form;
-  const c = company as Record<string, unknown>;
-  form.matriculeEmployeur = asText(c['matricule']);
-  form.raisonSociale = asText(c['raisonSociale']);
-  form.adresse = asText(c['adresse']);
-  form.centrePayeur = asText(c['centrePayeur']);
+  const company = scan?.company;
+  if (!company) return form;
+  form.matriculeEmployeur = company.matricule;
+  form.raisonSociale = company.raisonSociale;
+  form.adresse = company.adresse;
+  form.centrePayeur = company.centrePayeur;
   return form;
 }
 
@@ -49,31 +50,24 @@ export function employerFormFromScan(scan: ScanResult | null | undefined): Emplo
  * |---|---|---|
  * | MATRICULE_FORMAT | matriculeEmployeur | not exactly 10 ASCII digits (no trimming) |
  * | RAISON_SOCIALE_MISSING | raisonSociale | empty after trimming |
- * | CENTRE_PAYEUR_INVALID | centrePayeur | trimmed text (a number as its decimal text) not 1-5 ASCII digits |
- * | TYPE_DECLARATION_INVALID | typeDeclaration | upper-cased value (absent = "N") neither "N" nor "C" |
- *
- * Any value of any type is accepted; whatever is not a text or a number
- * counts as the empty text.
+ * | CENTRE_PAYEUR_INVALID | centrePayeur | trimmed text not 1-5 ASCII digits |
+ * | TYPE_DECLARATION_INVALID | typeDeclaration | upper-cased value neither "N" nor "C" |
  *
  * @example validateEmployer({ ...emptyEmployerForm(), matriculeEmployeur: '0123456789' })
  *   // RAISON_SOCIALE_MISSING, CENTRE_PAYEUR_INVALID
  */
-export function validateEmployer(form: Partial<EmployerForm> | null | undefined): ValidationIssue[] {
-  const f: Record<string, unknown> = form !== null && typeof form === 'object' ? { ...form } : {};
+export function validateEmployer(form: EmployerForm): ValidationIssue[] {
   const issues: ValidationIssue[] = [];
-
-  if (!MATRICULE_RE.test(asText(f['matriculeEmployeur']))) {
+  if (!MATRICULE_RE.test(form.matriculeEmployeur)) {
     issues.push(makeIssue('MATRICULE_FORMAT', {}, { field: 'matriculeEmployeur' }));
   }
-  if (trimText(asText(f['raisonSociale'])) === '') {
+  if (trimText(form.raisonSociale) === '') {
     issues.push(makeIssue('RAISON_SOCIALE_MISSING', {}, { field: 'raisonSociale' }));
   }
-  if (!CENTRE_PAYEUR_RE.test(trimText(asText(f['centrePayeur'])))) {
+  if (!CENTRE_PAYEUR_RE.test(trimText(form.centrePayeur))) {
     issues.push(makeIssue('CENTRE_PAYEUR_INVALID', {}, { field: 'centrePayeur' }));
   }
-  const rawType = f['typeDeclaration'];
-  const type = rawType === undefined || rawType === null ? DEFAULT_TYPE_DECLARATION : asText(rawType);
-  if (!DECLARATION_TYPES.includes(type.toUpperCase())) {
+  if (!DECLARATION_TYPES.includes(form.typeDeclaration.toUpperCase())) {
     issues.push(makeIssue('TYPE_DECLARATION_INVALID', {}, { field: 'typeDeclaration' }));
   }
   return issues;

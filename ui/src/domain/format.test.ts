@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { asNumber, asText, formatCentimes, frenchGrouped, plainDecimal, trimText } from './format';
+import { formatCentimes, frenchGrouped, onlyDigits, plainDecimal, trimText } from './format';
 
 describe('formatCentimes', () => {
   it.each<[number | bigint, string]>([
@@ -69,31 +69,14 @@ describe('frenchGrouped', () => {
   });
 });
 
-describe('reading loose values', () => {
-  it.each<[unknown, string]>([
-    ['a b', 'a b'],
-    [42, '42'],
-    [10n, '10'],
-    [null, ''],
-    [undefined, ''],
-    [true, ''],
-    [{}, ''],
-  ])('asText(%s) is %j', (value, text) => {
-    expect(asText(value)).toBe(text);
-  });
-
-  it.each<[unknown, number]>([
-    [3, 3],
-    [-2.5, -2.5],
-    [' 3 ', 3],
-    ['', 0],
-    ['abc', 0],
-    [NaN, 0],
-    [Infinity, 0],
-    [5n, 5],
-    [null, 0],
-    [[3], 0],
-  ])('asNumber(%s) is %s', (value, n) => {
-    expect(asNumber(value)).toBe(n);
+describe('onlyDigits', () => {
+  it.each([
+    ['12 34', '1234'],
+    ['85-12.34/56', '85123456'],
+    ['١٢٣', ''],
+    ['１２', ''],
+    ['', ''],
+  ])('%s keeps %s', (typed, digits) => {
+    expect(onlyDigits(typed)).toBe(digits);
   });
 });

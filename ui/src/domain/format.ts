@@ -1,6 +1,4 @@
 // Small text and number helpers shared by the lines, the rules and the pack.
-// Everything here must accept whatever a hand-edited scan may hold without
-// throwing, because the rules promise issues, never exceptions.
 
 /** The blanks removed by trimming, written out so no engine's Unicode tables change them. */
 const BLANK_CLASS = '\\t\\n\\v\\f\\r \\u00a0\\u1680\\u2000-\\u200a\\u2028\\u2029\\u202f\\u205f\\u3000\\ufeff';
@@ -29,6 +27,13 @@ export function hasNonDigitNonBlank(text: string): boolean {
   return NEITHER_DIGIT_NOR_BLANK_RE.test(text);
 }
 
+const PRINTABLE_ASCII_RE = /^[\u0020-\u007e]*$/;
+
+/** True when every character is printable ASCII (space to tilde), as for the empty text. */
+export function isPrintableAscii(text: string): boolean {
+  return PRINTABLE_ASCII_RE.test(text);
+}
+
 /** Writes a number in plain decimal, never with an exponent (1e21 is written out in full). */
 export function plainDecimal(n: number): string {
   const s = String(n);
@@ -40,36 +45,6 @@ export function plainDecimal(n: number): string {
   if (point >= digits.length) return sign + digits + '0'.repeat(point - digits.length);
   if (point <= 0) return `${sign}0.${'0'.repeat(-point)}${digits}`;
   return `${sign}${digits.slice(0, point)}.${digits.slice(point)}`;
-}
-
-/**
- * The text form of a value that should be a text. A hand-edited scan may hold
- * a number where a text belongs; it counts as its decimal text. Anything else
- * (null, absent, booleans, objects) counts as the empty text so that the rules
- * report it as missing rather than trusting it.
- */
-export function asText(value: unknown): string {
-  if (typeof value === 'string') return value;
-  if (typeof value === 'number') return plainDecimal(value);
-  if (typeof value === 'bigint') return value.toString();
-  return '';
-}
-
-/**
- * The numeric value of a duration or amount. Non-finite numbers and values
- * that are not numbers count as 0, as a missing quarter does; a text holding
- * a number is read, since hand-edited files often quote numbers.
- */
-export function asNumber(value: unknown): number {
-  if (typeof value === 'number') return Number.isFinite(value) ? value : 0;
-  if (typeof value === 'bigint') return Number(value);
-  if (typeof value === 'string') {
-    const t = trimText(value);
-    if (t === '') return 0;
-    const n = Number(t);
-    return Number.isFinite(n) ? n : 0;
-  }
-  return 0;
 }
 
 /** Two digits, zero-padded: 7 is "07". */

@@ -1,6 +1,7 @@
 // Issues gathered by kind, so that a folder with hundreds of findings reads as
 // a short list of kinds with a count each, every kind opening to its issues.
-import type { Bilingual, DasIssueCode, IssueCode } from './messages';
+import type { Bilingual } from './languages';
+import type { DasIssueCode, IssueCode } from './messages';
 import type { Lang, ValidationIssue } from './types';
 
 /** The issues of one code, in the order the rules gave them. */

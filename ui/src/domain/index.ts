@@ -1,37 +1,33 @@
 // The declaration logic of the page: pure functions, no DOM, no platform calls.
 export type {
+  Bilingual,
   CompanyInfo,
   DeclarationLine,
   DeclarationPack,
   EmployeeRecord,
   EmployerForm,
   Lang,
-  PackCompany,
-  PackEmployee,
-  PackQuarter,
-  PackQuarterKey,
   QuarterTotals,
-  ReadDateResult,
   ScanResult,
   ScanStats,
-  Severity,
   ValidationIssue,
 } from './types';
-export type { DasIssueCode, IssueCode } from './messages';
-export type { SignedPack } from './pack';
-export { formatCentimes } from './format';
-export { deriveDeclarationLines, salaryMass, UNIT_MONTHS } from './lines';
+export { DEFAULT_LANG, directionOf, langFromStored, LANGUAGES } from './languages';
+export { cutTemplate, fill, valueIn } from './template';
+export { formatCentimes, onlyDigits, pad2 } from './format';
+export { parseScan } from './parseScan';
+export { deriveDeclarationLines, salaryMass } from './lines';
+export { QUARTER_LABELS, wholeCentimes, yearQuarters } from './quarters';
 export { emptyEmployerForm, employerFormFromScan, validateEmployer } from './employer';
-export { checkDeclarationYear, yearAfterScan } from './year';
-export { cnasKey, foldName, readDate, snmgFor, validateLine, validateLines } from './rules';
+export { yearAfterScan } from './year';
+export { cnasKey, validateLines } from './rules';
 export { hasErrors, issueMessage } from './messages';
-export { buildPack, compactPackText, packFile, PACK_EXTENSION } from './pack';
+export { buildPack, compactPackText, PACK_EXTENSION, packFile } from './pack';
 export type { CorrectionField, CorrectionsByMatricule, EmployeeCorrections } from './corrections';
-export { birthDateForLine, withCorrection } from './corrections';
+export { withCorrection } from './corrections';
 export { nonPositiveNotices } from './leftout';
 export type { IssueGroup } from './groups';
-export { GROUP_TITLES, groupIssues, groupTitle } from './groups';
-export { dasFileNames, dasFilePair, dasText, dasYearDigits } from './das';
-export type { DasFilePair, DasFiles } from './das';
+export { groupIssues, groupTitle } from './groups';
+export { dasFilePair, dasYearDigits } from './das';
 export { declarationSummary, excludedEmployees, nasCorrections, typedCorrections } from './summary';
-export type { Correction, DeclarationSummary, ExcludedEmployee, SummaryQuarter, SummaryRow } from './summary';
+export type { Correction, DeclarationSummary } from './summary';

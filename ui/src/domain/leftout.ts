@@ -2,11 +2,10 @@
 // those whose quarters hold months or a negative amount but no positive salary.
 // The lines drop them (no positive quarter, no line), so the rules never see
 // them; this says so, with the amounts.
-import { asNumber, asText, formatCentimes } from './format';
+import { formatCentimes } from './format';
 import { makeIssue } from './messages';
+import { QUARTER_LABELS, wholeCentimes, yearQuarters } from './quarters';
 import type { ScanResult, ValidationIssue } from './types';
-
-const QUARTER_LABELS = ['T1', 'T2', 'T3', 'T4'] as const;
 
 /** One quarter as the notice shows it: "T2 : 2m · -2000.00 DA". */
 function quarterText(q: number, months: number, centimes: number): string {
@@ -35,39 +34,27 @@ export function nonPositiveNotices(
   includeNoCnas: boolean,
   excluded: ReadonlySet<string>,
 ): ValidationIssue[] {
-  const employees: unknown = scan?.employees;
-  if (!Array.isArray(employees)) return [];
-  const yearKey = asText(annee);
+  if (!scan) return [];
   const out: ValidationIssue[] = [];
-  for (let empIndex = 0; empIndex < employees.length; empIndex++) {
-    const emp: unknown = employees[empIndex];
-    if (emp === null || typeof emp !== 'object') continue;
-    const e = emp as Record<string, unknown>;
-    if (e['noCnas'] === true && !includeNoCnas) continue;
-    if (excluded.has(asText(e['matricule']))) continue;
-    const years = e['years'];
-    const quarters: unknown =
-      years !== null && typeof years === 'object' && Object.hasOwn(years, yearKey)
-        ? (years as Record<string, unknown>)[yearKey]
-        : undefined;
-    if (!Array.isArray(quarters)) continue;
+  scan.employees.forEach((e, empIndex) => {
+    if (e.noCnas && !includeNoCnas) return;
+    if (excluded.has(e.matricule)) return;
+    const quarters = yearQuarters(e, annee);
+    if (quarters === undefined) return;
     let positive = false;
     let something = false;
     const shown: string[] = [];
-    for (let q = 0; q < 4; q++) {
-      const quarter: unknown = quarters[q];
-      if (quarter === null || typeof quarter !== 'object') continue;
-      const months = asNumber((quarter as Record<string, unknown>)['months']);
+    quarters.forEach((quarter, q) => {
       // Whole centimes, as the lines take them.
-      const centimes = Math.round(asNumber((quarter as Record<string, unknown>)['centimes'])) + 0;
+      const centimes = wholeCentimes(quarter.centimes);
       if (centimes > 0) positive = true;
-      if (months !== 0 || centimes < 0) {
+      if (quarter.months !== 0 || centimes < 0) {
         something = true;
-        shown.push(quarterText(q, months, centimes));
+        shown.push(quarterText(q, quarter.months, centimes));
       }
-    }
-    if (positive || !something) continue;
+    });
+    if (positive || !something) return;
     out.push(makeIssue('SALARY_NON_POSITIVE', { quarters: shown.join(' ; ') }, { rowHint: empIndex + 1 }));
-  }
+  });
   return out;
 }

@@ -159,24 +159,6 @@ describe('deriveDeclarationLines', () => {
     const scan = scanOf([employee('1', { '2024': [q(3, 500), q(1, centimes), q(0, 0), q(0, 0)] })]);
     expect(deriveDeclarationLines(scan, 2024, false, NONE, NO_OVERRIDES)[0]?.t2SalaireCent).toBe(rounded);
   });
-
-  it('reads a hand-edited scan without throwing', () => {
-    const odd = {
-      company: null,
-      employees: [
-        null,
-        42,
-        { matricule: 7, nas: 8501234567, nom: null, years: { '2024': [null, { months: '3', centimes: '150000' }, 'x'] } },
-        { matricule: 'x', years: { '2024': 'nothing' } },
-        { matricule: 'y', years: null },
-        { matricule: 'z' },
-      ],
-    } as unknown as ScanResult;
-    const lines = deriveDeclarationLines(odd, 2024, false, NONE, NO_OVERRIDES);
-    expect(lines).toHaveLength(1);
-    expect(lines[0]).toMatchObject({ lineIndex: 0, empIndex: 2, nas: '8501234567', nom: '', t1Jours: 0, t2Jours: 3, t2SalaireCent: 150000 });
-    expect(deriveDeclarationLines({ employees: 'none' } as unknown as ScanResult, 2024, false, NONE, NO_OVERRIDES)).toEqual([]);
-  });
 });
 
 describe('salaryMass', () => {

@@ -1,32 +1,8 @@
 import { birthDateForLine, type CorrectionsByMatricule } from './corrections';
-import { asNumber, asText } from './format';
-import type { DeclarationLine, ScanResult } from './types';
+import { UNIT_MONTHS, wholeCentimes, yearQuarters } from './quarters';
+import type { DeclarationLine, QuarterTotals, ScanResult } from './types';
 
-/** The unit of every derived line's durations: months. */
-export const UNIT_MONTHS = 'M';
-
-const hasOwn = Object.prototype.hasOwnProperty;
-
-/** A quarter of a scanned year as the record it should be, or undefined when it is not one. */
-function quarterAt(quarters: readonly unknown[] | undefined, q: number): Record<string, unknown> | undefined {
-  if (quarters === undefined) return undefined;
-  const element: unknown = quarters[q];
-  return element !== null && typeof element === 'object' ? (element as Record<string, unknown>) : undefined;
-}
-
-/** A quarter's duration; a missing year, quarter or field counts as 0. */
-function quarterMonths(quarter: Record<string, unknown> | undefined): number {
-  return quarter === undefined ? 0 : asNumber(quarter['months']);
-}
-
-/**
- * A quarter's amount in whole centimes: a fractional value goes to the nearest
- * integer, halves towards positive infinity, which is what Math.round does.
- * Adding 0 turns the -0 that Math.round gives for -0.5 into a plain 0.
- */
-function quarterCentimes(quarter: Record<string, unknown> | undefined): number {
-  return quarter === undefined ? 0 : Math.round(asNumber(quarter['centimes'])) + 0;
-}
+const NO_QUARTER: QuarterTotals = { months: 0, centimes: 0 };
 
 /**
  * The declaration lines of one year, in the order of the scan's employees.
@@ -43,8 +19,8 @@ function quarterCentimes(quarter: Record<string, unknown> | undefined): number {
  * Without them the lines are exactly those of the scan.
  *
  * Empty birth, entry, leaving and function texts give absent properties.
- * With no scan, there are no lines. A hand-edited scan never makes it throw:
- * what is not an employee is skipped, what is not a number counts as 0.
+ * With no scan, there are no lines. Amounts with a fraction are rounded to
+ * whole centimes, halves upward.
  *
  * @example deriveDeclarationLines(scan, 2024, false, new Set(['A']), new Map())
  */
@@ -56,34 +32,26 @@ export function deriveDeclarationLines(
   nasOverrides: ReadonlyMap<string, string>,
   corrections?: CorrectionsByMatricule,
 ): DeclarationLine[] {
-  const employees: unknown = scan?.employees;
-  if (!Array.isArray(employees)) return [];
-  const yearKey = asText(annee);
+  if (!scan) return [];
+  const employees = scan.employees;
   const lines: DeclarationLine[] = [];
   let lineIndex = 0;
   for (let empIndex = 0; empIndex < employees.length; empIndex++) {
-    const raw: unknown = employees[empIndex];
-    if (raw === null || typeof raw !== 'object') continue;
-    const emp = raw as Record<string, unknown>;
-    if (emp['noCnas'] === true && !includeNoCnas) continue;
-    const matricule = asText(emp['matricule']);
+    const emp = employees[empIndex]!;
+    if (emp.noCnas && !includeNoCnas) continue;
+    const matricule = emp.matricule;
     if (excluded.has(matricule)) continue;
     const index = lineIndex++;
 
-    const years: unknown = emp['years'];
-    const entry: unknown =
-      years !== null && typeof years === 'object' && hasOwn.call(years, yearKey)
-        ? (years as Record<string, unknown>)[yearKey]
-        : undefined;
-    const quarters: readonly unknown[] | undefined = Array.isArray(entry) ? entry : undefined;
-    const q1 = quarterAt(quarters, 0);
-    const q2 = quarterAt(quarters, 1);
-    const q3 = quarterAt(quarters, 2);
-    const q4 = quarterAt(quarters, 3);
-    const a1 = quarterCentimes(q1);
-    const a2 = quarterCentimes(q2);
-    const a3 = quarterCentimes(q3);
-    const a4 = quarterCentimes(q4);
+    const quarters = yearQuarters(emp, annee);
+    const q1 = quarters?.[0] ?? NO_QUARTER;
+    const q2 = quarters?.[1] ?? NO_QUARTER;
+    const q3 = quarters?.[2] ?? NO_QUARTER;
+    const q4 = quarters?.[3] ?? NO_QUARTER;
+    const a1 = wholeCentimes(q1.centimes);
+    const a2 = wholeCentimes(q2.centimes);
+    const a3 = wholeCentimes(q3.centimes);
+    const a4 = wholeCentimes(q4.centimes);
     if (!(a1 > 0 || a2 > 0 || a3 > 0 || a4 > 0)) continue;
 
     const override = nasOverrides.get(matricule);
@@ -91,27 +59,24 @@ export function deriveDeclarationLines(
     const line: DeclarationLine = {
       lineIndex: index,
       empIndex,
-      nas: override !== undefined ? override : asText(emp['nas']),
-      nom: fixed?.nom ?? asText(emp['nom']),
-      prenom: fixed?.prenom ?? asText(emp['prenom']),
+      nas: override !== undefined ? override : emp.nas,
+      nom: fixed?.nom ?? emp.nom,
+      prenom: fixed?.prenom ?? emp.prenom,
       unite: UNIT_MONTHS,
-      t1Jours: quarterMonths(q1),
-      t2Jours: quarterMonths(q2),
-      t3Jours: quarterMonths(q3),
-      t4Jours: quarterMonths(q4),
+      t1Jours: q1.months,
+      t2Jours: q2.months,
+      t3Jours: q3.months,
+      t4Jours: q4.months,
       t1SalaireCent: a1,
       t2SalaireCent: a2,
       t3SalaireCent: a3,
       t4SalaireCent: a4,
     };
-    const naissance = fixed?.naissance !== undefined ? birthDateForLine(fixed.naissance) : asText(emp['naissance']);
+    const naissance = fixed?.naissance !== undefined ? birthDateForLine(fixed.naissance) : emp.naissance;
     if (naissance !== '') line.dateNaissance = naissance;
-    const entree = asText(emp['entree']);
-    if (entree !== '') line.dateEntree = entree;
-    const sortie = asText(emp['sortie']);
-    if (sortie !== '') line.dateSortie = sortie;
-    const fonction = asText(emp['fonction']);
-    if (fonction !== '') line.observation = fonction;
+    if (emp.entree !== '') line.dateEntree = emp.entree;
+    if (emp.sortie !== '') line.dateSortie = emp.sortie;
+    if (emp.fonction !== '') line.observation = emp.fonction;
     lines.push(line);
   }
   return lines;

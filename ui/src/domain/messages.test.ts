@@ -48,7 +48,6 @@ describe('issueMessage', () => {
     ['fr', issue, 'Bonjour'],
     ['ar', issue, 'مرحبا'],
     ['ar', { ...issue, messageAr: '' }, 'Bonjour'],
-    ['ar', { ...issue, messageAr: undefined as unknown as string }, 'Bonjour'],
     ['fr', { ...issue, message: '' }, ''],
   ] as const)('%s of %j is %j', (lang, i, text) => {
     expect(issueMessage(lang, i)).toBe(text);

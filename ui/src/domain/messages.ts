@@ -1,4 +1,7 @@
-import type { Lang, Severity, ValidationIssue } from './types';
+import { sharedMessages } from './caches';
+import type { Bilingual, Lang } from './languages';
+import { cutTemplate, fillCut, type Template } from './template';
+import type { Severity, ValidationIssue } from './types';
 
 /** The codes of every employer, year and line rule. */
 export type IssueCode =
@@ -56,12 +59,6 @@ export type DasIssueCode =
   | 'DAS_DURATION'
   | 'DAS_SALARY'
   | 'DAS_YEAR_SALARY';
-
-/** A French and an Arabic text. */
-export interface Bilingual {
-  fr: string;
-  ar: string;
-}
 
 /** The message templates; "{name}" marks a placeholder. */
 export const MESSAGES = {
@@ -368,47 +365,9 @@ export type Param = string | Bilingual;
 /** Values for the placeholders of one message. */
 export type Params = Readonly<Record<string, Param>>;
 
-const PLACEHOLDER_RE = /\{(\w+)\}/g;
-
-/** A template cut at its placeholders: texts[0] name[0] texts[1] … texts[n]. */
-interface CompiledTemplate {
-  texts: string[];
-  names: string[];
-}
-
-function compile(template: string): CompiledTemplate {
-  const texts: string[] = [];
-  const names: string[] = [];
-  let last = 0;
-  for (const m of template.matchAll(PLACEHOLDER_RE)) {
-    texts.push(template.slice(last, m.index));
-    names.push(m[1] ?? '');
-    last = (m.index ?? 0) + m[0].length;
-  }
-  texts.push(template.slice(last));
-  return { texts, names };
-}
-
-// The page fills thousands of messages on every change of a large payroll, so
-// the table's templates are cut once rather than searched on every issue.
-const COMPILED = new Map<string, CompiledTemplate>();
-
-function compiled(template: string): CompiledTemplate {
-  let c = COMPILED.get(template);
-  if (c === undefined) {
-    c = compile(template);
-    COMPILED.set(template, c);
-  }
-  return c;
-}
-
-/**
- * Fills "{name}" placeholders in one pass, so a value that itself contains
- * braces (a hand-typed number, say) is written as it is and never filled again.
- * An unknown placeholder stays visible rather than vanishing.
- */
+/** Fills a message's "{name}" placeholders, each value in `lang` when it has one per language. */
 export function fillMessage(template: string, params: Params, lang: Lang): string {
-  return fillCompiled(compiled(template), params, lang);
+  return fillTemplate(cutTemplate(template), params, lang);
 }
 
 /** Where an issue points, beyond its code. */
@@ -430,7 +389,7 @@ export function makeIssue(code: IssueCode, params: Params = {}, target: IssueTar
 
 // Codes whose placeholders take few distinct values (a quarter label, the
 // SNMG, a field name): thousands of lines share the same few messages, so
-// they are filled once and the texts shared. The cache is bounded by clearing.
+// they are filled once and the texts shared (see caches.ts).
 const SHARED_CODES: ReadonlySet<IssueCode> = new Set<IssueCode>([
   'NAME_MISSING',
   'NAME_NON_LATIN',
@@ -445,77 +404,39 @@ const SHARED_CODES: ReadonlySet<IssueCode> = new Set<IssueCode>([
   'SALARY_ZERO',
   'PERIOD_GAP',
 ]);
-const SHARED_LIMIT = 4096;
-
-/**
- * The shared texts of one code, filed by each placeholder's value in turn;
- * the values are looked up as they are, so no key text is built per issue.
- */
-interface SharedNode {
-  next?: Map<Param | undefined, SharedNode>;
-  both?: Bilingual;
-}
-let sharedRoots = new Map<IssueCode, SharedNode>();
-let sharedCount = 0;
 
 interface CompiledMessage {
-  fr: CompiledTemplate;
-  ar: CompiledTemplate;
+  fr: Template;
+  ar: Template;
   /** Every placeholder of either language, once: what makes two fillings equal. */
   names: string[];
   /** Whether the code is one of SHARED_CODES. */
   shared: boolean;
 }
 
+// The table's templates, cut once at their placeholders rather than on every issue.
 const COMPILED_MESSAGES = new Map<IssueCode, CompiledMessage>(
   (Object.keys(MESSAGES) as IssueCode[]).map((code) => {
-    const fr = compiled(MESSAGES[code].fr);
-    const ar = compiled(MESSAGES[code].ar);
+    const fr = cutTemplate(MESSAGES[code].fr);
+    const ar = cutTemplate(MESSAGES[code].ar);
     return [code, { fr, ar, names: [...new Set([...fr.names, ...ar.names])], shared: SHARED_CODES.has(code) }];
   }),
 );
 
-function fillCompiled({ texts, names }: CompiledTemplate, params: Params, lang: Lang): string {
-  let out = texts[0] ?? '';
-  for (let i = 0; i < names.length; i++) {
-    const name = names[i] ?? '';
-    const value = Object.prototype.hasOwnProperty.call(params, name) ? params[name] : undefined;
-    out += value === undefined ? `{${name}}` : typeof value === 'string' ? value : value[lang];
-    out += texts[i + 1] ?? '';
-  }
-  return out;
+function fillTemplate(template: Template, params: Params, lang: Lang): string {
+  return fillCut(template, (name) => {
+    const value = Object.hasOwn(params, name) ? params[name] : undefined;
+    return value === undefined || typeof value === 'string' ? value : value[lang];
+  });
 }
 
 function messagesOf(code: IssueCode, params: Params): Bilingual {
   const c = COMPILED_MESSAGES.get(code);
   if (c === undefined) return { fr: code, ar: code };
-  if (!c.shared) return { fr: fillCompiled(c.fr, params, 'fr'), ar: fillCompiled(c.ar, params, 'ar') };
-  if (sharedCount >= SHARED_LIMIT) {
-    sharedRoots = new Map();
-    sharedCount = 0;
-  }
-  let node: SharedNode | undefined = sharedRoots.get(code);
-  if (node === undefined) {
-    node = {};
-    sharedRoots.set(code, node);
-  }
-  for (const name of c.names) {
-    const value = Object.prototype.hasOwnProperty.call(params, name) ? params[name] : undefined;
-    const next: Map<Param | undefined, SharedNode> = (node.next ??= new Map());
-    let child: SharedNode | undefined = next.get(value);
-    if (child === undefined) {
-      child = {};
-      next.set(value, child);
-    }
-    node = child;
-  }
-  let both = node.both;
-  if (both === undefined) {
-    both = { fr: fillCompiled(c.fr, params, 'fr'), ar: fillCompiled(c.ar, params, 'ar') };
-    node.both = both;
-    sharedCount++;
-  }
-  return both;
+  if (!c.shared) return { fr: fillTemplate(c.fr, params, 'fr'), ar: fillTemplate(c.ar, params, 'ar') };
+  const keys: unknown[] = [code];
+  for (const name of c.names) keys.push(Object.hasOwn(params, name) ? params[name] : undefined);
+  return sharedMessages.get(keys, () => ({ fr: fillTemplate(c.fr, params, 'fr'), ar: fillTemplate(c.ar, params, 'ar') }));
 }
 
 /** Builds an issue on a declaration line, the hot path of the line rules. */
@@ -539,8 +460,7 @@ export function makeLineIssue(
  * @example issueMessage('ar', { ...issue, messageAr: '' }) // issue.message
  */
 export function issueMessage(lang: Lang, issue: Pick<ValidationIssue, 'message' | 'messageAr'>): string {
-  if (lang === 'ar' && typeof issue.messageAr === 'string' && issue.messageAr !== '') return issue.messageAr;
-  return typeof issue.message === 'string' ? issue.message : '';
+  return lang === 'ar' && issue.messageAr !== '' ? issue.messageAr : issue.message;
 }
 
 /** True when at least one issue blocks the export. */

@@ -133,9 +133,8 @@ describe('buildPack', () => {
     ['', 'N'],
     ['C', 'C'],
     ['c', 'c'],
-    [undefined, 'N'],
   ])('writes the declaration type %j as %j', (typeDeclaration, written) => {
-    const form = { ...FORM, typeDeclaration } as EmployerForm;
+    const form: EmployerForm = { ...FORM, typeDeclaration };
     expect(buildPack(form, 2024, []).pack.company.typeDeclaration).toBe(written);
   });
 

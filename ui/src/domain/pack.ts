@@ -1,5 +1,6 @@
 import { DEFAULT_TYPE_DECLARATION } from './employer';
-import { asNumber, asText, formatCentimes, plainDecimal } from './format';
+import { formatCentimes, plainDecimal } from './format';
+import { DURATION_FIELDS, SALARY_FIELDS } from './quarters';
 import type {
   DeclarationLine,
   DeclarationPack,
@@ -17,8 +18,6 @@ export const PACK_VERSION = 1;
 export const PACK_EXTENSION = 'quartalopack';
 
 const QUARTER_KEYS: readonly PackQuarterKey[] = ['1', '2', '3', '4'];
-const DURATION_FIELDS = ['t1Jours', 't2Jours', 't3Jours', 't4Jours'] as const;
-const SALARY_FIELDS = ['t1SalaireCent', 't2SalaireCent', 't3SalaireCent', 't4SalaireCent'] as const;
 
 /** The signed file: the pack's members, then its signature. */
 export type SignedPack = DeclarationPack & { signature: string };
@@ -30,8 +29,8 @@ export type SignedPack = DeclarationPack & { signature: string };
 function packQuarters(line: DeclarationLine): PackEmployee['quarters'] {
   const quarters: PackEmployee['quarters'] = {};
   for (let i = 0; i < 4; i++) {
-    const jours = asNumber(line[DURATION_FIELDS[i] as keyof DeclarationLine]);
-    const salaire = asNumber(line[SALARY_FIELDS[i] as keyof DeclarationLine]);
+    const jours = line[DURATION_FIELDS[i]!];
+    const salaire = line[SALARY_FIELDS[i]!];
     if (jours > 0 || salaire > 0) {
       const quarter: PackQuarter = { jours: plainDecimal(jours), salaire: formatCentimes(salaire) };
       quarters[QUARTER_KEYS[i] as PackQuarterKey] = quarter;
@@ -55,23 +54,22 @@ export function buildPack(
   lines: readonly DeclarationLine[],
 ): { pack: DeclarationPack; fileName: string } {
   if (!Number.isInteger(annee)) throw new RangeError(`buildPack: the year is not a whole number: ${String(annee)}`);
-  const typeDeclaration = asText(form.typeDeclaration);
   const company: PackCompany = {
-    matriculeEmployeur: asText(form.matriculeEmployeur),
-    raisonSociale: asText(form.raisonSociale),
-    adresse: asText(form.adresse),
-    centrePayeur: asText(form.centrePayeur),
-    typeDeclaration: typeDeclaration === '' ? DEFAULT_TYPE_DECLARATION : typeDeclaration,
+    matriculeEmployeur: form.matriculeEmployeur,
+    raisonSociale: form.raisonSociale,
+    adresse: form.adresse,
+    centrePayeur: form.centrePayeur,
+    typeDeclaration: form.typeDeclaration === '' ? DEFAULT_TYPE_DECLARATION : form.typeDeclaration,
   };
   const employees: PackEmployee[] = lines.map((line) => ({
-    nas: asText(line.nas),
-    nom: asText(line.nom),
-    prenom: asText(line.prenom),
-    dateNaissance: asText(line.dateNaissance),
-    dateEntree: asText(line.dateEntree),
-    dateSortie: asText(line.dateSortie),
-    unite: asText(line.unite),
-    fonction: asText(line.observation),
+    nas: line.nas,
+    nom: line.nom,
+    prenom: line.prenom,
+    dateNaissance: line.dateNaissance ?? '',
+    dateEntree: line.dateEntree ?? '',
+    dateSortie: line.dateSortie ?? '',
+    unite: line.unite,
+    fonction: line.observation ?? '',
     quarters: packQuarters(line),
   }));
   const pack: DeclarationPack = { format: PACK_FORMAT, version: PACK_VERSION, annee, company, employees };
@@ -120,12 +118,6 @@ function canonical(pack: DeclarationPack): DeclarationPack {
 /** The compact JSON text of the pack, the input of the signature. */
 export function compactPackText(pack: DeclarationPack): string {
   return JSON.stringify(canonical(pack));
-}
-
-/** The saved file's text: two-space indent, signature last, no final newline. */
-export function indentedPackText(pack: DeclarationPack, signature: string): string {
-  const signed: SignedPack = { ...canonical(pack), signature };
-  return JSON.stringify(signed, null, 2);
 }
 
 function toHex(buffer: ArrayBuffer): string {

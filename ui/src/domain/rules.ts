@@ -1,5 +1,8 @@
-import { asNumber, asText, frenchGrouped, hasNonDigitNonBlank, onlyDigits, pad2, plainDecimal, trimText } from './format';
-import { fillMessage, makeLineIssue, MESSAGE_PARTS, type Bilingual, type IssueCode, type Params } from './messages';
+import { frenchGrouped, hasNonDigitNonBlank, isPrintableAscii, onlyDigits, pad2, plainDecimal, trimText } from './format';
+import { keyHints, nonLatinNames, snmgTexts } from './caches';
+import type { Bilingual } from './languages';
+import { fillMessage, makeLineIssue, MESSAGE_PARTS, type IssueCode, type Params } from './messages';
+import { DURATION_FIELDS, QUARTER_LABELS, SALARY_ISSUE_FIELDS, UNIT_MONTHS } from './quarters';
 import type { DeclarationLine, ReadDateResult, ValidationIssue } from './types';
 import { checkDeclarationYear } from './year';
 
@@ -11,7 +14,6 @@ export const KEY_MODULUS = 99;
 /** Duration cap per quarter, in the unit below. */
 export const QUARTER_CAP_MONTHS = 3;
 export const UNIT_WORD = 'mois';
-export const UNIT = 'M';
 /**
  * The SNMG (national minimum wage) in centimes by declaration year, newest
  * first: from each year on, this amount. Years before the oldest entry have
@@ -45,8 +47,8 @@ export const MIN_DATE_YEAR = 100;
  *
  * @example cnasKey('1234567890') // 29
  */
-export function cnasKey(text: unknown): number | null {
-  const digits = onlyDigits(asText(text));
+export function cnasKey(text: string): number | null {
+  const digits = onlyDigits(text);
   return digits.length === NAS_BASE_DIGITS ? keyOfBase(digits) : null;
 }
 
@@ -101,8 +103,8 @@ function daysInMonth(year: number, month: number): number {
  *
  * @example readDate(' 15.03.1985 ') // { st: 'ok', ymd: 19850315 }
  */
-export function readDate(text?: unknown): ReadDateResult {
-  const code = readDateCode(asText(text));
+export function readDate(text: string | undefined): ReadDateResult {
+  const code = readDateCode(text ?? '');
   if (code === DATE_EMPTY) return READ_EMPTY;
   if (code === DATE_FORMAT) return READ_FORMAT;
   const kind = code % DATE_KINDS;
@@ -159,7 +161,6 @@ const COMBINING_MARKS_RE = /[\u0300-\u036f]/g;
 const LIGATURE_OE_RE = /[œŒ]/g;
 const LIGATURE_AE_RE = /[æÆ]/g;
 const NON_LATIN_RE = /[^\u0020-\u007e\t\r\n]/;
-const PRINTABLE_ASCII_RE = /^[\u0020-\u007e]*$/;
 
 /**
  * A name with its French accents and ligatures folded to plain Latin letters:
@@ -167,11 +168,10 @@ const PRINTABLE_ASCII_RE = /^[\u0020-\u007e]*$/;
  *
  * @example foldName(' Œdipe Éloïse ') // "oedipe Eloise"
  */
-export function foldName(text: unknown): string {
-  const raw = asText(text);
+export function foldName(text: string): string {
   // Plain ASCII has nothing to decompose or replace; most names are.
-  if (PRINTABLE_ASCII_RE.test(raw)) return trimText(raw);
-  const folded = raw
+  if (isPrintableAscii(text)) return trimText(text);
+  const folded = text
     .normalize('NFD')
     .replace(COMBINING_MARKS_RE, '')
     .replace(LIGATURE_OE_RE, 'oe')
@@ -195,39 +195,17 @@ export function foldName(text: unknown): string {
  * @example snmgFor(2015) // 1_800_000
  */
 export function snmgFor(annee?: number | null): number {
-  if (typeof annee !== 'number' || Number.isNaN(annee)) return SNMG_LATEST;
+  if (annee === undefined || annee === null || Number.isNaN(annee)) return SNMG_LATEST;
   for (const step of SNMG_BY_YEAR) if (annee >= step.from) return step.centimes;
   return NO_SNMG;
 }
 
-const SNMG_TEXTS = new Map<number, string>();
-
-/** The SNMG in dinars as the messages show it, "20 000" with U+202F; there are only a few. */
+/** The SNMG in dinars as the messages show it, "20 000" with U+202F. */
 function snmgText(snmg: number): string {
-  let text = SNMG_TEXTS.get(snmg);
-  if (text === undefined) {
-    text = frenchGrouped(Math.trunc(snmg / 100));
-    SNMG_TEXTS.set(snmg, text);
-  }
-  return text;
+  return snmgTexts.get(snmg, () => frenchGrouped(Math.trunc(snmg / 100)));
 }
 
 type DateField = 'dateEntree' | 'dateSortie';
-
-/** A line as the rules see it: every field may be missing or of the wrong type. */
-type LooseLine = Partial<Record<keyof DeclarationLine, unknown>>;
-
-function lineOf(line: unknown): LooseLine {
-  return line !== null && typeof line === 'object' ? (line as LooseLine) : {};
-}
-
-function yearOf(annee: unknown): number | undefined {
-  return typeof annee === 'number' ? annee : undefined;
-}
-
-const DURATION_FIELDS = ['t1Jours', 't2Jours', 't3Jours', 't4Jours'] as const;
-const SALARY_ISSUE_FIELDS = ['t1Salaire', 't2Salaire', 't3Salaire', 't4Salaire'] as const;
-const QUARTER_LABELS = ['T1', 'T2', 'T3', 'T4'] as const;
 
 /**
  * Whether a quarter's salary is below the SNMG for its duration: A < SNMG × D,
@@ -260,14 +238,11 @@ export function belowSnmg(centimes: number, months: number, snmg: number): boole
  * | 12 | SALARY_ZERO | durations and salaries both sum to 0 |
  * | 13 | PERIOD_GAP | first filled quarter after an empty one, past the first active quarter |
  *
- * Never throws: a missing field or a value of the wrong type is read as an
- * empty text or 0 and reported like any other.
- *
  * @example validateLine({ ...line, nas: '1234567890' }, 2024) // NAS_NO_CLE with hint 29, …
  */
 export function validateLine(line: DeclarationLine, annee?: number | null): ValidationIssue[] {
   const out: ValidationIssue[] = [];
-  checkLine(line, annee, out, undefined);
+  checkLine(line, annee ?? undefined, out, undefined);
   return out;
 }
 
@@ -317,40 +292,22 @@ function isNonLatinName(name: string): boolean {
   return false;
 }
 
-// Names repeat across a payroll (family names, common first names), and
-// folding one means a Unicode normalisation: the verdict is kept per name,
-// bounded by clearing.
-const NON_LATIN_KNOWN = new Map<string, boolean>();
-const NON_LATIN_LIMIT = 4096;
-
+/** Folding a name means a Unicode normalisation: the verdict is kept per name. */
 function foldedNonLatin(name: string): boolean {
-  let known = NON_LATIN_KNOWN.get(name);
-  if (known === undefined) {
-    known = NON_LATIN_RE.test(foldName(name));
-    if (NON_LATIN_KNOWN.size >= NON_LATIN_LIMIT) NON_LATIN_KNOWN.clear();
-    NON_LATIN_KNOWN.set(name, known);
-  }
-  return known;
+  return nonLatinNames.get(name, () => NON_LATIN_RE.test(foldName(name)));
 }
 
-// A base has 100 possible keys; their hints are filled once each.
-const KEY_HINTS: (Bilingual | undefined)[] = [];
-
+/** The hint of NAS_NO_CLE for a computed key. */
 function keyHintFor(key: number): Bilingual {
-  let hint = KEY_HINTS[key];
-  if (hint === undefined) {
-    hint = {
-      fr: fillMessage(MESSAGE_PARTS.keyHint.fr, { computedKey: pad2(key) }, 'fr'),
-      ar: fillMessage(MESSAGE_PARTS.keyHint.ar, { computedKey: pad2(key) }, 'ar'),
-    };
-    KEY_HINTS[key] = hint;
-  }
-  return hint;
+  return keyHints.get(key, () => ({
+    fr: fillMessage(MESSAGE_PARTS.keyHint.fr, { computedKey: pad2(key) }, 'fr'),
+    ar: fillMessage(MESSAGE_PARTS.keyHint.ar, { computedKey: pad2(key) }, 'ar'),
+  }));
 }
 
 /** Reads an entry or leaving date and reports it when it is not empty and not a real date. */
-function checkOtherDate(at: LineTarget, l: LooseLine, field: DateField): number {
-  const text = asText(l[field]);
+function checkOtherDate(at: LineTarget, line: DeclarationLine, field: DateField): number {
+  const text = line[field] ?? '';
   const code = readDateCode(text);
   if (code === DATE_EMPTY) return code;
   const kind = code === DATE_FORMAT ? -1 : code % DATE_KINDS;
@@ -371,7 +328,7 @@ function checkQuarter(at: LineTarget, q: number, D: number, A: number, snmg: num
     report(
       at,
       'DAYS_INVALID',
-      { quarter, duration: plainDecimal(D), unitWord: UNIT_WORD, cap: String(QUARTER_CAP_MONTHS), unit: UNIT },
+      { quarter, duration: plainDecimal(D), unitWord: UNIT_WORD, cap: String(QUARTER_CAP_MONTHS), unit: UNIT_MONTHS },
       daysField,
     );
   }
@@ -412,13 +369,16 @@ function firstLineOf(index: BaseIndex, digits: string, lineIndex: number): numbe
  * for a ten-digit base seen on an earlier line comes first; the map files each
  * base under the lineIndex of its first line.
  */
-function checkLine(line: unknown, annee: unknown, out: ValidationIssue[], firstByBase: BaseIndex | undefined): void {
-  const l = lineOf(line);
-  const year = yearOf(annee);
-  const at: LineTarget = { out, lineIndex: asNumber(l.lineIndex), rowHint: asNumber(l.empIndex) + 1 };
+function checkLine(
+  line: DeclarationLine,
+  year: number | undefined,
+  out: ValidationIssue[],
+  firstByBase: BaseIndex | undefined,
+): void {
+  const at: LineTarget = { out, lineIndex: line.lineIndex, rowHint: line.empIndex + 1 };
 
   // NAS
-  const nas = asText(l.nas);
+  const nas = line.nas;
   const plain = isAsciiDigits(nas);
   const digits = plain ? nas : onlyDigits(nas);
   if (firstByBase !== undefined && digits.length >= NAS_BASE_DIGITS) {
@@ -460,15 +420,14 @@ function checkLine(line: unknown, annee: unknown, out: ValidationIssue[], firstB
   }
 
   // Names
-  const nom = asText(l.nom);
-  const prenom = asText(l.prenom);
+  const { nom, prenom } = line;
   if (isBlankName(nom)) report(at, 'NAME_MISSING', { who: MESSAGE_PARTS.nameMissingWho.nom }, 'nom');
   if (isBlankName(prenom)) report(at, 'NAME_MISSING', { who: MESSAGE_PARTS.nameMissingWho.prenom }, 'prenom');
   if (isNonLatinName(nom)) report(at, 'NAME_NON_LATIN', { label: MESSAGE_PARTS.nameLabel.nom }, 'nom');
   if (isNonLatinName(prenom)) report(at, 'NAME_NON_LATIN', { label: MESSAGE_PARTS.nameLabel.prenom }, 'prenom');
 
   // Birth
-  const birthText = asText(l.dateNaissance);
+  const birthText = line.dateNaissance ?? '';
   const birth = readDateCode(birthText);
   let birthYmd = 0;
   if (birth === DATE_EMPTY) report(at, 'NAISSANCE_MISSING', {}, 'dateNaissance');
@@ -496,8 +455,8 @@ function checkLine(line: unknown, annee: unknown, out: ValidationIssue[], firstB
   }
 
   // Entry and leaving
-  const entree = checkOtherDate(at, l, 'dateEntree');
-  const sortie = checkOtherDate(at, l, 'dateSortie');
+  const entree = checkOtherDate(at, line, 'dateEntree');
+  const sortie = checkOtherDate(at, line, 'dateSortie');
   if (
     entree >= 0 &&
     sortie >= 0 &&
@@ -510,14 +469,8 @@ function checkLine(line: unknown, annee: unknown, out: ValidationIssue[], firstB
 
   // Quarters
   const snmg = snmgFor(year);
-  const d1 = asNumber(l.t1Jours);
-  const d2 = asNumber(l.t2Jours);
-  const d3 = asNumber(l.t3Jours);
-  const d4 = asNumber(l.t4Jours);
-  const a1 = asNumber(l.t1SalaireCent);
-  const a2 = asNumber(l.t2SalaireCent);
-  const a3 = asNumber(l.t3SalaireCent);
-  const a4 = asNumber(l.t4SalaireCent);
+  const { t1Jours: d1, t2Jours: d2, t3Jours: d3, t4Jours: d4 } = line;
+  const { t1SalaireCent: a1, t2SalaireCent: a2, t3SalaireCent: a3, t4SalaireCent: a4 } = line;
   checkQuarter(at, 0, d1, a1, snmg);
   checkQuarter(at, 1, d2, a2, snmg);
   checkQuarter(at, 2, d3, a3, snmg);
@@ -562,8 +515,7 @@ export function validateLines(
   now: Date = new Date(),
 ): ValidationIssue[] {
   const issues = checkDeclarationYear(annee, now);
-  if (!Array.isArray(lines)) return issues;
   const firstByBase: BaseIndex = [];
-  for (const line of lines) checkLine(line, annee, issues, firstByBase);
+  for (const line of lines) checkLine(line, annee ?? undefined, issues, firstByBase);
   return issues;
 }

@@ -2,7 +2,7 @@
 // declared employee, the totals, what was corrected in the program and who was
 // left out. Pure, so the page only lays it out.
 import type { CorrectionsByMatricule } from './corrections';
-import { asText } from './format';
+import { DEFAULT_TYPE_DECLARATION } from './employer';
 import { deriveDeclarationLines } from './lines';
 import type { DeclarationLine, EmployerForm, ScanResult } from './types';
 
@@ -93,13 +93,13 @@ export function declarationSummary(
   });
   return {
     employer: {
-      matricule: asText(form.matriculeEmployeur),
-      raisonSociale: asText(form.raisonSociale),
-      adresse: asText(form.adresse),
-      centrePayeur: asText(form.centrePayeur),
+      matricule: form.matriculeEmployeur,
+      raisonSociale: form.raisonSociale,
+      adresse: form.adresse,
+      centrePayeur: form.centrePayeur,
     },
     annee,
-    typeDeclaration: asText(form.typeDeclaration) || 'N',
+    typeDeclaration: form.typeDeclaration || DEFAULT_TYPE_DECLARATION,
     rows,
     totalsCent: totals,
     yearTotalCent: totals[0] + totals[1] + totals[2] + totals[3],

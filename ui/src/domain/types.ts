@@ -1,5 +1,4 @@
-/** The two interface languages. */
-export type Lang = 'fr' | 'ar';
+export type { Bilingual, Lang } from './languages';
 
 /** "error" blocks the export, "warning" does not. */
 export type Severity = 'error' | 'warning';

@@ -40,7 +40,6 @@ describe('checkDeclarationYear', () => {
 
   it('writes an odd year without exponent or crash', () => {
     expect(checkDeclarationYear(1e21, now)[0]?.message).toContain('(1000000000000000000000)');
-    expect(checkDeclarationYear('2024' as unknown as number, now)[0]?.message).toContain('(2024)');
   });
 });
 
@@ -52,7 +51,6 @@ describe('yearAfterScan', () => {
     ['the current year when the closing year is 0', { years: [], company: { ...company, anneeCloture: 0 } }, 2026],
     ['the current year without employer', { years: [], company: null }, 2026],
     ['the current year on a year of 0', { years: [0], company }, 2026],
-    ['the current year on a hand-edited year', { years: ['2024'], company }, 2026],
   ])('chooses %s', (_name, scan, year) => {
     expect(yearAfterScan(scan as unknown as ScanResult, 2026)).toBe(year);
   });

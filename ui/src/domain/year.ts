@@ -1,4 +1,4 @@
-import { asText } from './format';
+import { plainDecimal } from './format';
 import { makeIssue } from './messages';
 import type { ScanResult, ValidationIssue } from './types';
 
@@ -13,7 +13,7 @@ export const MAX_YEARS_AHEAD = 2;
  * | annee | result |
  * |---|---|
  * | absent (undefined or null) | nothing |
- * | not a whole number (2024.5, NaN, a text) | ANNEE_INVALID |
+ * | not a whole number (2024.5, NaN) | ANNEE_INVALID |
  * | below 2000 | ANNEE_INVALID |
  * | above the current year + 2 | ANNEE_INVALID |
  * | otherwise | nothing |
@@ -24,9 +24,8 @@ export const MAX_YEARS_AHEAD = 2;
 export function checkDeclarationYear(annee: number | null | undefined, now: Date = new Date()): ValidationIssue[] {
   if (annee === undefined || annee === null) return [];
   const maxYear = now.getFullYear() + MAX_YEARS_AHEAD;
-  const whole = typeof annee === 'number' && Number.isInteger(annee);
-  if (whole && annee >= MIN_DECLARATION_YEAR && annee <= maxYear) return [];
-  return [makeIssue('ANNEE_INVALID', { year: asText(annee), maxYear: String(maxYear) }, { field: 'annee' })];
+  if (Number.isInteger(annee) && annee >= MIN_DECLARATION_YEAR && annee <= maxYear) return [];
+  return [makeIssue('ANNEE_INVALID', { year: plainDecimal(annee), maxYear: String(maxYear) }, { field: 'annee' })];
 }
 
 /**
@@ -35,8 +34,7 @@ export function checkDeclarationYear(annee: number | null | undefined, now: Date
  * year that has ended; when every year with pay is the calendar year or later
  * (a folder started this year, a stray period far ahead), the newest one.
  * Without years with pay, the payroll file's closing year, else the year
- * already selected. A result of 0 (or anything that is not a positive whole
- * number, from a hand-edited scan) keeps the year already selected.
+ * already selected. A result of 0 (or below) keeps the year already selected.
  *
  * | years | calendar year | chosen |
  * |---|---|---|
@@ -55,19 +53,12 @@ export function yearAfterScan(
   calendarYear: number = new Date().getFullYear(),
 ): number {
   if (!scan) return currentYear;
-  const years: unknown = scan.years;
-  let chosen: unknown;
-  if (Array.isArray(years) && years.length > 0) {
-    const usable = years.filter(isYear);
-    chosen = usable.find((year) => year < calendarYear) ?? usable[0] ?? years[0];
-  } else if (scan.company !== null && typeof scan.company === 'object') {
-    chosen = scan.company.anneeCloture;
+  let chosen: number | undefined;
+  if (scan.years.length > 0) {
+    const usable = scan.years.filter((year) => year > 0);
+    chosen = usable.find((year) => year < calendarYear) ?? usable[0];
   } else {
-    return currentYear;
+    chosen = scan.company?.anneeCloture;
   }
-  return isYear(chosen) ? chosen : currentYear;
-}
-
-function isYear(value: unknown): value is number {
-  return typeof value === 'number' && Number.isInteger(value) && value > 0;
+  return chosen !== undefined && chosen > 0 ? chosen : currentYear;
 }

@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { LANG_STORAGE_KEY, LanguageModel, langFromStored, type LangStorage } from './language';
-import { fill } from './texts';
+import { LANG_STORAGE_KEY, LanguageModel, type LangStorage } from './language';
 
 function memoryStorage(initial: Record<string, string> = {}) {
   const data = new Map(Object.entries(initial));
@@ -23,18 +22,6 @@ const failing: LangStorage = {
     throw new Error('denied');
   },
 };
-
-describe('langFromStored', () => {
-  it.each([
-    ['ar', 'ar'],
-    ['fr', 'fr'],
-    ['AR', 'fr'],
-    [' ar', 'fr'],
-    [null, 'fr'],
-  ] as const)('%o reads as %s', (stored, lang) => {
-    expect(langFromStored(stored)).toBe(lang);
-  });
-});
 
 describe('LanguageModel', () => {
   it('starts from the stored choice and writes only real changes', () => {
@@ -61,12 +48,5 @@ describe('LanguageModel', () => {
     expect([root.lang, root.dir]).toEqual(['fr', 'ltr']);
     model.setLang('ar');
     expect([root.lang, root.dir]).toEqual(['ar', 'rtl']);
-  });
-});
-
-describe('fill', () => {
-  it('fills known names and leaves others as written', () => {
-    expect(fill('{count} exclu(s) — {what}', { count: 3 })).toBe('3 exclu(s) — {what}');
-    expect(fill('{n}{n}', { n: '$&' })).toBe('$&$&');
   });
 });

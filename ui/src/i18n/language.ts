@@ -1,6 +1,5 @@
 import { action, createModel, effect, signal } from '@preact/signals';
-import type { Lang } from '../domain';
-import { texts, type TextKey } from './texts';
+import { DEFAULT_LANG, directionOf, langFromStored, type Lang } from '../domain';
 
 /** Storage key of the persisted interface language. */
 export const LANG_STORAGE_KEY = 'quartalo-lang';
@@ -8,29 +7,19 @@ export const LANG_STORAGE_KEY = 'quartalo-lang';
 /** The part of the web view's local storage this module uses. */
 export type LangStorage = Pick<Storage, 'getItem' | 'setItem'>;
 
-/** Only the exact text "ar" selects Arabic; anything else, a missing entry included, is French. */
-export function langFromStored(stored: string | null | undefined): Lang {
-  return stored === 'ar' ? 'ar' : 'fr';
-}
-
-/** The text of `key` in `lang`. */
-export function textIn(lang: Lang, key: TextKey): string {
-  return texts[key][lang];
-}
-
 function readStored(storage: LangStorage | null): Lang {
   try {
     return langFromStored(storage?.getItem(LANG_STORAGE_KEY));
   } catch {
     // A storage that cannot be read leaves the page in French.
-    return 'fr';
+    return DEFAULT_LANG;
   }
 }
 
 /** Sets the root element's `lang` and `dir` for `lang`. */
 export function applyLangTo(root: HTMLElement, lang: Lang): void {
   root.lang = lang;
-  root.dir = lang === 'ar' ? 'rtl' : 'ltr';
+  root.dir = directionOf(lang);
 }
 
 /** Where the language model reads, writes and shows the language. */

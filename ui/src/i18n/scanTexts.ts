@@ -3,8 +3,8 @@
 // recognises each of those texts by its template and shows it in the
 // interface language. A text it does not know is shown as it came.
 
-import type { Lang } from '../domain';
-import type { Bilingual } from './texts';
+import { fill, type Bilingual, type Lang } from '../domain';
+import { baseName } from '../platform/paths';
 
 interface Template {
   readonly pattern: RegExp;
@@ -130,15 +130,6 @@ const REASONS: Readonly<Record<string, Bilingual>> = {
 // The scan names the table a failure concerns in front of the reader's text.
 const TABLE_PREFIX = /^(?<file>[A-Za-z0-9_]+\.(?:DTA|DBT)): (?<rest>.+)$/s;
 
-function baseName(path: string): string {
-  const cut = Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
-  return path.slice(cut + 1);
-}
-
-function fillIn(template: string, values: Readonly<Record<string, string>>): string {
-  return template.replace(/\{(\w+)\}/g, (whole, name: string) => values[name] ?? whole);
-}
-
 function reasonIn(lang: Lang, reason: string): string {
   return Object.hasOwn(REASONS, reason) ? REASONS[reason]![lang] : reason;
 }
@@ -161,7 +152,7 @@ function readerFailureIn(lang: Lang, text: string, file: string | null): string 
   if (!found) return null;
   const { path, error, block } = found.groups;
   const memo = path === undefined ? '' : baseName(path);
-  const body = fillIn(found.template.text[lang], {
+  const body = fill(found.template.text[lang], {
     memo,
     block: block ?? '',
     error: error === undefined ? '' : reasonIn(lang, error),
@@ -182,7 +173,7 @@ function readerFailureIn(lang: Lang, text: string, file: string | null): string 
  */
 export function scanTextIn(lang: Lang, text: string): string {
   const warning = matchTemplate(WARNINGS, text);
-  if (warning) return fillIn(warning.template.text[lang], { count: warning.groups['count'] ?? '' });
+  if (warning) return fill(warning.template.text[lang], { count: warning.groups['count'] ?? '' });
 
   const prefixed = TABLE_PREFIX.exec(text);
   if (prefixed?.groups) {

@@ -1,11 +1,6 @@
 // Every text the page shows, in both languages. A missing Arabic (or French)
 // form is a type error, so a new label cannot ship half-translated.
-
-/** One text in both interface languages. */
-export interface Bilingual {
-  readonly fr: string;
-  readonly ar: string;
-}
+import type { Bilingual } from '../domain';
 
 const RLM = '\u200f';
 
@@ -247,16 +242,8 @@ export const FIXED = {
   matriculePlaceholder: '10 chiffres',
   nasPlaceholder: '10 ou 12 chiffres',
   noCnasBadge: 'NO_CNAS',
-  quarters: ['T1', 'T2', 'T3', 'T4'],
   monthsSuffix: 'm',
   currency: ' DA',
   unknownName: '—',
   unknownMatricule: 'matricule ?',
 } as const;
-
-/** Replaces each `{name}` in `template` by its value; unknown names stay as written. */
-export function fill(template: string, values: Readonly<Record<string, string | number>>): string {
-  return template.replace(/\{(\w+)\}/g, (whole, name: string) =>
-    Object.hasOwn(values, name) ? String(values[name]) : whole,
-  );
-}

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { BridgeError, createPlatform, failureText, siblingPath, windowInvoke, type Invoke } from './bridge';
+import { BridgeError, createPlatform, failureText, windowInvoke, type Invoke } from './bridge';
 
 describe('failureText', () => {
   it.each([
@@ -39,6 +39,13 @@ describe('createPlatform', () => {
     expect(await recording('/a').platform.pickFolder('t')).toBe('/a');
   });
 
+  it('refuses a scan reply of another shape, saying where it differs', async () => {
+    const { platform } = recording({ company: null, employees: [{ matricule: 7 }], years: [], warnings: [] });
+    await expect(platform.scanFolder('/p')).rejects.toThrow(
+      'Réponse de lecture du dossier mal formée : employees[0].matricule devrait être un texte, reçu un nombre entier.',
+    );
+  });
+
   it('sends the bytes as an array of integers', async () => {
     const { calls, platform } = recording(null);
     await platform.writeFile('/p.quartalopack', new Uint8Array([123, 0, 255]));
@@ -47,29 +54,19 @@ describe('createPlatform', () => {
 });
 
 describe('pickSaveTarget', () => {
-  it('sends companions and extensions only when asked, and reads a text answer', async () => {
+  it('sends companions only when there are any, and reads a text answer', async () => {
     const calls: Record<string, unknown>[] = [];
     const platform = createPlatform((_, args) => {
       calls.push(args);
       return Promise.resolve('/d/x');
     });
-    expect(await platform.pickSaveTarget('p.quartalopack', 'Pack Quartalo')).toBe('/d/x');
-    await platform.pickSaveTarget('D25E1.TXT', 'DAS', { extensions: ['TXT'], companions: ['D25S1.TXT'] });
+    expect(await platform.pickSaveTarget('p.quartalopack', { name: 'Pack Quartalo', extensions: ['quartalopack'] })).toBe('/d/x');
+    await platform.pickSaveTarget('p.quartalopack', { name: 'Pack Quartalo', extensions: ['quartalopack'] }, []);
+    await platform.pickSaveTarget('D25E1.TXT', { name: 'DAS', extensions: ['TXT'] }, ['D25S1.TXT']);
     expect(calls).toEqual([
+      { options: { defaultPath: 'p.quartalopack', filters: [{ name: 'Pack Quartalo', extensions: ['quartalopack'] }] } },
       { options: { defaultPath: 'p.quartalopack', filters: [{ name: 'Pack Quartalo', extensions: ['quartalopack'] }] } },
       { options: { defaultPath: 'D25E1.TXT', filters: [{ name: 'DAS', extensions: ['TXT'] }], companions: ['D25S1.TXT'] } },
     ]);
-  });
-});
-
-describe('siblingPath', () => {
-  it.each([
-    ['/home/paie/D25E1.TXT', '/home/paie/D25S1.TXT'],
-    ['C:\\DAS\\D25E1.TXT', 'C:\\DAS\\D25S1.TXT'],
-    ['C:\\DAS/sous\\x.txt', 'C:\\DAS/sous\\D25S1.TXT'],
-    ['/D25E1.TXT', '/D25S1.TXT'],
-    ['D25E1.TXT', 'D25S1.TXT'],
-  ])('beside %s is %s', (chosen, path) => {
-    expect(siblingPath(chosen, 'D25S1.TXT')).toBe(path);
   });
 });

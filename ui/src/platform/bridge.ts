@@ -1,4 +1,4 @@
-import type { ScanResult } from '../domain';
+import { parseScan, type ScanResult } from '../domain';
 
 /** The window shell's command channel, installed before any page script runs. */
 export interface ShellBridge {
@@ -49,38 +49,25 @@ export function windowInvoke(win: Window): Invoke {
 export interface Platform {
   /** Asks for one folder; null when the user cancels. */
   pickFolder(title: string): Promise<string | null>;
-  /** Reads a payroll folder. */
+  /** Reads a payroll folder; a reply that is not a scan result is refused as a failure. */
   scanFolder(path: string): Promise<ScanResult>;
   /**
    * Asks where to save a file; null when the user cancels. `companions` are
    * the bare names of files to be written beside the chosen one, which the
    * shell then lets the page write too.
    */
-  pickSaveTarget(defaultPath: string, filterName: string, extra?: SaveExtra): Promise<string | null>;
+  pickSaveTarget(defaultPath: string, filter: SaveFilter, companions?: readonly string[]): Promise<string | null>;
   /** Creates or truncates `path` and writes `bytes` into it. */
   writeFile(path: string, bytes: Uint8Array): Promise<void>;
 }
 
-/** What a save dialog may say beyond its default name and filter name. */
-export interface SaveExtra {
-  /** The filter's extensions, without dots; the pack's by default. */
-  extensions?: string[];
-  /** Bare names of the files to be written in the chosen file's folder. */
-  companions?: string[];
+/** The one filter of a save dialog: its name and extensions, without dots. */
+export interface SaveFilter {
+  readonly name: string;
+  readonly extensions: readonly string[];
 }
 
 const asPath = (value: unknown): string | null => (typeof value === 'string' ? value : null);
-
-/**
- * The path of a file named `name` in the folder of `chosen`, joined with the
- * separator `chosen` itself uses ("/" or "\\").
- *
- * @example siblingPath('C:\\DAS\\D25E1.TXT', 'D25S1.TXT') // "C:\\DAS\\D25S1.TXT"
- */
-export function siblingPath(chosen: string, name: string): string {
-  const cut = Math.max(chosen.lastIndexOf('/'), chosen.lastIndexOf('\\'));
-  return cut < 0 ? name : chosen.slice(0, cut + 1) + name;
-}
 
 /** The typed commands over one invoke function. */
 export function createPlatform(invoke: Invoke): Platform {
@@ -89,11 +76,11 @@ export function createPlatform(invoke: Invoke): Platform {
       return asPath(await invoke('dialog:open', { options: { directory: true, multiple: false, title } }));
     },
     async scanFolder(path) {
-      return (await invoke('scan_pcpaie_folder', { path })) as ScanResult;
+      return parseScan(await invoke('scan_pcpaie_folder', { path }));
     },
-    async pickSaveTarget(defaultPath, filterName, extra = {}) {
-      const filters = [{ name: filterName, extensions: extra.extensions ?? ['quartalopack'] }];
-      const options = extra.companions ? { defaultPath, filters, companions: extra.companions } : { defaultPath, filters };
+    async pickSaveTarget(defaultPath, filter, companions = []) {
+      const filters = [{ name: filter.name, extensions: [...filter.extensions] }];
+      const options = companions.length > 0 ? { defaultPath, filters, companions: [...companions] } : { defaultPath, filters };
       return asPath(await invoke('dialog:save', { options }));
     },
     async writeFile(path, bytes) {

@@ -1,5 +1,4 @@
-import { dasYearDigits, type ValidationIssue } from '../domain';
-import { fill } from '../i18n/texts';
+import { dasYearDigits, fill, type ValidationIssue } from '../domain';
 import { useLang, useModels } from './context';
 import { IssuePanel } from './IssuePanel';
 

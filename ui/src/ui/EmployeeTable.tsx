@@ -1,9 +1,9 @@
 import { memo } from 'preact/compat';
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
-import { formatCentimes, type CorrectionField } from '../domain';
+import { fill, formatCentimes, pad2, QUARTER_LABELS, type CorrectionField } from '../domain';
 import type { SortKey, TableRow } from '../app/review';
 import { employeeTag, quarterCell } from '../app/review';
-import { fill, FIXED, type TextKey } from '../i18n/texts';
+import { FIXED, type TextKey } from '../i18n/texts';
 import { useLang, useModels, type LangAccess } from './context';
 import { rovingTarget, useFocusRequest } from './focus';
 
@@ -36,19 +36,20 @@ function NasCell({ row, access, tab }: { row: TableRow; access: LangAccess; tab:
   const restore = row.nasCorrected && (
     <RestoreButton label={fill(t('restoreScanned'), { scanned })} onRestore={() => wf.restoreNas(matricule)} />
   );
+  const key = row.keyToAdd === null ? '' : pad2(row.keyToAdd);
   const addKey = row.keyToAdd !== null && row.hasSalary && (
     <button
       type="button"
       class="cell-button key-button mono"
       tabIndex={tab}
       data-cell="key"
-      title={fill(t('nasAddKey'), { key: String(row.keyToAdd).padStart(2, '0') })}
-      aria-label={`${fill(t('nasAddKey'), { key: String(row.keyToAdd).padStart(2, '0') })} — ${employeeTag(row.employee)}`}
+      title={fill(t('nasAddKey'), { key })}
+      aria-label={`${fill(t('nasAddKey'), { key })} — ${employeeTag(row.employee)}`}
       // Keeps the focus in the editor, which would otherwise close before the press lands.
       onMouseDown={(e) => e.preventDefault()}
-      onClick={() => wf.setNas(matricule, row.shownNas + String(row.keyToAdd).padStart(2, '0'))}
+      onClick={() => wf.setNas(matricule, row.shownNas + key)}
     >
-      +{String(row.keyToAdd).padStart(2, '0')}
+      +{key}
     </button>
   );
   if (row.showEditor) {
@@ -495,7 +496,7 @@ export function EmployeeTable() {
     if (matricule !== undefined && matricule !== activeRow) setActiveRow(matricule);
   };
 
-  const quarterColumns: { key: SortKey; label: string }[] = FIXED.quarters.map((label, q) => ({
+  const quarterColumns: { key: SortKey; label: string }[] = QUARTER_LABELS.map((label, q) => ({
     key: `t${q + 1}` as SortKey,
     label,
   }));

@@ -1,5 +1,5 @@
-import { formatCentimes } from '../domain';
-import { fill, FIXED } from '../i18n/texts';
+import { fill, formatCentimes } from '../domain';
+import { FIXED } from '../i18n/texts';
 import { PLATFORM_URL } from '../platform/links';
 import { useLang, useModels } from './context';
 import { ExternalLink } from './ExternalLink';

@@ -1,21 +1,16 @@
-import type { Lang } from '../domain';
-import { fill, type TextKey } from '../i18n/texts';
+import { fill, LANGUAGES } from '../domain';
+import type { TextKey } from '../i18n/texts';
 import { MAKER_SITE_URL } from '../platform/links';
 import { useLang, useModels } from './context';
 import { ExternalLink } from './ExternalLink';
 import { NembraLogo } from './Logo';
-
-const LANG_BUTTONS: readonly { code: Lang; label: string }[] = [
-  { code: 'fr', label: 'FR' },
-  { code: 'ar', label: 'ع' },
-];
 
 function LanguageSwitch() {
   const { language } = useModels();
   const { t, lang } = useLang();
   return (
     <div class="lang-switch" role="group" aria-label={t('langGroup')}>
-      {LANG_BUTTONS.map(({ code, label }) => (
+      {LANGUAGES.map(({ code, label }) => (
         <button
           type="button"
           key={code}

@@ -1,5 +1,5 @@
 import type { ComponentChildren } from 'preact';
-import type { EmployeeRecord } from '../domain';
+import { cutTemplate, valueIn, type EmployeeRecord } from '../domain';
 import { employeeTagParts } from '../app/review';
 
 // The file extension starts with a dot, which the bidirectional algorithm would
@@ -16,10 +16,11 @@ export function withLtrExtension(text: string): ComponentChildren {
  * so that numbers and Latin names keep their place in an Arabic sentence.
  */
 export function fillIsolated(template: string, values: Readonly<Record<string, string | number>>): ComponentChildren {
-  return template.split(/\{(\w+)\}/).map((part, i) => {
-    if (i % 2 === 0) return part;
-    const value = Object.hasOwn(values, part) ? String(values[part]) : `{${part}}`;
-    return <bdi>{value}</bdi>;
+  const { texts, names } = cutTemplate(template);
+  return texts.flatMap((text, i) => {
+    const name = names[i];
+    if (name === undefined) return [text];
+    return [text, <bdi>{valueIn(values, name) ?? `{${name}}`}</bdi>];
   });
 }
 

@@ -1,5 +1,5 @@
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
-import { formatCentimes, type Correction, type DeclarationSummary } from '../domain';
+import { formatCentimes, pad2, QUARTER_LABELS, type Correction, type DeclarationSummary } from '../domain';
 import { FIXED, type TextKey } from '../i18n/texts';
 import { useLang, useModels } from './context';
 import { fillIsolated } from './Isolate';
@@ -15,8 +15,7 @@ const FIELD_LABELS: Record<string, TextKey> = {
 };
 
 function printedAt(now: Date): string {
-  const two = (n: number) => String(n).padStart(2, '0');
-  return `${two(now.getDate())}/${two(now.getMonth() + 1)}/${now.getFullYear()} ${two(now.getHours())}:${two(now.getMinutes())}`;
+  return `${pad2(now.getDate())}/${pad2(now.getMonth() + 1)}/${now.getFullYear()} ${pad2(now.getHours())}:${pad2(now.getMinutes())}`;
 }
 
 const Amount = ({ cent }: { cent: number }) => (
@@ -36,7 +35,7 @@ function EmployeeTable({ summary }: { summary: DeclarationSummary }) {
           <th rowSpan={2}>{t('printColNom')}</th>
           <th rowSpan={2}>{t('printColPrenom')}</th>
           <th rowSpan={2}>{t('printColBirth')}</th>
-          {FIXED.quarters.map((q) => (
+          {QUARTER_LABELS.map((q) => (
             <th key={q} colSpan={2} class="q-head">
               {q}
             </th>
@@ -44,7 +43,7 @@ function EmployeeTable({ summary }: { summary: DeclarationSummary }) {
           <th rowSpan={2}>{t('printColYear')}</th>
         </tr>
         <tr>
-          {FIXED.quarters.map((q) => [
+          {QUARTER_LABELS.map((q) => [
             <th key={`${q}m`} class="sub">
               {t('printColMonths')}
             </th>,
@@ -215,7 +214,7 @@ function Summary({ summary, now }: { summary: DeclarationSummary; now: Date }) {
         <table class="print-table print-totals">
           <thead>
             <tr>
-              {FIXED.quarters.map((q) => (
+              {QUARTER_LABELS.map((q) => (
                 <th key={q}>{q}</th>
               ))}
               <th>{t('printYearTotal')}</th>

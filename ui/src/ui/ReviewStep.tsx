@@ -1,7 +1,7 @@
-import { formatCentimes } from '../domain';
+import { fill, formatCentimes } from '../domain';
 import type { EmployerField } from '../app/model';
 import { scanTextIn } from '../i18n/scanTexts';
-import { fill, FIXED, type TextKey } from '../i18n/texts';
+import { FIXED, type TextKey } from '../i18n/texts';
 import { useLang, useModels } from './context';
 import { EmployeeTable } from './EmployeeTable';
 import { useFocusRequest } from './focus';

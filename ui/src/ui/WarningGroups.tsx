@@ -1,9 +1,8 @@
 import { memo } from 'preact/compat';
 import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { EmployeeRecord, IssueGroup, Lang, ValidationIssue } from '../domain';
-import { groupTitle, issueMessage } from '../domain';
+import { fill, groupTitle, issueMessage } from '../domain';
 import { employeeOf } from '../app/review';
-import { fill } from '../i18n/texts';
 import { useLang, useModels } from './context';
 import { rovingTarget, useFocusRequest } from './focus';
 import { idOf } from './IssuePanel';

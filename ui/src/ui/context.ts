@@ -1,6 +1,6 @@
 import { createContext } from 'preact';
 import { useContext } from 'preact/hooks';
-import type { Lang } from '../domain';
+import { directionOf, type Lang } from '../domain';
 import type { Language } from '../i18n/language';
 import { texts, type TextKey } from '../i18n/texts';
 import type { Workflow } from '../app/model';
@@ -32,5 +32,5 @@ export interface LangAccess {
 /** Reads the current language, so the calling component redraws when it changes. */
 export function useLang(): LangAccess {
   const lang = useModels().language.lang.value;
-  return { lang, t: (key) => texts[key][lang], rtl: lang === 'ar' };
+  return { lang, t: (key) => texts[key][lang], rtl: directionOf(lang) === 'rtl' };
 }
