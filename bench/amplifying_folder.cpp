@@ -12,8 +12,7 @@
 
 #include "dbfwrite/dbf_writer.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     using namespace quartalo::dbfwrite;
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s FOLDER [EMPLOYEES]\n", argv[0]);
@@ -36,7 +35,7 @@ int main(int argc, char** argv)
     std::string const table = pers.bytes();
     write_file((folder / "PERS0.DTA").string(), table);
     write_file((folder / "PERS0.DBT").string(), memos.bytes());
-    std::printf("%s: %zu employees, %zu bytes of table, %zu bytes of memo\n", folder.string().c_str(), employees,
-                table.size(), memos.bytes().size());
+    std::printf("%s: %zu employees, %zu bytes of table, %zu bytes of memo\n", folder.string().c_str(),
+                employees, table.size(), memos.bytes().size());
     return 0;
 }

@@ -16,22 +16,19 @@
 
 #include "app/commands.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::size_t const count = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 2000000;
     std::string const path = (std::filesystem::temp_directory_path() / "quartalo-bench-bridge.bin").string();
     std::string args = "{\"path\":\"" + path + "\",\"data\":[";
     for (std::size_t i = 0; i < count; ++i) {
-        if (i)
-            args += ',';
+        if (i) args += ',';
         args += std::to_string((i * 7 + 3) & 255);
     }
     args += "]}";
 
     std::string const path_only = "{\"path\":\"" + path + "\"}";
     std::vector<std::uint8_t> bytes(count);
-    for (std::size_t i = 0; i < count; ++i)
-        bytes[i] = static_cast<std::uint8_t>((i * 7 + 3) & 255);
+    for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>((i * 7 + 3) & 255);
 
     auto const measure = [&](bool as_bytes) -> std::vector<double> {
         std::vector<double> times;
@@ -40,10 +37,10 @@ int main(int argc, char** argv)
             quartalo::app::WriteGrants grants;
             grants.allow_only({path});
             std::vector<quartalo::shell::ByteMember> members;
-            if (as_bytes)
-                members.push_back({"data", bytes});
+            if (as_bytes) members.push_back({"data", bytes});
             auto const start = std::chrono::steady_clock::now();
-            auto reply = quartalo::app::handle_command("write_file_bytes", as_bytes ? path_only : args, grants, members);
+            auto reply = quartalo::app::handle_command("write_file_bytes", as_bytes ? path_only : args,
+                                                       grants, members);
             auto const stop = std::chrono::steady_clock::now();
             if (!reply || !*reply) {
                 std::fprintf(stderr, "write failed: %s\n", reply ? reply->error().c_str() : "not handled");

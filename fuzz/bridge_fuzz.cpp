@@ -48,7 +48,8 @@ json const* single_member(Parsed const& p, std::string const& key) {
 
 // A string the system could take for a path: one holding a NUL would be cut there.
 bool is_path(json const* value) {
-    return value && value->is_string() && value->get_ref<std::string const&>().find('\0') == std::string::npos;
+    return value && value->is_string() &&
+           value->get_ref<std::string const&>().find('\0') == std::string::npos;
 }
 
 bool is_byte_array(json const& value) {
@@ -89,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         require(parsed.well_formed && parsed.value.is_object());
         if (path) require(is_path(path) && path->get<std::string>() == *scan);
     } else {
-        check_rejection(scan.error(), app::k_scan_command);
+        check_rejection(scan.error(), app::scan_command);
         require(!is_path(path));
     }
 
@@ -99,10 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         if (path) require(is_path(path) && path->get<std::string>() == write->path);
         if (bytes) {
             require(is_byte_array(*bytes) && bytes->size() == write->data.size());
-            for (std::size_t i = 0; i < write->data.size(); ++i) require((*bytes)[i].get<int>() == write->data[i]);
+            for (std::size_t i = 0; i < write->data.size(); ++i)
+                require((*bytes)[i].get<int>() == write->data[i]);
         }
     } else {
-        check_rejection(write.error(), app::k_write_command);
+        check_rejection(write.error(), app::write_command);
         require(!(is_path(path) && bytes && is_byte_array(*bytes)));
     }
     return 0;

@@ -3,6 +3,8 @@
 // What the fuzz targets share: a scratch folder for the process, the split of
 // one input into several files, and a UTF-8 check.
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,7 +13,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 #include "base/strings.h"
@@ -77,7 +78,8 @@ inline std::vector<std::optional<std::string_view>> split_parts(std::uint8_t con
             continue;
         }
         std::uint32_t length = 0;
-        for (std::size_t b = 0; b < 4; ++b) length |= static_cast<std::uint32_t>(static_cast<unsigned char>(rest[b])) << (8 * b);
+        for (std::size_t b = 0; b < 4; ++b)
+            length |= static_cast<std::uint32_t>(static_cast<unsigned char>(rest[b])) << (8 * b);
         rest.remove_prefix(4);
         if (length & absent_bit) {
             parts.emplace_back();

@@ -65,9 +65,11 @@ std::pair<std::string, std::string> mixed_table() {
                         {"NO_CNAS", 'L', 1},
                         {"TAUX", 'N', 8},
                         {"F", 'F', 6}});
-    table.add({"000001", "03/2024", std::to_string(a), "+" + std::to_string(b), "19800101", "Y", "12.50", "1e3"});
+    table.add(
+        {"000001", "03/2024", std::to_string(a), "+" + std::to_string(b), "19800101", "Y", "12.50", "1e3"});
     table.add({"000002", "2024-13", "0", "-5", "", "?", "12,50", ""}, true);
-    table.add({"\xC7\xE1", "032024", "18446744073709551615", "99999999999999999999", "2024", "N", "inf", "x"});
+    table.add(
+        {"\xC7\xE1", "032024", "18446744073709551615", "99999999999999999999", "2024", "N", "inf", "x"});
     return {table.bytes(), memo.bytes()};
 }
 
@@ -85,17 +87,31 @@ void hand_made(fs::path const& out) {
     // Views rather than C strings: some texts hold NUL bytes.
     using namespace std::string_view_literals;
     static constexpr std::string_view texts[] = {
-        "03/2024"sv, "2024-03"sv, "032024"sv, "TOT-PAIE 2024"sv, "12-2100-1"sv, "1899-12"sv,
-        "R001 1000.00\r\nR500 1250.50\r\n"sv, "R005 -3e2\nR005 inf\nR005 nan\nR0051.5\n"sv,
-        "R500 99999999999999999999.99"sv, "1234567890123456"sv, "12 34 56 78 90 12"sv, "123456789012"sv,
-        "\xEF\xBB\xBF 12.5"sv, "\xFF\xFE\x31\x00\x32\x00"sv, "\xFE\xFF\x00\x31"sv, "+.5e-3"sv, "-0"sv,
+        "03/2024"sv,
+        "2024-03"sv,
+        "032024"sv,
+        "TOT-PAIE 2024"sv,
+        "12-2100-1"sv,
+        "1899-12"sv,
+        "R001 1000.00\r\nR500 1250.50\r\n"sv,
+        "R005 -3e2\nR005 inf\nR005 nan\nR0051.5\n"sv,
+        "R500 99999999999999999999.99"sv,
+        "1234567890123456"sv,
+        "12 34 56 78 90 12"sv,
+        "123456789012"sv,
+        "\xEF\xBB\xBF 12.5"sv,
+        "\xFF\xFE\x31\x00\x32\x00"sv,
+        "\xFE\xFF\x00\x31"sv,
+        "+.5e-3"sv,
+        "-0"sv,
         "\xC2\xA0 42 \xE3\x80\x80"sv,
     };
     int n = 0;
     for (std::string_view text : texts)
         put(out / "values", "text-" + std::to_string(n++), std::string("\x05\x00", 2) + std::string(text));
 
-    TableBuilder pers({{"MATRICULE", 'C', 6}, {"NOM", 'C', 10}, {"N_SECU_SLE", 'C', 16}, {"NO_CNAS", 'L', 1}});
+    TableBuilder pers(
+        {{"MATRICULE", 'C', 6}, {"NOM", 'C', 10}, {"N_SECU_SLE", 'C', 16}, {"NO_CNAS", 'L', 1}});
     pers.add({"000001", "\xC7\xE1", "1234567890123456", "N"});
     pers.add({"", "x", "", "Y"});
     TableBuilder items({{"IS_SECU_S", 'L', 1}});
@@ -106,7 +122,8 @@ void hand_made(fs::path const& out) {
     dossier.add({"SARL \xC7", "12345678"});
     put(out / "scan", "small", pack({dossier.bytes(), items.bytes(), pers.bytes(), table, memo}));
     put(out / "scan", "no-pay", pack({std::nullopt, std::nullopt, pers.bytes(), std::nullopt, std::nullopt}));
-    put(out / "scan", "empty", pack({std::string(), std::string(), std::string(), std::string(), std::string()}));
+    put(out / "scan", "empty",
+        pack({std::string(), std::string(), std::string(), std::string(), std::string()}));
 
     static char const* const arguments[] = {
         R"({"path":"/tmp/quartalo-none"})",
@@ -160,7 +177,8 @@ void field_type_seeds(fs::path const& out) {
          {"SARL \xC7", "12 RUE", "ORAN", "16 1234567 8 29", "16 02", "2024"}},
         {"RUBRIQUEX.DTA", {"IS_SECU_S"}, {"T"}},
         {"PERS0.DTA",
-         {"MATRICULE", "NOM", "PRENOM", "N_SECU_SLE", "NAISS_DATE", "DTE_ENTREE", "DTE_SORTIE", "EMPLOI", "NO_CNAS"},
+         {"MATRICULE", "NOM", "PRENOM", "N_SECU_SLE", "NAISS_DATE", "DTE_ENTREE", "DTE_SORTIE", "EMPLOI",
+          "NO_CNAS"},
          {"12", "\xC7\xE1", "ALI", "1234567890295", "19800101", "20100101", "", "CHAUFFEUR", "N"}},
         {"PAIES.DTA",
          {"MATRICULE", "NOM", "PRENOM", "N_SECU_SLE", "MOIS", "MONTANTS"},
@@ -198,7 +216,8 @@ void field_type_seeds(fs::path const& out) {
                 std::uint8_t const length = lengths[(f + k) % std::size(lengths)];
                 std::vector<Part> parts;
                 for (std::size_t other = 0; other < tables.size(); ++other)
-                    parts.push_back(other == t ? build(tables[t], f, types[k], length) : usual(tables[other]));
+                    parts.push_back(other == t ? build(tables[t], f, types[k], length)
+                                               : usual(tables[other]));
                 parts.push_back(memo.bytes());
                 put(out / "scan", "field-types-" + std::to_string(n++), pack(parts));
                 put(out / "table", "field-types-" + std::to_string(n), pack({parts[t], memo.bytes()}));
@@ -208,7 +227,8 @@ void field_type_seeds(fs::path const& out) {
 }
 
 void from_folder(fs::path const& out, fs::path const& folder, std::string const& tag) {
-    static char const* const names[] = {"DOSSIER.DTA", "RUBRIQUEX.DTA", "PERS0.DTA", "PAIES.DTA", "PAIES.DBT"};
+    static char const* const names[] = {"DOSSIER.DTA", "RUBRIQUEX.DTA", "PERS0.DTA", "PAIES.DTA",
+                                        "PAIES.DBT"};
     std::vector<Part> files;
     for (char const* name : names) files.push_back(read_file(folder / name));
     put(out / "scan", tag, pack(files));

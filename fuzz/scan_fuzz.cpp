@@ -14,7 +14,8 @@
 using namespace quartalo;
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
-    static constexpr std::string_view names[] = {"DOSSIER.DTA", "RUBRIQUEX.DTA", "PERS0.DTA", "PAIES.DTA", "PAIES.DBT"};
+    static constexpr std::string_view names[] = {"DOSSIER.DTA", "RUBRIQUEX.DTA", "PERS0.DTA", "PAIES.DTA",
+                                                 "PAIES.DBT"};
     auto const parts = fuzz::split_parts(data, size, std::size(names));
     auto const& folder = fuzz::scratch();
     for (std::size_t i = 0; i < std::size(names); ++i) folder.place(names[i], parts[i]);

@@ -9,8 +9,8 @@
 #include <variant>
 
 #include "dbf/dbf.h"
-#include "dbf/text.h"
 #include "dbf/memo.h"
+#include "dbf/text.h"
 #include "fuzz_support.h"
 
 using namespace quartalo;

@@ -29,14 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     std::string_view text(reinterpret_cast<char const*>(data), size);
     if (text.size() >= 2) {
         auto const choice = static_cast<std::uint64_t>(static_cast<unsigned char>(text[0]) |
-                                                        static_cast<unsigned char>(text[1]) << 8);
+                                                       static_cast<unsigned char>(text[1]) << 8);
         codes.add_position(choice % 1000);
         codes.add_position(choice);
         text.remove_prefix(2);
     }
 
     if (auto const period = pcpaie::parse_period(text)) {
-        if (period->month < 1 || period->month > 12 || period->year < 1900 || period->year > 2100) std::abort();
+        if (period->month < 1 || period->month > 12 || period->year < 1900 || period->year > 2100)
+            std::abort();
     }
 
     double const amount = pcpaie::contributory_amount(text, codes);

@@ -10,6 +10,9 @@ bash tools/build.sh
 echo "== C++ tests"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 
+echo "== C++ style"
+bash tools/check-style.sh build
+
 # ---- Damaged input -------------------------------------------------------
 # The C++ tests once more under AddressSanitizer and UndefinedBehaviorSanitizer
 # (the window needs no second run), then every fuzz target briefly on its seeds.

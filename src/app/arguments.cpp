@@ -1,46 +1,51 @@
 #include "app/arguments.h"
 
-#include "app/commands.h"
-
 #include <nlohmann/json.hpp>
 #include <optional>
+
+#include "app/commands.h"
 
 namespace quartalo::app {
 namespace {
 
 using nlohmann::json;
 
-constexpr std::string_view k_byte_expectation = "an integer from 0 to 255";
-constexpr std::string_view k_malformed_object = "malformed JSON in the argument object";
+constexpr std::string_view byte_expectation = "an integer from 0 to 255";
+constexpr std::string_view malformed_object = "malformed JSON in the argument object";
 
-std::string invalid_args_text(std::string_view key, std::string_view command, std::string_view reason)
-{
-    return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + std::string(reason);
+std::string invalid_args_text(std::string_view key, std::string_view command, std::string_view reason) {
+    return "invalid args `" + std::string(key) + "` for command `" + std::string(command) +
+           "`: " + std::string(reason);
 }
 
-std::string missing_key_reason(std::string_view command, std::string_view key)
-{
+std::string missing_key_reason(std::string_view command, std::string_view key) {
     return "command " + std::string(command) + " missing required key " + std::string(key);
 }
 
-std::string describe(json const& value)
-{
+std::string describe(json const& value) {
     switch (value.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned: return "integer `" + value.dump() + "`";
-    case json::value_t::number_float: return "floating point `" + value.dump() + "`";
-    case json::value_t::string: return "string " + value.dump();
-    case json::value_t::array: return "sequence";
-    case json::value_t::object: return "map";
-    default: return "unknown value";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned:
+            return "integer `" + value.dump() + "`";
+        case json::value_t::number_float:
+            return "floating point `" + value.dump() + "`";
+        case json::value_t::string:
+            return "string " + value.dump();
+        case json::value_t::array:
+            return "sequence";
+        case json::value_t::object:
+            return "map";
+        default:
+            return "unknown value";
     }
 }
 
 // The bytes of a JSON array of integers 0 to 255, or the first fault.
-Result<std::vector<std::uint8_t>> bytes_of(json const& value)
-{
+Result<std::vector<std::uint8_t>> bytes_of(json const& value) {
     if (!value.is_array())
         return fail("invalid type: " + describe(value) + ", expected a sequence of integers from 0 to 255");
     std::vector<std::uint8_t> out;
@@ -49,12 +54,14 @@ Result<std::vector<std::uint8_t>> bytes_of(json const& value)
         json const& element = value[index];
         std::string const at = " at index " + std::to_string(index);
         if (!element.is_number_integer())
-            return fail("invalid type: " + describe(element) + at + ", expected " + std::string(k_byte_expectation));
-        bool const in_range = element.is_number_unsigned() ? element.get<std::uint64_t>() <= 255
-                                                           : element.get<std::int64_t>() >= 0 &&
-                                                                 element.get<std::int64_t>() <= 255;
+            return fail("invalid type: " + describe(element) + at + ", expected " +
+                        std::string(byte_expectation));
+        bool const in_range = element.is_number_unsigned()
+                                  ? element.get<std::uint64_t>() <= 255
+                                  : element.get<std::int64_t>() >= 0 && element.get<std::int64_t>() <= 255;
         if (!in_range)
-            return fail("invalid value: " + describe(element) + at + ", expected " + std::string(k_byte_expectation));
+            return fail("invalid value: " + describe(element) + at + ", expected " +
+                        std::string(byte_expectation));
         out.push_back(static_cast<std::uint8_t>(element.get<std::int64_t>()));
     }
     return out;
@@ -64,62 +71,54 @@ Result<std::vector<std::uint8_t>> bytes_of(json const& value)
 class Arguments {
 public:
     Arguments(std::string_view command, std::string_view json_text, std::span<shell::ByteMember> byte_members)
-        : m_command(command), m_byte_members(byte_members)
-    {
+        : m_command(command), m_byte_members(byte_members) {
         // The whole text is parsed, so a malformed member that no key asks
         // for fails the call too. The text is read with its length: a NUL in
         // it is a fault, not its end.
         m_object = json::parse(json_text.begin(), json_text.end(), nullptr, false);
         if (m_object.is_discarded())
-            m_fault = std::string(k_malformed_object);
+            m_fault = std::string(malformed_object);
         else if (!m_object.is_object())
             m_fault = "invalid type: " + describe(m_object) + ", expected a map";
     }
 
     /// The string value of `key`.
-    Result<std::string> text(std::string_view key) const
-    {
+    Result<std::string> text(std::string_view key) const {
         auto value = member(key);
-        if (!value)
-            return value.failure();
+        if (!value) return value.failure();
         if (!(*value)->is_string())
-            return fail(invalid_args_text(key, m_command, "invalid type: " + describe(**value) + ", expected a string"));
+            return fail(invalid_args_text(key, m_command,
+                                          "invalid type: " + describe(**value) + ", expected a string"));
         return (*value)->get<std::string>();
     }
 
     /// The string value of `key`, naming a file or folder: the system would
     /// read a path only up to a NUL, so one holding a NUL is refused.
-    Result<std::string> path(std::string_view key) const
-    {
+    Result<std::string> path(std::string_view key) const {
         auto value = text(key);
         if (value && value->find('\0') != std::string::npos)
-            return fail(invalid_args_text(key, m_command, "invalid value: string holding a NUL character, expected a path"));
+            return fail(invalid_args_text(key, m_command,
+                                          "invalid value: string holding a NUL character, expected a path"));
         return value;
     }
 
     /// The byte array of `key`: the bytes the shell received apart, or a JSON array of integers 0 to 255.
-    Result<std::vector<std::uint8_t>> bytes(std::string_view key)
-    {
+    Result<std::vector<std::uint8_t>> bytes(std::string_view key) {
         if (!m_fault) {
             for (auto& member : m_byte_members) {
-                if (member.key == key)
-                    return std::move(member.bytes);
+                if (member.key == key) return std::move(member.bytes);
             }
         }
         auto value = member(key);
-        if (!value)
-            return value.failure();
+        if (!value) return value.failure();
         auto decoded = bytes_of(**value);
-        if (!decoded)
-            return fail(invalid_args_text(key, m_command, decoded.error()));
+        if (!decoded) return fail(invalid_args_text(key, m_command, decoded.error()));
         return decoded;
     }
 
 private:
-    Result<json const*> member(std::string_view key) const
-    {
-        if (m_fault)
-            return fail(invalid_args_text(key, m_command, *m_fault));
+    Result<json const*> member(std::string_view key) const {
+        if (m_fault) return fail(invalid_args_text(key, m_command, *m_fault));
         auto const found = m_object.find(key);
         if (found == m_object.end())
             return fail(invalid_args_text(key, m_command, missing_key_reason(m_command, key)));
@@ -134,21 +133,18 @@ private:
 
 }  // namespace
 
-Result<std::string> decode_scan_arguments(std::string_view args_json)
-{
-    Arguments const args(k_scan_command, args_json, {});
+Result<std::string> decode_scan_arguments(std::string_view args_json) {
+    Arguments const args(scan_command, args_json, {});
     return args.path("path");
 }
 
-Result<WriteArguments> decode_write_arguments(std::string_view args_json, std::span<shell::ByteMember> byte_members)
-{
-    Arguments args(k_write_command, args_json, byte_members);
+Result<WriteArguments> decode_write_arguments(std::string_view args_json,
+                                              std::span<shell::ByteMember> byte_members) {
+    Arguments args(write_command, args_json, byte_members);
     auto path = args.path("path");
-    if (!path)
-        return path.failure();
+    if (!path) return path.failure();
     auto data = args.bytes("data");
-    if (!data)
-        return data.failure();
+    if (!data) return data.failure();
     return WriteArguments{std::move(path).value(), std::move(data).value()};
 }
 

@@ -9,45 +9,37 @@
 namespace quartalo::app {
 namespace {
 
-Failure not_chosen_failure(std::string_view path)
-{
-    return fail("Écriture " + std::string(path) + ": ce fichier n'a pas été choisi dans la fenêtre d'enregistrement");
+Failure not_chosen_failure(std::string_view path) {
+    return fail("Écriture " + std::string(path) +
+                ": ce fichier n'a pas été choisi dans la fenêtre d'enregistrement");
 }
 
 }  // namespace
 
-Result<std::string> scan_pcpaie_folder(std::string_view args_json)
-{
+Result<std::string> scan_pcpaie_folder(std::string_view args_json) {
     auto path = decode_scan_arguments(args_json);
-    if (!path)
-        return path.failure();
+    if (!path) return path.failure();
     auto scan = pcpaie::scan_folder(*path);
-    if (!scan)
-        return scan.failure();
+    if (!scan) return scan.failure();
     return pcpaie::encode_scan_json(*scan);
 }
 
 Result<std::string> write_file_bytes(std::string_view args_json, WriteGrants& grants,
-                                     std::span<shell::ByteMember> byte_members)
-{
+                                     std::span<shell::ByteMember> byte_members) {
     auto args = decode_write_arguments(args_json, byte_members);
-    if (!args)
-        return args.failure();
-    if (!grants.take(args->path))
-        return not_chosen_failure(args->path);
+    if (!args) return args.failure();
+    if (!grants.take(args->path)) return not_chosen_failure(args->path);
     auto written = save_file(args->path, args->data);
-    if (!written)
-        return written.failure();
+    if (!written) return written.failure();
     return std::string("null");
 }
 
 std::optional<Result<std::string>> handle_command(std::string_view command, std::string_view args_json,
-                                                  WriteGrants& grants, std::span<shell::ByteMember> byte_members)
-{
+                                                  WriteGrants& grants,
+                                                  std::span<shell::ByteMember> byte_members) {
     // Names compare whole: one holding a NUL ("write_file_bytes\0") is no command.
-    bool const scan = command == k_scan_command;
-    if (!scan && command != k_write_command)
-        return std::nullopt;
+    bool const scan = command == scan_command;
+    if (!scan && command != write_command) return std::nullopt;
     // The one place where an exception may end: it becomes the call's
     // rejection instead of crossing into the window shell's C callbacks.
     try {

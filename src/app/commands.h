@@ -1,9 +1,9 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <span>
 
 #include "app/arguments.h"
 #include "app/write_grants.h"
@@ -12,9 +12,9 @@
 namespace quartalo::app {
 
 /// Name of the command that reads a payroll folder.
-inline constexpr std::string_view k_scan_command = "scan_pcpaie_folder";
+inline constexpr std::string_view scan_command = "scan_pcpaie_folder";
 /// Name of the command that writes a file.
-inline constexpr std::string_view k_write_command = "write_file_bytes";
+inline constexpr std::string_view write_command = "write_file_bytes";
 
 /// Runs the page's command `command` with its JSON arguments: the reply's JSON text or a failure text;
 /// nullopt when the name is not one of the program's commands. `grants` says which files may be written;

@@ -14,16 +14,14 @@ namespace {
 
 // A WebDriver session may drive the window only when the environment asks for
 // it: end-to-end tests set it, a user's start never does.
-bool automation_requested()
-{
+bool automation_requested() {
     char const* value = std::getenv("QUARTALO_AUTOMATION");
     return value && std::string_view(value) == "1";
 }
 
 }  // namespace
 
-int main()
-{
+int main() {
     using namespace quartalo;
 
     shell::Config config = app::make_config(app::page_script_digests(), automation_requested());
@@ -34,13 +32,12 @@ int main()
     app::WriteGrants grants;
     shell::Shell shell(std::move(config));
     shell.register_dialogs();
-    shell.register_save_targets_listener([&grants](std::vector<std::string> targets) {
-        grants.allow_only(std::move(targets));
+    shell.register_save_targets_listener(
+        [&grants](std::vector<std::string> targets) { grants.allow_only(std::move(targets)); });
+    shell.register_command_handler([&grants](std::string_view command, std::string_view args,
+                                             std::span<shell::ByteMember> byte_members) {
+        return app::handle_command(command, args, grants, byte_members);
     });
-    shell.register_command_handler(
-        [&grants](std::string_view command, std::string_view args, std::span<shell::ByteMember> byte_members) {
-            return app::handle_command(command, args, grants, byte_members);
-        });
 
     auto const outcome = shell.run();
     if (!outcome) {

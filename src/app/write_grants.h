@@ -15,8 +15,7 @@ public:
     void allow_only(std::vector<std::string> paths) { m_paths = std::move(paths); }
 
     /// Whether `path`, exactly as the dialog gave it, may be written; uses the grant up.
-    bool take(std::string_view path)
-    {
+    bool take(std::string_view path) {
         for (auto it = m_paths.begin(); it != m_paths.end(); ++it) {
             if (*it == path) {
                 m_paths.erase(it);

@@ -18,13 +18,13 @@ using OsError = int;
 class FileHandle {
 public:
     FileHandle() = default;
-    FileHandle(FileHandle&& other) noexcept : m_native(other.m_native) { other.m_native = k_none; }
+    FileHandle(FileHandle&& other) noexcept : m_native(other.m_native) { other.m_native = invalid_native; }
     FileHandle& operator=(FileHandle&& other) noexcept;
     FileHandle(FileHandle const&) = delete;
     FileHandle& operator=(FileHandle const&) = delete;
     ~FileHandle();
 
-    bool is_open() const { return m_native != k_none; }
+    bool is_open() const { return m_native != invalid_native; }
 
     /// Takes ownership of a native descriptor or handle, as the implementations open them.
     static FileHandle adopt(std::intptr_t native) { return FileHandle(native); }
@@ -33,14 +33,14 @@ public:
     /// Gives up ownership without closing: the handle is empty afterwards.
     static std::intptr_t release(FileHandle& file) {
         std::intptr_t const native = file.m_native;
-        file.m_native = k_none;
+        file.m_native = invalid_native;
         return native;
     }
 
 private:
-    static constexpr std::intptr_t k_none = -1;
+    static constexpr std::intptr_t invalid_native = -1;
     explicit FileHandle(std::intptr_t native) : m_native(native) {}
-    std::intptr_t m_native = k_none;
+    std::intptr_t m_native = invalid_native;
 };
 
 /// How far a read or write went: the bytes moved, and the error that stopped it, 0 when none did.

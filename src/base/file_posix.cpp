@@ -1,5 +1,3 @@
-#include "base/file.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,14 +7,20 @@
 #include <limits>
 #include <random>
 
+#include "base/file.h"
+
 namespace quartalo::base {
 namespace {
 
-int fd_of(FileHandle const& file) { return static_cast<int>(file.native()); }
+int fd_of(FileHandle const& file) {
+    return static_cast<int>(file.native());
+}
 
 // The system reads a path up to its first NUL; a path holding one would name
 // another file than the one asked for.
-bool holds_nul(std::string const& path) { return path.find('\0') != std::string::npos; }
+bool holds_nul(std::string const& path) {
+    return path.find('\0') != std::string::npos;
+}
 
 FileHandle open_retrying(std::string const& path, int flags, mode_t mode, OsError& error) {
     if (holds_nul(path)) {
@@ -37,7 +41,7 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     if (this != &other) {
         if (is_open()) ::close(static_cast<int>(m_native));
         m_native = other.m_native;
-        other.m_native = k_none;
+        other.m_native = invalid_native;
     }
     return *this;
 }
@@ -74,7 +78,8 @@ IoOutcome pread_full(FileHandle const& file, std::span<char> into, std::uint64_t
         std::uint64_t at = offset + out.count;
         // An offset beyond what off_t holds lies past the end of any file.
         if (at < offset || at > max_offset) break;
-        ssize_t n = ::pread(fd_of(file), into.data() + out.count, into.size() - out.count, static_cast<off_t>(at));
+        ssize_t n =
+            ::pread(fd_of(file), into.data() + out.count, into.size() - out.count, static_cast<off_t>(at));
         if (n < 0) {
             if (errno == EINTR) continue;
             out.error = errno;
@@ -112,7 +117,9 @@ PathStatus path_status(std::string const& path, OsError& error) {
             return out;
         }
     }
-    out.kind = S_ISREG(st.st_mode) ? FileKind::regular : S_ISDIR(st.st_mode) ? FileKind::directory : FileKind::other;
+    out.kind = S_ISREG(st.st_mode)   ? FileKind::regular
+               : S_ISDIR(st.st_mode) ? FileKind::directory
+                                     : FileKind::other;
     out.mode = static_cast<std::uint32_t>(st.st_mode & 07777);
     return out;
 }
@@ -134,12 +141,12 @@ FileHandle create_temporary_beside(std::string const& path, std::uint32_t mode, 
     std::size_t const slash = path.find_last_of('/');
     std::size_t const name_at = slash == std::string::npos ? 0 : slash + 1;
     std::string const stem = path.substr(0, name_at) + "." + path.substr(name_at) + ".";
-    static constexpr char k_alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device device;
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof k_alphabet - 2);
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 2);
     for (int attempt = 0; attempt < 16; ++attempt) {
         created = stem;
-        for (int i = 0; i < 8; ++i) created += k_alphabet[pick(device)];
+        for (int i = 0; i < 8; ++i) created += alphabet[pick(device)];
         created += ".tmp";
         FileHandle file = create_new_for_writing(created, mode, error);
         if (file.is_open() || error != EEXIST) {
@@ -155,8 +162,8 @@ FileHandle open_for_writing(std::string const& path, std::uint32_t mode, OsError
     // Non-blocking: opening a pipe for writing would otherwise wait for a
     // reader. No O_TRUNC: nothing is cut before the file is known to be a
     // regular one.
-    return open_retrying(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, static_cast<mode_t>(mode),
-                         error);
+    return open_retrying(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                         static_cast<mode_t>(mode), error);
 }
 
 bool is_regular_file(FileHandle const& file, OsError& error) {

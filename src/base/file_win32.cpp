@@ -1,5 +1,3 @@
-#include "base/file.h"
-
 #include <windows.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "base/file.h"
 #include "base/win32_text.h"
 
 namespace quartalo::base {
@@ -17,9 +16,13 @@ namespace {
 using win32::utf8_of;
 using win32::wide_path;
 
-HANDLE handle_of(FileHandle const& file) { return reinterpret_cast<HANDLE>(file.native()); }
+HANDLE handle_of(FileHandle const& file) {
+    return reinterpret_cast<HANDLE>(file.native());
+}
 
-OsError last_error() { return static_cast<OsError>(::GetLastError()); }
+OsError last_error() {
+    return static_cast<OsError>(::GetLastError());
+}
 
 // ReadFile and WriteFile take a 32-bit count; larger spans go in pieces.
 constexpr std::size_t largest_piece = std::size_t{1} << 30;
@@ -27,7 +30,9 @@ constexpr auto largest_offset = static_cast<std::uint64_t>(std::numeric_limits<L
 
 // The ends of data a read may report instead of a count of 0: a positioned
 // read past the end of a file, and a pipe whose writer has gone.
-bool is_end_of_data(DWORD error) { return error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE; }
+bool is_end_of_data(DWORD error) {
+    return error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE;
+}
 
 // The path as the wide functions take it, or the error a system call would
 // give for it: a NUL would cut the name short and name another file, and
@@ -58,7 +63,7 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     if (this != &other) {
         if (is_open()) ::CloseHandle(reinterpret_cast<HANDLE>(m_native));
         m_native = other.m_native;
-        other.m_native = k_none;
+        other.m_native = invalid_native;
     }
     return *this;
 }
@@ -165,13 +170,13 @@ std::string error_text_with_code(OsError error) {
 
 namespace {
 
-constexpr DWORD k_share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 FileHandle create_for_writing(std::string const& path, DWORD disposition, DWORD attributes, OsError& error) {
     std::optional<std::wstring> const wide = system_path(path, error);
     if (!wide) return FileHandle();
     HANDLE const handle =
-        ::CreateFileW(wide->c_str(), GENERIC_WRITE, k_share_all, nullptr, disposition, attributes, nullptr);
+        ::CreateFileW(wide->c_str(), GENERIC_WRITE, share_all, nullptr, disposition, attributes, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         error = last_error();
         return FileHandle();
@@ -181,12 +186,14 @@ FileHandle create_for_writing(std::string const& path, DWORD disposition, DWORD 
     return FileHandle::adopt(reinterpret_cast<std::intptr_t>(handle));
 }
 
-bool is_missing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+bool is_missing(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
 
 // What an existing path leads to, reparse points followed. Only the
 // attributes are asked for, which the sharing of other programs never refuses.
 FileKind kind_behind(std::wstring const& path, DWORD attributes, OsError& error) {
-    HANDLE const handle = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, k_share_all, nullptr, OPEN_EXISTING,
+    HANDLE const handle = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, share_all, nullptr, OPEN_EXISTING,
                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         DWORD const failure = ::GetLastError();
@@ -200,7 +207,7 @@ FileKind kind_behind(std::wstring const& path, DWORD attributes, OsError& error)
     if (::GetFileType(handle) == FILE_TYPE_DISK) {
         if (::GetFileInformationByHandle(handle, &information))
             kind = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::directory
-                                                                                   : FileKind::regular;
+                                                                                  : FileKind::regular;
         else
             error = last_error();
     }
@@ -233,16 +240,17 @@ FileHandle create_new_for_writing(std::string const& path, std::uint32_t, OsErro
     return create_for_writing(path, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, error);
 }
 
-FileHandle create_temporary_beside(std::string const& path, std::uint32_t, std::string& created, OsError& error) {
+FileHandle create_temporary_beside(std::string const& path, std::uint32_t, std::string& created,
+                                   OsError& error) {
     std::size_t const separator = path.find_last_of("/\\");
     std::size_t const name_at = separator == std::string::npos ? 0 : separator + 1;
     std::string const stem = path.substr(0, name_at) + "." + path.substr(name_at) + ".";
-    static constexpr char k_alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device device;
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof k_alphabet - 2);
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 2);
     for (int attempt = 0; attempt < 16; ++attempt) {
         created = stem;
-        for (int i = 0; i < 8; ++i) created += k_alphabet[pick(device)];
+        for (int i = 0; i < 8; ++i) created += alphabet[pick(device)];
         created += ".tmp";
         FileHandle file = create_for_writing(created, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, error);
         if (file.is_open() || (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)) {
@@ -303,7 +311,9 @@ IoOutcome write_all(FileHandle const& file, std::span<const std::uint8_t> bytes)
     return out;
 }
 
-OsError sync_to_disk(FileHandle const& file) { return ::FlushFileBuffers(handle_of(file)) ? 0 : last_error(); }
+OsError sync_to_disk(FileHandle const& file) {
+    return ::FlushFileBuffers(handle_of(file)) ? 0 : last_error();
+}
 
 OsError close_file(FileHandle& file) {
     if (!file.is_open()) return 0;
@@ -326,7 +336,8 @@ OsError replace_file(std::string const& from, std::string const& to) {
         if (!::SetFileAttributesW(wide_from->c_str(), shown == 0 ? FILE_ATTRIBUTE_NORMAL : shown))
             return last_error();
     }
-    return ::MoveFileExW(wide_from->c_str(), wide_to->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+    return ::MoveFileExW(wide_from->c_str(), wide_to->c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
                ? 0
                : last_error();
 }
@@ -339,6 +350,8 @@ OsError remove_file(std::string const& path) {
 }
 
 // MOVEFILE_WRITE_THROUGH has already waited for the rename to reach the disk.
-OsError sync_folder(std::string const&) { return 0; }
+OsError sync_folder(std::string const&) {
+    return 0;
+}
 
 }  // namespace quartalo::base

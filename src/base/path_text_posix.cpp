@@ -2,8 +2,12 @@
 
 namespace quartalo::base {
 
-std::string path_text(std::filesystem::path const& path) { return path.native(); }
+std::string path_text(std::filesystem::path const& path) {
+    return path.native();
+}
 
-std::filesystem::path path_from_text(std::string_view text) { return std::filesystem::path(std::string(text)); }
+std::filesystem::path path_from_text(std::string_view text) {
+    return std::filesystem::path(std::string(text));
+}
 
 }  // namespace quartalo::base

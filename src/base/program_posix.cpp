@@ -2,7 +2,9 @@
 
 namespace quartalo::base {
 
-std::vector<std::string> program_arguments(int argc, char** argv) { return {argv, argv + argc}; }
+std::vector<std::string> program_arguments(int argc, char** argv) {
+    return {argv, argv + argc};
+}
 
 void use_binary_standard_streams() {}
 

@@ -1,11 +1,10 @@
 #include "base/program.h"
 
 // windows.h first: shellapi.h builds on it.
-#include <windows.h>
-
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <memory>
@@ -16,8 +15,8 @@ namespace quartalo::base {
 
 std::vector<std::string> program_arguments(int argc, char** argv) {
     int count = 0;
-    std::unique_ptr<wchar_t*, decltype(&::LocalFree)> const wide(::CommandLineToArgvW(::GetCommandLineW(), &count),
-                                                                 &::LocalFree);
+    std::unique_ptr<wchar_t*, decltype(&::LocalFree)> const wide(
+        ::CommandLineToArgvW(::GetCommandLineW(), &count), &::LocalFree);
     if (!wide) return {argv, argv + argc};
     std::vector<std::string> out;
     out.reserve(static_cast<std::size_t>(count));

@@ -61,6 +61,8 @@ private:
     bool m_failed = false;
 };
 
-inline Failure fail(std::string text) { return Failure{std::move(text)}; }
+inline Failure fail(std::string text) {
+    return Failure{std::move(text)};
+}
 
 }  // namespace quartalo

@@ -20,8 +20,8 @@ inline std::optional<std::wstring> wide_path(std::string_view utf8) {
                                            static_cast<int>(utf8.size()), nullptr, 0);
     if (size <= 0) return std::nullopt;
     out.resize(static_cast<std::size_t>(size));
-    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), out.data(),
-                          size);
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
+                          out.data(), size);
     return out;
 }
 

@@ -319,7 +319,8 @@ Result<std::optional<DbfRecord>> next_record(DbfTable& table) {
     DbfTableImpl const& t = TableAccess::of(table);
     DbfRecord out;
     out.fields.reserve(t.m_fields.size());
-    for (std::size_t i = 0; i < t.m_fields.size(); ++i) out.fields.emplace_back(t.m_fields[i].name, (*view)->value(i));
+    for (std::size_t i = 0; i < t.m_fields.size(); ++i)
+        out.fields.emplace_back(t.m_fields[i].name, (*view)->value(i));
     return std::optional<DbfRecord>(std::move(out));
 }
 
@@ -343,8 +344,7 @@ Result<std::optional<RecordView>> next_record_view(DbfTable& table) {
             t.m_buffer_end = left;
             if (!t.m_file_exhausted) {
                 std::size_t const wanted = t.m_buffer_capacity - left;
-                base::IoOutcome const got =
-                    base::read_full(t.m_file, {t.m_buffer.get() + left, wanted});
+                base::IoOutcome const got = base::read_full(t.m_file, {t.m_buffer.get() + left, wanted});
                 t.m_buffer_end += got.count;
                 if (got.error != 0) return fail("Cannot read record: " + base::error_text(got.error));
                 if (got.count < wanted) t.m_file_exhausted = true;

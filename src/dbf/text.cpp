@@ -1,11 +1,11 @@
 // Text decoding, white-space trimming and the number grammar of the tables.
 
+#include "dbf/text.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
-
-#include "dbf/text.h"
 
 #include "base/strings.h"
 #include "dbf/text_detail.h"

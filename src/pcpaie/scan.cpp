@@ -10,11 +10,11 @@
 #include <utility>
 #include <variant>
 
+#include "base/strings.h"
 #include "dbf/dbf.h"
 #include "dbf/text.h"
-#include "base/strings.h"
-#include "pcpaie/scan_json.h"
 #include "pcpaie/scan_context.h"
+#include "pcpaie/scan_json.h"
 
 namespace quartalo::pcpaie {
 namespace {
@@ -39,7 +39,8 @@ constexpr std::string_view counted_no_cnas =
 constexpr std::string_view counted_texts_cut =
     " texte(s) à plus de 255 caractères raccourci(s) automatiquement (noms, fonctions, numéros ou dates).";
 constexpr std::string_view result_too_large =
-    "Dossier trop volumineux : la lecture donnerait plus de 64 Mo de données. Ce dossier PCPAIE semble endommagé.";
+    "Dossier trop volumineux : la lecture donnerait plus de 64 Mo de données. Ce dossier PCPAIE semble "
+    "endommagé.";
 
 std::string trimmed_text(dbf::DbfRecord const& record, std::string_view name, std::uint32_t& cut) {
     return limited_text(trim(dbf::field_text(record, name)), cut);
@@ -104,12 +105,14 @@ public:
     double amount(dbf::RecordView const& r, ContributoryCodes const& codes) {
         if (!m_montants) return 0;
         std::optional<std::string_view> const bytes = r.memo_bytes(*m_montants);
-        if (bytes && !dbf::has_byte_order_mark(*bytes)) return contributory_amount_windows_1256(*bytes, codes);
+        if (bytes && !dbf::has_byte_order_mark(*bytes))
+            return contributory_amount_windows_1256(*bytes, codes);
         return contributory_amount(text(r, m_montants, m_memo_text), codes);
     }
 
 private:
-    static std::string_view text(dbf::RecordView const& r, std::optional<std::size_t> field, std::string& scratch) {
+    static std::string_view text(dbf::RecordView const& r, std::optional<std::size_t> field,
+                                 std::string& scratch) {
         return field ? r.text(*field, scratch) : std::string_view();
     }
 
@@ -120,8 +123,9 @@ private:
 // Takes one identity text when the entry has none yet. It counts towards the
 // result when it may end up there: for an employee of the master only when
 // the master left that text empty.
-Result<void> fill_identity_text(std::string& target, std::string_view text, std::uint8_t bit, PayIdentity& identity,
-                                std::string const* master_value, ScanContext& context) {
+Result<void> fill_identity_text(std::string& target, std::string_view text, std::uint8_t bit,
+                                PayIdentity& identity, std::string const* master_value,
+                                ScanContext& context) {
     std::uint32_t cut = 0;
     target = limited_text(text, cut);
     if (cut != 0) identity.cut |= bit;
@@ -142,14 +146,13 @@ Result<void> fill_identity(PayIdentity& identity, PayEntry const& entry, dbf::Re
         }
     }
     if (identity.nom.empty()) {
-        Result<void> done = fill_identity_text(identity.nom, trim(fields.nom(record)),
-                                               nom_cut, identity, master ? &master->nom : nullptr, context);
+        Result<void> done = fill_identity_text(identity.nom, trim(fields.nom(record)), nom_cut, identity,
+                                               master ? &master->nom : nullptr, context);
         if (!done) return done;
     }
     if (identity.prenom.empty()) {
-        Result<void> done =
-            fill_identity_text(identity.prenom, trim(fields.prenom(record)), prenom_cut,
-                               identity, master ? &master->prenom : nullptr, context);
+        Result<void> done = fill_identity_text(identity.prenom, trim(fields.prenom(record)), prenom_cut,
+                                               identity, master ? &master->prenom : nullptr, context);
         if (!done) return done;
     }
     return {};
@@ -195,13 +198,13 @@ void add_counted_warning(std::vector<std::string>& warnings, std::uint64_t count
 
 Result<void> grow_result(ScanContext& context, std::uint64_t bytes) {
     context.result_size += bytes;
-    if (context.result_size > k_result_limit) return fail(std::string(result_too_large));
+    if (context.result_size > result_limit) return fail(std::string(result_too_large));
     return {};
 }
 
 std::string limited_text(std::string_view text, std::uint32_t& cut) {
-    std::string out(text.substr(0, std::min(text.size(), 4 * k_text_limit)));
-    if (base::cut_to_characters(out, k_text_limit) || out.size() < text.size()) ++cut;
+    std::string out(text.substr(0, std::min(text.size(), 4 * text_limit)));
+    if (base::cut_to_characters(out, text_limit) || out.size() < text.size()) ++cut;
     return out;
 }
 
@@ -325,7 +328,7 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
         if (matricule.empty()) continue;
         std::uint32_t matricule_cut = 0;
         std::string long_matricule;
-        if (matricule.size() > k_text_limit) {
+        if (matricule.size() > text_limit) {
             long_matricule = limited_text(matricule, matricule_cut);
             matricule = long_matricule;
         }
@@ -367,7 +370,8 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
             EmployeeRecord created;
             created.matricule = std::string(matricule);
             created.from_paies_only = true;
-            entry.employee = &context.employees.emplace(std::string(matricule), std::move(created)).first->second;
+            entry.employee =
+                &context.employees.emplace(std::string(matricule), std::move(created)).first->second;
         }
         if (entry.quarters == nullptr || entry.year != period->year) {
             auto [year, inserted] = entry.employee->years.try_emplace(period->year);
@@ -459,7 +463,7 @@ Result<ScanResult> scan_folder(std::string_view path) {
     result.stats.paies_records = context.paies_records;
     result.stats.periods_skipped = context.periods_skipped;
     // The sizes counted on the way took every quarter at its smallest.
-    if (scan_json_size(result) > k_result_limit) return fail(std::string(result_too_large));
+    if (scan_json_size(result) > result_limit) return fail(std::string(result_too_large));
     return result;
 }
 

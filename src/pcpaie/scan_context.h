@@ -31,11 +31,11 @@ using TextMap = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
 /// The most characters an identity or function text keeps: the widest
 /// character field dBase has. A memo field in place of a name could
 /// otherwise repeat 64 KiB of text in every employee.
-inline constexpr std::size_t k_text_limit = 255;
+inline constexpr std::size_t text_limit = 255;
 
 /// The most bytes the result's JSON text may have; past it the scan fails
 /// rather than build it.
-inline constexpr std::uint64_t k_result_limit = std::uint64_t{64} << 20;
+inline constexpr std::uint64_t result_limit = std::uint64_t{64} << 20;
 
 /// The working state of one scan.
 struct ScanContext {
@@ -46,7 +46,7 @@ struct ScanContext {
     std::uint64_t paies_records = 0;
     std::uint64_t periods_skipped = 0;
 
-    /// Texts cut to k_text_limit: the employer's, and each employee's by matricule.
+    /// Texts cut to text_limit: the employer's, and each employee's by matricule.
     std::uint64_t employer_texts_cut = 0;
     TextMap<std::uint32_t> employee_texts_cut;
     /// The JSON size of the employees taken so far, years counted at their
@@ -54,10 +54,10 @@ struct ScanContext {
     std::uint64_t result_size = 0;
 };
 
-/// Adds `bytes` to the result's size, or fails once it passes k_result_limit.
+/// Adds `bytes` to the result's size, or fails once it passes result_limit.
 Result<void> grow_result(ScanContext& context, std::uint64_t bytes);
 
-/// Takes a text for the result, cut to k_text_limit characters; adds 1 to `cut` when it was longer.
+/// Takes a text for the result, cut to text_limit characters; adds 1 to `cut` when it was longer.
 std::string limited_text(std::string_view text, std::uint32_t& cut);
 
 /// Step 1: the employer from DOSSIER.DTA.

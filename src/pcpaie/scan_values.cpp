@@ -1,10 +1,12 @@
 // The value rules of the scan: numbers, dates, periods, pay lines, file names.
 
+#include "pcpaie/scan_values.h"
+
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -12,7 +14,6 @@
 #include "base/path_text.h"
 #include "dbf/dbf.h"
 #include "dbf/text.h"
-#include "pcpaie/scan_values.h"
 
 namespace quartalo::pcpaie {
 namespace {

@@ -42,7 +42,8 @@ Result<SaveDialogOptions> decode_save_options(std::string_view args_json);
 /// each companion name in the same folder, joined with the path's separator.
 std::vector<std::string> save_targets(std::string const& chosen, std::vector<std::string> const& companions);
 
-/// The dialog's answer as JSON: null when cancelled, the path, or an array of paths when several were asked for.
+/// The dialog's answer as JSON: null when cancelled, the path, or an array of paths when several were asked
+/// for.
 std::string dialog_answer_json(std::vector<std::string> const& paths, bool multiple);
 
 }  // namespace quartalo::shell

@@ -5,29 +5,23 @@
 namespace quartalo::shell {
 namespace {
 
-bool ends_with(std::string_view text, std::string_view tail)
-{
+bool ends_with(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
 }  // namespace
 
-EmbeddedFile const* find_file(std::span<const EmbeddedFile> files, std::string_view path)
-{
-    if (!path.empty() && path.front() == '/')
-        path.remove_prefix(1);
+EmbeddedFile const* find_file(std::span<const EmbeddedFile> files, std::string_view path) {
+    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
     for (auto const& file : files) {
         std::string_view candidate = file.path;
-        if (!candidate.empty() && candidate.front() == '/')
-            candidate.remove_prefix(1);
-        if (candidate == path)
-            return &file;
+        if (!candidate.empty() && candidate.front() == '/') candidate.remove_prefix(1);
+        if (candidate == path) return &file;
     }
     return nullptr;
 }
 
-std::string_view content_type_for(std::string_view path)
-{
+std::string_view content_type_for(std::string_view path) {
     struct Kind {
         std::string_view extension;
         std::string_view type;
@@ -47,8 +41,7 @@ std::string_view content_type_for(std::string_view path)
         {".txt", "text/plain; charset=utf-8"},
     }};
     for (auto const& kind : kinds) {
-        if (ends_with(path, kind.extension))
-            return kind.type;
+        if (ends_with(path, kind.extension)) return kind.type;
     }
     return "application/octet-stream";
 }

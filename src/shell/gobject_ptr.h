@@ -8,10 +8,8 @@ namespace quartalo::shell {
 
 /// Drops one reference of a GObject.
 struct GObjectUnref {
-    void operator()(gpointer object) const noexcept
-    {
-        if (object)
-            g_object_unref(object);
+    void operator()(gpointer object) const noexcept {
+        if (object) g_object_unref(object);
     }
 };
 
@@ -29,10 +27,8 @@ using GCharPtr = std::unique_ptr<char, GFree>;
 
 /// Frees a GError.
 struct GErrorFree {
-    void operator()(GError* error) const noexcept
-    {
-        if (error)
-            g_error_free(error);
+    void operator()(GError* error) const noexcept {
+        if (error) g_error_free(error);
     }
 };
 
@@ -41,8 +37,7 @@ using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
 
 /// Takes over a new reference returned by a GLib call.
 template <class T>
-GObjectPtr<T> adopt(T* object)
-{
+GObjectPtr<T> adopt(T* object) {
     return GObjectPtr<T>(object);
 }
 

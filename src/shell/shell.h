@@ -39,7 +39,8 @@ struct WindowSettings {
     int min_width = 0;
     int min_height = 0;
     bool resizable = true;
-    std::string background;  ///< CSS colour shown until the page paints, the page's own background; empty for the default.
+    std::string background;  ///< CSS colour shown until the page paints, the page's own background; empty for
+                             ///< the default.
     std::string page = "index.html";  ///< Path from the page root of the first page loaded.
 };
 
@@ -83,7 +84,9 @@ public:
     void register_command_handler(CommandHandler handler) { m_handler = std::move(handler); }
 
     /// Sets who learns which files the user chose in the save dialog.
-    void register_save_targets_listener(SaveTargetsListener listener) { m_save_targets = std::move(listener); }
+    void register_save_targets_listener(SaveTargetsListener listener) {
+        m_save_targets = std::move(listener);
+    }
 
     /// Opens the main window and runs the event loop until it closes; fails when the window cannot start.
     Result<void> run();
@@ -96,10 +99,8 @@ public:
     CommandReply dispatch(std::string_view command, std::string_view args_json,
                           std::span<ByteMember> byte_members = {}) const;
     /// Passes the files a save may write on to the listener.
-    void save_targets_chosen(std::vector<std::string> targets) const
-    {
-        if (m_save_targets)
-            m_save_targets(std::move(targets));
+    void save_targets_chosen(std::vector<std::string> targets) const {
+        if (m_save_targets) m_save_targets(std::move(targets));
     }
 
 private:

@@ -21,20 +21,22 @@ namespace quartalo::shell {
 
 // The invoke wrapper the page finds as window.__QUARTALO__ (bridge.js,
 // stored in the program when it is built).
-extern char const k_bridge_script[];
+extern char const bridge_script[];
 
 namespace {
 
-constexpr char k_scheme[] = "app";
-constexpr std::string_view k_origin = "app://localhost/";
-constexpr char k_channel[] = "quartalo";
+constexpr char scheme[] = "app";
+constexpr std::string_view origin = "app://localhost/";
+constexpr char channel[] = "quartalo";
 
 struct GBytesUnref {
     void operator()(GBytes* bytes) const noexcept { g_bytes_unref(bytes); }
 };
 
 struct ProxySettingsFree {
-    void operator()(WebKitNetworkProxySettings* settings) const noexcept { webkit_network_proxy_settings_free(settings); }
+    void operator()(WebKitNetworkProxySettings* settings) const noexcept {
+        webkit_network_proxy_settings_free(settings);
+    }
 };
 
 struct GListOfPixbufs {
@@ -44,10 +46,10 @@ struct GListOfPixbufs {
 
 // Added to the page's address when it is loaded again after its web process
 // died, so that it tells the user the review must be redone.
-constexpr char k_restarted_fragment[] = "#restarted";
+constexpr char restarted_fragment[] = "#restarted";
 
 // A page that dies again at once is not loaded forever.
-constexpr int k_restarts_per_minute = 3;
+constexpr int restarts_per_minute = 3;
 
 /// What the signal handlers reach while the window is open.
 struct Runtime {
@@ -58,15 +60,15 @@ struct Runtime {
     std::vector<gint64> restarts;  ///< Monotonic times of the page's recent reloads.
 };
 
-bool is_own_page(std::string_view uri) { return uri.substr(0, k_origin.size()) == k_origin; }
+bool is_own_page(std::string_view uri) {
+    return uri.substr(0, origin.size()) == origin;
+}
 
-void open_externally(Runtime& rt, char const* uri, bool user_gesture)
-{
+void open_externally(Runtime& rt, char const* uri, bool user_gesture) {
     // Only the program's own links leave it, one per user action; a handler
     // missing on the system (bare machines, CI) is not worth a failure the
     // page could see.
-    if (!uri || !user_gesture || !rt.links.may_open(uri))
-        return;
+    if (!uri || !user_gesture || !rt.links.may_open(uri)) return;
     GError* error = nullptr;
     gtk_show_uri_on_window(rt.window ? GTK_WINDOW(rt.window) : nullptr, uri, GDK_CURRENT_TIME, &error);
     GErrorPtr owned(error);
@@ -74,14 +76,12 @@ void open_externally(Runtime& rt, char const* uri, bool user_gesture)
 
 // ---- Embedded files -------------------------------------------------------
 
-void finish_not_found(WebKitURISchemeRequest* request, char const* path)
-{
+void finish_not_found(WebKitURISchemeRequest* request, char const* path) {
     GErrorPtr error(g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "%s: not found", path));
     webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
-void serve_page_file(WebKitURISchemeRequest* request, gpointer data)
-{
+void serve_page_file(WebKitURISchemeRequest* request, gpointer data) {
     auto& rt = *static_cast<Runtime*>(data);
     Config const& config = rt.shell.config();
     char const* uri = webkit_uri_scheme_request_get_uri(request);
@@ -91,8 +91,7 @@ void serve_page_file(WebKitURISchemeRequest* request, gpointer data)
         return;
     }
     std::string_view wanted = path;
-    if (wanted == "/" || wanted.empty())
-        wanted = config.window.page;
+    if (wanted == "/" || wanted.empty()) wanted = config.window.page;
     EmbeddedFile const* file = find_file(config.files, wanted);
     if (!file) {
         finish_not_found(request, path);
@@ -121,7 +120,8 @@ void serve_page_file(WebKitURISchemeRequest* request, gpointer data)
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Content-Type", type.c_str());
     if (mime == "text/html")
-        soup_message_headers_append(headers, "Content-Security-Policy", config.content_security_policy.c_str());
+        soup_message_headers_append(headers, "Content-Security-Policy",
+                                    config.content_security_policy.c_str());
     webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
     webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
@@ -131,8 +131,7 @@ void serve_page_file(WebKitURISchemeRequest* request, gpointer data)
 // Replies `{ ok, json }`, `json` the value's JSON text. Only one copy of a
 // large reply lives while WebKit sends it: the command's own text goes as
 // soon as the script string holds it.
-void answer(WebKitScriptMessageReply* reply, JSCContext* context, CommandReply&& result)
-{
+void answer(WebKitScriptMessageReply* reply, JSCContext* context, CommandReply&& result) {
     bool const ok = result.has_value();
     GObjectPtr<JSCValue> json;
     {
@@ -157,13 +156,11 @@ struct PendingDialog {
     std::vector<std::string> companions;  ///< Of a save: the files the page will write beside the chosen one.
 };
 
-void free_pending_dialog(gpointer data, GClosure*)
-{
+void free_pending_dialog(gpointer data, GClosure*) {
     std::unique_ptr<PendingDialog> owned(static_cast<PendingDialog*>(data));
 }
 
-void on_dialog_response(GtkNativeDialog* dialog, gint response, gpointer data)
-{
+void on_dialog_response(GtkNativeDialog* dialog, gint response, gpointer data) {
     auto& pending = *static_cast<PendingDialog*>(data);
     std::vector<std::string> paths;
     bool readable = true;
@@ -187,7 +184,8 @@ void on_dialog_response(GtkNativeDialog* dialog, gint response, gpointer data)
         if (readable)
             answer(pending.reply.get(), pending.context.get(), dialog_answer_json(paths, pending.multiple));
         else
-            answer(pending.reply.get(), pending.context.get(), fail("Le nom du fichier choisi n'est pas lisible."));
+            answer(pending.reply.get(), pending.context.get(),
+                   fail("Le nom du fichier choisi n'est pas lisible."));
         pending.reply.reset();
     }
     // The dialog holds the pending reply through this handler; it goes once
@@ -200,21 +198,19 @@ void on_dialog_response(GtkNativeDialog* dialog, gint response, gpointer data)
         dialog);
 }
 
-void show_dialog(GtkFileChooserNative* dialog, std::unique_ptr<PendingDialog> pending, WebKitScriptMessageReply* reply,
-                 JSCContext* context)
-{
+void show_dialog(GtkFileChooserNative* dialog, std::unique_ptr<PendingDialog> pending,
+                 WebKitScriptMessageReply* reply, JSCContext* context) {
     pending->reply = compat::keep_reply(reply);
     pending->context = GObjectPtr<JSCContext>(JSC_CONTEXT(g_object_ref(context)));
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
-    g_signal_connect_data(dialog, "response", G_CALLBACK(on_dialog_response), pending.release(), free_pending_dialog,
-                          GConnectFlags{});
+    g_signal_connect_data(dialog, "response", G_CALLBACK(on_dialog_response), pending.release(),
+                          free_pending_dialog, GConnectFlags{});
     // Shown without a nested main loop: the page's other calls keep being
     // answered one after another while the user chooses.
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 
-void set_start_folder(GtkFileChooser* chooser, std::string const& default_path)
-{
+void set_start_folder(GtkFileChooser* chooser, std::string const& default_path) {
     GCharPtr folder;
     if (!default_path.empty() && g_path_is_absolute(default_path.c_str())) {
         if (g_file_test(default_path.c_str(), G_FILE_TEST_IS_DIR))
@@ -223,19 +219,18 @@ void set_start_folder(GtkFileChooser* chooser, std::string const& default_path)
             folder.reset(g_path_get_dirname(default_path.c_str()));
     }
     // Without a start folder GTK opens on "Recent", where nothing can be chosen.
-    if (!folder || !g_file_test(folder.get(), G_FILE_TEST_IS_DIR))
-        folder.reset(g_strdup(g_get_home_dir()));
+    if (!folder || !g_file_test(folder.get(), G_FILE_TEST_IS_DIR)) folder.reset(g_strdup(g_get_home_dir()));
     gtk_file_chooser_set_current_folder(chooser, folder.get());
 }
 
-void open_dialog(Runtime& rt, std::string_view args, WebKitScriptMessageReply* reply, JSCContext* context)
-{
+void open_dialog(Runtime& rt, std::string_view args, WebKitScriptMessageReply* reply, JSCContext* context) {
     auto options = decode_open_options(args);
     if (!options) {
         answer(reply, context, options.failure());
         return;
     }
-    auto const action = options->directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
+    auto const action =
+        options->directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
     std::string const title = options->title.empty() ? std::string("Ouvrir") : options->title;
     GtkFileChooserNative* dialog =
         gtk_file_chooser_native_new(title.c_str(), GTK_WINDOW(rt.window), action, "_Choisir", "_Annuler");
@@ -249,8 +244,7 @@ void open_dialog(Runtime& rt, std::string_view args, WebKitScriptMessageReply* r
     show_dialog(dialog, std::move(pending), reply, context);
 }
 
-void save_dialog(Runtime& rt, std::string_view args, WebKitScriptMessageReply* reply, JSCContext* context)
-{
+void save_dialog(Runtime& rt, std::string_view args, WebKitScriptMessageReply* reply, JSCContext* context) {
     // Whatever an earlier dialog allowed ends when a new one opens.
     rt.shell.save_targets_chosen({});
     auto options = decode_save_options(args);
@@ -259,8 +253,8 @@ void save_dialog(Runtime& rt, std::string_view args, WebKitScriptMessageReply* r
         return;
     }
     std::string const title = options->title.empty() ? std::string("Enregistrer") : options->title;
-    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(title.c_str(), GTK_WINDOW(rt.window),
-                                                               GTK_FILE_CHOOSER_ACTION_SAVE, "_Enregistrer", "_Annuler");
+    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+        title.c_str(), GTK_WINDOW(rt.window), GTK_FILE_CHOOSER_ACTION_SAVE, "_Enregistrer", "_Annuler");
     auto* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     gtk_file_chooser_set_local_only(chooser, TRUE);
@@ -273,8 +267,7 @@ void save_dialog(Runtime& rt, std::string_view args, WebKitScriptMessageReply* r
     for (auto const& f : options->filters) {
         GtkFileFilter* filter = gtk_file_filter_new();  // floating: the chooser takes it
         gtk_file_filter_set_name(filter, f.name.c_str());
-        for (auto const& ext : f.extensions)
-            gtk_file_filter_add_pattern(filter, ("*." + ext).c_str());
+        for (auto const& ext : f.extensions) gtk_file_filter_add_pattern(filter, ("*." + ext).c_str());
         gtk_file_chooser_add_filter(chooser, filter);
     }
     auto pending = std::make_unique<PendingDialog>();
@@ -290,17 +283,13 @@ struct StrvFree {
 
 // The byte members the wrapper sent apart, Base64 text by key, decoded
 // straight into the buffers the command will write from.
-bool read_byte_members(JSCValue* bytes, std::vector<ByteMember>& out)
-{
-    if (!bytes || jsc_value_is_undefined(bytes))
-        return true;
-    if (!jsc_value_is_object(bytes))
-        return false;
+bool read_byte_members(JSCValue* bytes, std::vector<ByteMember>& out) {
+    if (!bytes || jsc_value_is_undefined(bytes)) return true;
+    if (!jsc_value_is_object(bytes)) return false;
     std::unique_ptr<char*, StrvFree> keys(jsc_value_object_enumerate_properties(bytes));
     for (char** key = keys.get(); key && *key; ++key) {
         auto value = adopt(jsc_value_object_get_property(bytes, *key));
-        if (!jsc_value_is_string(value.get()))
-            return false;
+        if (!jsc_value_is_string(value.get())) return false;
         GCharPtr text(jsc_value_to_string(value.get()));
         std::size_t const length = text ? std::strlen(text.get()) : 0;
         ByteMember member{*key, {}};
@@ -316,20 +305,17 @@ bool read_byte_members(JSCValue* bytes, std::vector<ByteMember>& out)
 // The whole text of a JavaScript string, NUL characters included: the C
 // string form would end at the first one, and "write_file_bytes\0" would
 // pass for a command name.
-std::optional<std::string> whole_string(JSCValue* value)
-{
-    if (!jsc_value_is_string(value))
-        return std::nullopt;
+std::optional<std::string> whole_string(JSCValue* value) {
+    if (!jsc_value_is_string(value)) return std::nullopt;
     std::unique_ptr<GBytes, GBytesUnref> bytes(jsc_value_to_string_as_bytes(value));
-    if (!bytes)
-        return std::nullopt;
+    if (!bytes) return std::nullopt;
     gsize size = 0;
     auto const* data = static_cast<char const*>(g_bytes_get_data(bytes.get(), &size));
     return std::string(data ? data : "", size);
 }
 
-gboolean on_invoke(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data)
-{
+gboolean on_invoke(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                   gpointer data) {
     auto& rt = *static_cast<Runtime*>(data);
     JSCContext* context = jsc_value_get_context(message);
     std::optional<std::string> command;
@@ -364,40 +350,38 @@ gboolean on_invoke(WebKitUserContentManager*, JSCValue* message, WebKitScriptMes
 
 // ---- Navigation, new windows, menus, downloads ----------------------------
 
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
-{
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer data) {
     auto& rt = *static_cast<Runtime*>(data);
     switch (type) {
-    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
-        char const* uri = compat::decision_uri(decision);
-        if (uri && is_own_page(uri))
-            return FALSE;
-        // The view shows the program's own pages and nothing else.
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
-    }
-    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
-        open_externally(rt, compat::decision_uri(decision), compat::decision_by_user(decision));
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
-    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
-        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-        // Anything the view cannot show would become a download.
-        if (!webkit_response_policy_decision_is_mime_type_supported(response)) {
+        case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+            char const* uri = compat::decision_uri(decision);
+            if (uri && is_own_page(uri)) return FALSE;
+            // The view shows the program's own pages and nothing else.
             webkit_policy_decision_ignore(decision);
             return TRUE;
         }
-        return FALSE;
-    }
-    default:
-        return FALSE;
+        case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+            open_externally(rt, compat::decision_uri(decision), compat::decision_by_user(decision));
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+            auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+            // Anything the view cannot show would become a download.
+            if (!webkit_response_policy_decision_is_mime_type_supported(response)) {
+                webkit_policy_decision_ignore(decision);
+                return TRUE;
+            }
+            return FALSE;
+        }
+        default:
+            return FALSE;
     }
 }
 
 // window.open() and the "open in new window" menu items come here, not to
 // decide-policy.
-GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer data)
-{
+GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
     open_externally(*static_cast<Runtime*>(data), compat::action_uri(action),
                     action && webkit_navigation_action_is_user_gesture(action));
     return nullptr;
@@ -405,21 +389,20 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer da
 
 // A click, a touch or an activating key in the page lets one known link
 // leave. These come from the display only: script in the page cannot make them.
-gboolean on_user_input(GtkWidget*, GdkEvent* event, gpointer data)
-{
+gboolean on_user_input(GtkWidget*, GdkEvent* event, gpointer data) {
     auto& rt = *static_cast<Runtime*>(data);
     if (event->type == GDK_BUTTON_PRESS || event->type == GDK_TOUCH_BEGIN) {
         rt.links.user_acted();
     } else if (event->type == GDK_KEY_PRESS) {
         switch (event->key.keyval) {
-        case GDK_KEY_Return:
-        case GDK_KEY_KP_Enter:
-        case GDK_KEY_ISO_Enter:
-        case GDK_KEY_space:
-            rt.links.user_acted();
-            break;
-        default:
-            break;
+            case GDK_KEY_Return:
+            case GDK_KEY_KP_Enter:
+            case GDK_KEY_ISO_Enter:
+            case GDK_KEY_space:
+                rt.links.user_acted();
+                break;
+            default:
+                break;
         }
     }
     return FALSE;
@@ -427,73 +410,63 @@ gboolean on_user_input(GtkWidget*, GdkEvent* event, gpointer data)
 
 // A web process that crashed or ran out of memory leaves a dead view; the
 // page is loaded again and says that the review has to be redone.
-void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data)
-{
-    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API)
-        return;
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
     auto& rt = *static_cast<Runtime*>(data);
     // The page that chose where to save is gone with its process.
     rt.shell.save_targets_chosen({});
     gint64 const now = g_get_monotonic_time();
     constexpr gint64 minute = gint64{60} * G_USEC_PER_SEC;
     std::erase_if(rt.restarts, [&](gint64 at) { return now - at > minute; });
-    if (static_cast<int>(rt.restarts.size()) >= k_restarts_per_minute)
-        return;
+    if (static_cast<int>(rt.restarts.size()) >= restarts_per_minute) return;
     rt.restarts.push_back(now);
-    std::string const uri = std::string(k_origin) + rt.shell.config().window.page + k_restarted_fragment;
+    std::string const uri = std::string(origin) + rt.shell.config().window.page + restarted_fragment;
     webkit_web_view_load_uri(view, uri.c_str());
 }
 
 // Keeps the editing entries (copy, paste, spelling) and drops navigation,
 // reload, inspection and link handling.
-gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer)
-{
+gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer) {
     std::vector<WebKitContextMenuItem*> drop;
     for (GList* l = webkit_context_menu_get_items(menu); l; l = l->next) {
         auto* item = static_cast<WebKitContextMenuItem*>(l->data);
         switch (webkit_context_menu_item_get_stock_action(item)) {
-        case WEBKIT_CONTEXT_MENU_ACTION_COPY:
-        case WEBKIT_CONTEXT_MENU_ACTION_CUT:
-        case WEBKIT_CONTEXT_MENU_ACTION_PASTE:
-        case WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT:
-        case WEBKIT_CONTEXT_MENU_ACTION_DELETE:
-        case WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL:
-        case WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS:
-        case WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND:
-        case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING:
-        case WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING:
-        case WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI:
-            break;
-        default:
-            drop.push_back(item);
+            case WEBKIT_CONTEXT_MENU_ACTION_COPY:
+            case WEBKIT_CONTEXT_MENU_ACTION_CUT:
+            case WEBKIT_CONTEXT_MENU_ACTION_PASTE:
+            case WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT:
+            case WEBKIT_CONTEXT_MENU_ACTION_DELETE:
+            case WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL:
+            case WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS:
+            case WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND:
+            case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING:
+            case WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING:
+            case WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI:
+                break;
+            default:
+                drop.push_back(item);
         }
     }
-    for (auto* item : drop)
-        webkit_context_menu_remove(menu, item);
+    for (auto* item : drop) webkit_context_menu_remove(menu, item);
     return webkit_context_menu_get_n_items(menu) == 0;
 }
 
-void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer)
-{
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
     webkit_download_cancel(download);
 }
 
-void on_close(WebKitWebView*, gpointer data)
-{
+void on_close(WebKitWebView*, gpointer data) {
     auto& rt = *static_cast<Runtime*>(data);
-    if (rt.window)
-        gtk_widget_destroy(rt.window);
+    if (rt.window) gtk_widget_destroy(rt.window);
 }
 
 // ---- Automation (end-to-end tests) ----------------------------------------
 
-WebKitWebView* on_automation_create_web_view(WebKitAutomationSession*, gpointer data)
-{
+WebKitWebView* on_automation_create_web_view(WebKitAutomationSession*, gpointer data) {
     return static_cast<Runtime*>(data)->view;
 }
 
-void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data)
-{
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
     auto& rt = *static_cast<Runtime*>(data);
     Identity const& id = rt.shell.config().identity;
     guint64 parts[3] = {0, 0, 0};
@@ -514,35 +487,30 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 
 // ---- Window ---------------------------------------------------------------
 
-void set_icons(GtkWindow* window, std::span<const IconImage> icons)
-{
+void set_icons(GtkWindow* window, std::span<const IconImage> icons) {
     GListOfPixbufs pixbufs;
     for (auto const& icon : icons) {
         auto loader = adopt(gdk_pixbuf_loader_new_with_type("png", nullptr));
-        if (!loader)
-            continue;
+        if (!loader) continue;
         bool ok = gdk_pixbuf_loader_write(loader.get(), icon.png.data(), icon.png.size(), nullptr);
         ok = gdk_pixbuf_loader_close(loader.get(), nullptr) && ok;
         GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
-        if (pixbuf)
-            pixbufs.list = g_list_append(pixbufs.list, g_object_ref(pixbuf));
+        if (pixbuf) pixbufs.list = g_list_append(pixbufs.list, g_object_ref(pixbuf));
     }
-    if (pixbufs.list)
-        gtk_window_set_icon_list(window, pixbufs.list);
+    if (pixbufs.list) gtk_window_set_icon_list(window, pixbufs.list);
 }
 
 // Both the window and the view draw something before the page's first frame:
 // GTK's theme colour, then the view's white. Giving both the page's own
 // background keeps the window one colour from the moment it shows.
-void set_background(GtkWidget* window, WebKitWebView* view, std::string const& colour)
-{
+void set_background(GtkWidget* window, WebKitWebView* view, std::string const& colour) {
     GdkRGBA rgba{};
-    if (colour.empty() || !gdk_rgba_parse(&rgba, colour.c_str()))
-        return;
+    if (colour.empty() || !gdk_rgba_parse(&rgba, colour.c_str())) return;
     webkit_web_view_set_background_color(view, &rgba);
     auto provider = adopt(gtk_css_provider_new());
     std::string const css = "window { background-color: " + colour + "; }";
-    if (!gtk_css_provider_load_from_data(provider.get(), css.c_str(), static_cast<gssize>(css.size()), nullptr))
+    if (!gtk_css_provider_load_from_data(provider.get(), css.c_str(), static_cast<gssize>(css.size()),
+                                         nullptr))
         return;
     gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(provider.get()),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
@@ -550,33 +518,27 @@ void set_background(GtkWidget* window, WebKitWebView* view, std::string const& c
 
 // A loopback port that is bound and never listened on: a connection to it
 // is refused at once, and no other program can take it while it is held.
-GObjectPtr<GSocket> hold_closed_port(guint16& port)
-{
+GObjectPtr<GSocket> hold_closed_port(guint16& port) {
     GObjectPtr<GSocket> socket(
         g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr));
-    if (!socket)
-        return {};
+    if (!socket) return {};
     auto loopback = adopt(g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4));
     auto address = adopt(g_inet_socket_address_new(loopback.get(), 0));
-    if (!g_socket_bind(socket.get(), address.get(), FALSE, nullptr))
-        return {};
+    if (!g_socket_bind(socket.get(), address.get(), FALSE, nullptr)) return {};
     auto bound = adopt(g_socket_get_local_address(socket.get(), nullptr));
-    if (!bound)
-        return {};
+    if (!bound) return {};
     port = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound.get()));
     return socket;
 }
 
-std::string storage_folder(char const* base, std::string const& identifier)
-{
+std::string storage_folder(char const* base, std::string const& identifier) {
     GCharPtr path(g_build_filename(base, identifier.c_str(), nullptr));
     return path.get();
 }
 
 }  // namespace
 
-Result<void> Shell::run()
-{
+Result<void> Shell::run() {
     // The program name becomes the window's class, which the desktop entry
     // matches; it must be set before GTK opens the display.
     g_set_prgname(m_config.identity.identifier.c_str());
@@ -590,8 +552,7 @@ Result<void> Shell::run()
     }
     if (!gtk_init_check(nullptr, nullptr)) {
         char const* display = std::getenv("DISPLAY");
-        if (!display || !*display)
-            return fail("impossible d'ouvrir l'affichage (DISPLAY n'est pas défini)");
+        if (!display || !*display) return fail("impossible d'ouvrir l'affichage (DISPLAY n'est pas défini)");
         return fail(std::string("impossible d'ouvrir l'affichage ") + display);
     }
     // The file dialogs would list every chosen folder and pack in the
@@ -604,33 +565,30 @@ Result<void> Shell::run()
     // the chosen language survives a renamed or moved program.
     std::string const data_dir = storage_folder(g_get_user_data_dir(), m_config.identity.identifier);
     std::string const cache_dir = storage_folder(g_get_user_cache_dir(), m_config.identity.identifier);
-    auto data_manager = adopt(webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
-                                                              "base-cache-directory", cache_dir.c_str(), nullptr));
-    if (!data_manager)
-        return fail("impossible de créer le stockage de la vue web");
+    auto data_manager = adopt(webkit_website_data_manager_new(
+        "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
+    if (!data_manager) return fail("impossible de créer le stockage de la vue web");
     // The page's security policy does not cover connection hints (preconnect,
     // DNS prefetch): every request the web view would send goes to a closed
     // local port instead, so nothing leaves the machine, not even a name lookup.
     guint16 closed_port = 0;
     GObjectPtr<GSocket> const closed = hold_closed_port(closed_port);
-    if (!closed)
-        return fail("impossible de fermer l'accès au réseau de la vue web");
+    if (!closed) return fail("impossible de fermer l'accès au réseau de la vue web");
     std::string const proxy_uri = "http://127.0.0.1:" + std::to_string(closed_port);
     std::unique_ptr<WebKitNetworkProxySettings, ProxySettingsFree> proxy(
         webkit_network_proxy_settings_new(proxy_uri.c_str(), nullptr));
-    webkit_website_data_manager_set_network_proxy_settings(data_manager.get(), WEBKIT_NETWORK_PROXY_MODE_CUSTOM,
-                                                           proxy.get());
+    webkit_website_data_manager_set_network_proxy_settings(data_manager.get(),
+                                                           WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy.get());
     auto context = adopt(webkit_web_context_new_with_website_data_manager(data_manager.get()));
-    if (!context)
-        return fail("impossible de créer le contexte de la vue web");
+    if (!context) return fail("impossible de créer le contexte de la vue web");
 
     // The page runs in WebKit's sandbox (its own mount and network
     // namespaces, a system call filter); it must be on before the first view.
     webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
-    webkit_web_context_register_uri_scheme(context.get(), k_scheme, serve_page_file, &rt, nullptr);
+    webkit_web_context_register_uri_scheme(context.get(), scheme, serve_page_file, &rt, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());
-    webkit_security_manager_register_uri_scheme_as_secure(security, k_scheme);
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, k_scheme);
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
     g_signal_connect(context.get(), "download-started", G_CALLBACK(on_download_started), nullptr);
     if (m_config.automation) {
         webkit_web_context_set_automation_allowed(context.get(), TRUE);
@@ -638,13 +596,16 @@ Result<void> Shell::run()
     }
 
     auto content = adopt(webkit_user_content_manager_new());
-    if (!webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), k_channel, nullptr))
+    if (!webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), channel,
+                                                                                nullptr))
         return fail("impossible d'ouvrir le canal de commandes");
-    g_signal_connect(content.get(), "script-message-with-reply-received::quartalo", G_CALLBACK(on_invoke), &rt);
-    std::string const own_pages = std::string(k_origin) + "*";
+    g_signal_connect(content.get(), "script-message-with-reply-received::quartalo", G_CALLBACK(on_invoke),
+                     &rt);
+    std::string const own_pages = std::string(origin) + "*";
     char const* allow[] = {own_pages.c_str(), nullptr};
-    WebKitUserScript* bridge = webkit_user_script_new(k_bridge_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+    WebKitUserScript* bridge =
+        webkit_user_script_new(bridge_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
     webkit_user_content_manager_add_script(content.get(), bridge);
     webkit_user_script_unref(bridge);
 
@@ -654,11 +615,10 @@ Result<void> Shell::run()
     webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
 
     // The widget is floating until the window takes it.
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager",
-                                              content.get(), "settings", settings.get(), "is-controlled-by-automation",
-                                              m_config.automation ? TRUE : FALSE, nullptr));
-    if (!view)
-        return fail("impossible de créer la vue web");
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager", content.get(), "settings",
+        settings.get(), "is-controlled-by-automation", m_config.automation ? TRUE : FALSE, nullptr));
+    if (!view) return fail("impossible de créer la vue web");
     rt.view = view;
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &rt);
     g_signal_connect(view, "create", G_CALLBACK(on_create), &rt);
@@ -685,7 +645,7 @@ Result<void> Shell::run()
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
-    std::string const start = std::string(k_origin) + ws.page;
+    std::string const start = std::string(origin) + ws.page;
     webkit_web_view_load_uri(view, start.c_str());
     gtk_widget_show_all(window);
     gtk_widget_grab_focus(GTK_WIDGET(view));

@@ -16,10 +16,8 @@ namespace quartalo::shell::compat {
 
 /// Drops one reference of a script message reply.
 struct ReplyUnref {
-    void operator()(WebKitScriptMessageReply* reply) const noexcept
-    {
-        if (reply)
-            webkit_script_message_reply_unref(reply);
+    void operator()(WebKitScriptMessageReply* reply) const noexcept {
+        if (reply) webkit_script_message_reply_unref(reply);
     }
 };
 
@@ -27,14 +25,12 @@ struct ReplyUnref {
 using ReplyPtr = std::unique_ptr<WebKitScriptMessageReply, ReplyUnref>;
 
 /// Takes a reference of `reply` for an answer given after the signal returns.
-inline ReplyPtr keep_reply(WebKitScriptMessageReply* reply)
-{
+inline ReplyPtr keep_reply(WebKitScriptMessageReply* reply) {
     return ReplyPtr(webkit_script_message_reply_ref(reply));
 }
 
 /// The URI a navigation or new-window decision is about, or nullptr.
-inline char const* decision_uri(WebKitPolicyDecision* decision)
-{
+inline char const* decision_uri(WebKitPolicyDecision* decision) {
     auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
     WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
@@ -42,16 +38,14 @@ inline char const* decision_uri(WebKitPolicyDecision* decision)
 }
 
 /// Whether a navigation or new-window decision follows an action of the user.
-inline bool decision_by_user(WebKitPolicyDecision* decision)
-{
+inline bool decision_by_user(WebKitPolicyDecision* decision) {
     auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
     return action && webkit_navigation_action_is_user_gesture(action);
 }
 
 /// The URI a new-window request is about, or nullptr.
-inline char const* action_uri(WebKitNavigationAction* action)
-{
+inline char const* action_uri(WebKitNavigationAction* action) {
     WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
     return request ? webkit_uri_request_get_uri(request) : nullptr;
 }

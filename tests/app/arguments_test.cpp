@@ -27,13 +27,17 @@ public:
         std::filesystem::remove_all(m_path, ignored);
     }
 
-    std::string path(std::string_view name) const { return base::path_text(m_path / base::path_from_text(name)); }
+    std::string path(std::string_view name) const {
+        return base::path_text(m_path / base::path_from_text(name));
+    }
 
 private:
     std::filesystem::path m_path;
 };
 
-bool exists(std::string const& path) { return std::filesystem::exists(base::path_from_text(path)); }
+bool exists(std::string const& path) {
+    return std::filesystem::exists(base::path_from_text(path));
+}
 
 constexpr std::string_view malformed_object = "malformed JSON in the argument object";
 
@@ -45,52 +49,59 @@ struct ArgumentCase {
 };
 
 // The path as a JSON string: a Windows path's backslashes must be escaped.
-std::string quoted(std::string const& path) { return nlohmann::json(path).dump(); }
+std::string quoted(std::string const& path) {
+    return nlohmann::json(path).dump();
+}
 
 std::string replace_at(std::string text, std::string const& path) {
     std::string const json = quoted(path);
     if (auto at = text.find('@'); at != std::string::npos) text.replace(at, 1, json);
-    if (auto at = text.find('#'); at != std::string::npos) text.replace(at, 1, json.substr(1, json.size() - 2));
+    if (auto at = text.find('#'); at != std::string::npos)
+        text.replace(at, 1, json.substr(1, json.size() - 2));
     return text;
 }
 
 std::string invalid(std::string_view key, std::string_view command, std::string_view reason) {
-    return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + std::string(reason);
+    return "invalid args `" + std::string(key) + "` for command `" + std::string(command) +
+           "`: " + std::string(reason);
 }
 
 TEST(BadArguments, AreRefusedBeforeAnythingRuns) {
-        ArgumentCase const cases[] = {
-        {"malformed member the command does not ask for", k_write_command, R"({"path":@,"data":[1],"x":[1,}})",
-         invalid("path", k_write_command, malformed_object)},
-        {"misspelt literal in another member", k_scan_command, R"({"path":@,"junk":tru})",
-         invalid("path", k_scan_command, malformed_object)},
-        {"bare word as a member's value", k_write_command, R"({"path":@,"data":[1],"y":x})",
-         invalid("path", k_write_command, malformed_object)},
-        {"raw control character in a key", k_scan_command, "{\"pa\x01th\":1,\"path\":@}",
-         invalid("path", k_scan_command, malformed_object)},
-        {"invalid UTF-8 in a key", k_scan_command, "{\"\xFF\":1,\"path\":@}",
-         invalid("path", k_scan_command, malformed_object)},
-        {"NUL byte inside a member's value", k_scan_command, std::string("{\"x\":1\0junk\"\"\"\xFF,\"path\":@}", 25),
-         invalid("path", k_scan_command, malformed_object)},
-        {"text after the object", k_scan_command, R"({"path":@} {})", invalid("path", k_scan_command, malformed_object)},
-        {"byte above 255", k_write_command, R"({"path":@,"data":[1,2,256]})",
-         invalid("data", k_write_command,
+    ArgumentCase const cases[] = {
+        {"malformed member the command does not ask for", write_command, R"({"path":@,"data":[1],"x":[1,}})",
+         invalid("path", write_command, malformed_object)},
+        {"misspelt literal in another member", scan_command, R"({"path":@,"junk":tru})",
+         invalid("path", scan_command, malformed_object)},
+        {"bare word as a member's value", write_command, R"({"path":@,"data":[1],"y":x})",
+         invalid("path", write_command, malformed_object)},
+        {"raw control character in a key", scan_command, "{\"pa\x01th\":1,\"path\":@}",
+         invalid("path", scan_command, malformed_object)},
+        {"invalid UTF-8 in a key", scan_command, "{\"\xFF\":1,\"path\":@}",
+         invalid("path", scan_command, malformed_object)},
+        {"NUL byte inside a member's value", scan_command,
+         std::string("{\"x\":1\0junk\"\"\"\xFF,\"path\":@}", 25),
+         invalid("path", scan_command, malformed_object)},
+        {"text after the object", scan_command, R"({"path":@} {})",
+         invalid("path", scan_command, malformed_object)},
+        {"byte above 255", write_command, R"({"path":@,"data":[1,2,256]})",
+         invalid("data", write_command,
                  "invalid value: integer `256` at index 2, expected an integer from 0 to 255")},
-        {"negative byte", k_write_command, R"({"path":@,"data":[-1]})",
-         invalid("data", k_write_command, "invalid value: integer `-1` at index 0, expected an integer from 0 to 255")},
-        {"data as text", k_write_command, R"({"path":@,"data":"AAEC"})",
-         invalid("data", k_write_command,
+        {"negative byte", write_command, R"({"path":@,"data":[-1]})",
+         invalid("data", write_command,
+                 "invalid value: integer `-1` at index 0, expected an integer from 0 to 255")},
+        {"data as text", write_command, R"({"path":@,"data":"AAEC"})",
+         invalid("data", write_command,
                  "invalid type: string \"AAEC\", expected a sequence of integers from 0 to 255")},
-        {"missing data", k_write_command, R"({"path":@})",
-         invalid("data", k_write_command, "command write_file_bytes missing required key data")},
-        {"missing path", k_scan_command, R"({"Path":@})",
-         invalid("path", k_scan_command, "command scan_pcpaie_folder missing required key path")},
-        {"path as a number", k_write_command, R"({"path":7,"data":[]})",
-         invalid("path", k_write_command, "invalid type: integer `7`, expected a string")},
-        {"NUL inside the path to write", k_write_command, R"({"path":"#\u0000.txt","data":[1]})",
-         invalid("path", k_write_command, "invalid value: string holding a NUL character, expected a path")},
-        {"NUL inside the folder to read", k_scan_command, R"({"path":"#\u0000"})",
-         invalid("path", k_scan_command, "invalid value: string holding a NUL character, expected a path")},
+        {"missing data", write_command, R"({"path":@})",
+         invalid("data", write_command, "command write_file_bytes missing required key data")},
+        {"missing path", scan_command, R"({"Path":@})",
+         invalid("path", scan_command, "command scan_pcpaie_folder missing required key path")},
+        {"path as a number", write_command, R"({"path":7,"data":[]})",
+         invalid("path", write_command, "invalid type: integer `7`, expected a string")},
+        {"NUL inside the path to write", write_command, R"({"path":"#\u0000.txt","data":[1]})",
+         invalid("path", write_command, "invalid value: string holding a NUL character, expected a path")},
+        {"NUL inside the folder to read", scan_command, R"({"path":"#\u0000"})",
+         invalid("path", scan_command, "invalid value: string holding a NUL character, expected a path")},
     };
     for (ArgumentCase const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,8 +124,9 @@ TEST(BadArguments, WellFormedUnusualSpellingsStillWrite) {
     WriteGrants grants;
     grants.allow_only({target});
     auto const reply = handle_command(
-        k_write_command,
-        " {\"d\\u0061ta\" : [ 0 , 100 , -0 , 255 ] , \"extra\": {\"a\": [null, true]}, \"path\": " + quoted(target) + " } ",
+        write_command,
+        " {\"d\\u0061ta\" : [ 0 , 100 , -0 , 255 ] , \"extra\": {\"a\": [null, true]}, \"path\": " +
+            quoted(target) + " } ",
         grants);
     ASSERT_TRUE(reply.has_value() && *reply) << (reply ? reply->error() : "not a command");
     EXPECT_EQ(**reply, "null");

@@ -18,7 +18,7 @@ using quartalo::app::handle_command;
 
 namespace {
 
-constexpr char k_no_pers0[] = "PERS0.DTA introuvable — ce dossier ne ressemble pas à un dossier PCPAIE.";
+constexpr char no_pers0[] = "PERS0.DTA introuvable — ce dossier ne ressemble pas à un dossier PCPAIE.";
 
 /// A fresh folder under the system's temporary folder, removed at the end of the test.
 class TempDir {
@@ -26,16 +26,14 @@ public:
     TempDir() : m_path(quartalo::test_support::make_scratch_folder("quartalo-commands")) {}
     TempDir(TempDir const&) = delete;
     TempDir& operator=(TempDir const&) = delete;
-    ~TempDir()
-    {
+    ~TempDir() {
         std::error_code ec;
         fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(m_path, ec);
     }
 
     fs::path const& path() const { return m_path; }
-    std::string file(std::string_view name) const
-    {
+    std::string file(std::string_view name) const {
         return quartalo::base::path_text(m_path / quartalo::base::path_from_text(name));
     }
 
@@ -43,20 +41,22 @@ private:
     fs::path m_path;
 };
 
-fs::path native(std::string const& path) { return quartalo::base::path_from_text(path); }
+fs::path native(std::string const& path) {
+    return quartalo::base::path_from_text(path);
+}
 
-std::string read_all(std::string const& path)
-{
+std::string read_all(std::string const& path) {
     std::ifstream in(native(path), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void write_text(std::string const& path, std::string const& text)
-{
+void write_text(std::string const& path, std::string const& text) {
     std::ofstream(native(path), std::ios::binary) << text;
 }
 
-std::string quote(std::string const& text) { return nlohmann::json(text).dump(); }
+std::string quote(std::string const& text) {
+    return nlohmann::json(text).dump();
+}
 
 // The reply as the page gets it: the value's JSON text or the rejection text.
 struct Outcome {
@@ -65,8 +65,7 @@ struct Outcome {
 };
 
 // Grants what the user would have chosen in the save dialog: the call's own path.
-quartalo::app::WriteGrants chosen(std::string const& args)
-{
+quartalo::app::WriteGrants chosen(std::string const& args) {
     quartalo::app::WriteGrants grants;
     auto const parsed = nlohmann::json::parse(args, nullptr, false);
     if (parsed.is_object() && parsed.contains("path") && parsed["path"].is_string())
@@ -74,41 +73,37 @@ quartalo::app::WriteGrants chosen(std::string const& args)
     return grants;
 }
 
-Outcome call_with(quartalo::app::WriteGrants& grants, std::string_view command, std::string const& args)
-{
+Outcome call_with(quartalo::app::WriteGrants& grants, std::string_view command, std::string const& args) {
     auto reply = handle_command(command, args, grants);
     EXPECT_TRUE(reply.has_value()) << command;
-    if (!reply)
-        return {false, "<not handled>"};
-    if (*reply)
-        return {true, **reply};
+    if (!reply) return {false, "<not handled>"};
+    if (*reply) return {true, **reply};
     return {false, reply->error()};
 }
 
-Outcome call(std::string_view command, std::string const& args)
-{
+Outcome call(std::string_view command, std::string const& args) {
     auto grants = chosen(args);
     return call_with(grants, command, args);
 }
 
-std::string os_reason(quartalo::base::OsError code) { return quartalo::base::error_text_with_code(code); }
+std::string os_reason(quartalo::base::OsError code) {
+    return quartalo::base::error_text_with_code(code);
+}
 
 }  // namespace
 
-TEST(CommandHandler, AnswersOnlyItsTwoNamesExactly)
-{
+TEST(CommandHandler, AnswersOnlyItsTwoNamesExactly) {
     quartalo::app::WriteGrants none;
     EXPECT_TRUE(handle_command("scan_pcpaie_folder", "{}", none).has_value());
     EXPECT_TRUE(handle_command("write_file_bytes", "{}", none).has_value());
-    for (std::string_view name : {std::string_view("Scan_pcpaie_folder"), std::string_view("WRITE_FILE_BYTES"),
-                                  std::string_view("write_file_bytes "), std::string_view(""),
-                                  std::string_view("dialog:open"), std::string_view("write_file_bytes\0", 17),
-                                  std::string_view("scan_pcpaie_folder\0x", 20)})
+    for (std::string_view name :
+         {std::string_view("Scan_pcpaie_folder"), std::string_view("WRITE_FILE_BYTES"),
+          std::string_view("write_file_bytes "), std::string_view(""), std::string_view("dialog:open"),
+          std::string_view("write_file_bytes\0", 17), std::string_view("scan_pcpaie_folder\0x", 20)})
         EXPECT_FALSE(handle_command(name, "{}", none).has_value()) << name;
 }
 
-TEST(CommandHandler, ArgumentErrorsNameTheFirstFailingKeyInCommandOrder)
-{
+TEST(CommandHandler, ArgumentErrorsNameTheFirstFailingKeyInCommandOrder) {
     TempDir dir;
     std::string const target = dir.file("pack.quartalopack");
     std::string const p = quote(target);
@@ -130,7 +125,8 @@ TEST(CommandHandler, ArgumentErrorsNameTheFirstFailingKeyInCommandOrder)
          scan_prefix + "invalid type: integer `5`, expected a string"},
         {"scan path null", "scan_pcpaie_folder", R"({"path":null})",
          scan_prefix + "invalid type: null, expected a string"},
-        {"arguments not an object", "scan_pcpaie_folder", "[1]", scan_prefix + "invalid type: sequence, expected a map"},
+        {"arguments not an object", "scan_pcpaie_folder", "[1]",
+         scan_prefix + "invalid type: sequence, expected a map"},
         {"write without anything", "write_file_bytes", "{}",
          path_prefix + "command write_file_bytes missing required key path"},
         {"path is checked before data", "write_file_bytes", R"({"data":[256],"path":true})",
@@ -160,8 +156,7 @@ TEST(CommandHandler, ArgumentErrorsNameTheFirstFailingKeyInCommandOrder)
     EXPECT_FALSE(fs::exists(native(target)));
 }
 
-TEST(CommandHandler, BadArgumentsLeaveAnExistingFileAlone)
-{
+TEST(CommandHandler, BadArgumentsLeaveAnExistingFileAlone) {
     TempDir dir;
     std::string const target = dir.file("pack.quartalopack");
     write_text(target, "keep me");
@@ -170,8 +165,7 @@ TEST(CommandHandler, BadArgumentsLeaveAnExistingFileAlone)
     EXPECT_EQ(read_all(target), "keep me");
 }
 
-TEST(WriteFileBytes, AcceptsEveryWayJsonCanSpellTheSameArguments)
-{
+TEST(WriteFileBytes, AcceptsEveryWayJsonCanSpellTheSameArguments) {
     TempDir dir;
     struct Case {
         char const* name;
@@ -185,10 +179,11 @@ TEST(WriteFileBytes, AcceptsEveryWayJsonCanSpellTheSameArguments)
     folder.pop_back();
     std::string const arabic = dir.file("ملف.quartalopack");
     Case const cases[] = {
-        {"data before path, spaces everywhere", " { \"data\" : [ 0 , 65 ,255 ] , \"path\" : " + quote(plain) + " } ",
-         plain, std::string("\0A\xff", 3)},
-        {"escaped path and an extra key", "{\"path\":" + quote(arabic) + ",\"extra\":{\"x\":[\"]}\"]},\"data\":[104,105]}",
-         arabic, "hi"},
+        {"data before path, spaces everywhere",
+         " { \"data\" : [ 0 , 65 ,255 ] , \"path\" : " + quote(plain) + " } ", plain,
+         std::string("\0A\xff", 3)},
+        {"escaped path and an extra key",
+         "{\"path\":" + quote(arabic) + ",\"extra\":{\"x\":[\"]}\"]},\"data\":[104,105]}", arabic, "hi"},
         {"escapes in the path text", "{\"path\":" + folder + "\\/\\u0062.bin\",\"data\":[1]}",
          dir.file("b.bin"), "\x01"},
     };
@@ -201,8 +196,7 @@ TEST(WriteFileBytes, AcceptsEveryWayJsonCanSpellTheSameArguments)
     }
 }
 
-TEST(WriteFileBytes, ReplacesALongerFileAndWritesEmptyFiles)
-{
+TEST(WriteFileBytes, ReplacesALongerFileAndWritesEmptyFiles) {
     TempDir dir;
     std::string const target = dir.file("pack.quartalopack");
     write_text(target, std::string(10000, 'x'));
@@ -219,8 +213,7 @@ TEST(WriteFileBytes, ReplacesALongerFileAndWritesEmptyFiles)
     EXPECT_EQ(fs::file_size(native(fresh)), 0u);
 }
 
-TEST(WriteFileBytes, SystemFailuresGiveThePathAndTheSystemReason)
-{
+TEST(WriteFileBytes, SystemFailuresGiveThePathAndTheSystemReason) {
     TempDir dir;
     write_text(dir.file("plain-file"), "x");
     fs::create_directory(dir.path() / "a-folder");
@@ -231,7 +224,8 @@ TEST(WriteFileBytes, SystemFailuresGiveThePathAndTheSystemReason)
         quartalo::base::OsError code;
     };
     Case const cases[] = {
-        {"folder that does not exist", dir.file("missing/pack.quartalopack"), support::missing_folder_error()},
+        {"folder that does not exist", dir.file("missing/pack.quartalopack"),
+         support::missing_folder_error()},
         {"target is a folder", dir.file("a-folder"), support::folder_write_error()},
         {"parent is a file", dir.file("plain-file/pack.quartalopack"), support::parent_is_a_file_error()},
     };
@@ -246,8 +240,7 @@ TEST(WriteFileBytes, SystemFailuresGiveThePathAndTheSystemReason)
 
 // Root writes through permission bits, so the refusal is checked as an
 // unprivileged user in a child process when the tests run as root.
-TEST(WriteFileBytes, AProtectedFolderGivesAccessDenied)
-{
+TEST(WriteFileBytes, AProtectedFolderGivesAccessDenied) {
     namespace support = quartalo::test_support;
     if (!support::has_permission_bits())
         GTEST_SKIP() << "Windows folders refuse new files through access lists, not permission bits";
@@ -278,8 +271,7 @@ TEST(WriteFileBytes, AProtectedFolderGivesAccessDenied)
 }
 
 // A file marked read-only, as Windows users protect one.
-TEST(WriteFileBytes, AReadOnlyFileGivesAccessDenied)
-{
+TEST(WriteFileBytes, AReadOnlyFileGivesAccessDenied) {
     namespace support = quartalo::test_support;
     if (support::has_permission_bits())
         GTEST_SKIP() << "on POSIX systems the folder's permissions decide, checked above";
@@ -299,8 +291,7 @@ TEST(WriteFileBytes, AReadOnlyFileGivesAccessDenied)
 
 // Code running in the page may write only what the user chose in the save
 // dialog, and each such file once.
-TEST(WriteFileBytes, WritesOnlyTheFilesChosenInTheSaveDialogOnceEach)
-{
+TEST(WriteFileBytes, WritesOnlyTheFilesChosenInTheSaveDialogOnceEach) {
     TempDir dir;
     std::string const pack = dir.file("DAS_2025.quartalopack");
     std::string const detail = dir.file("DAS_2025.txt");
@@ -319,8 +310,8 @@ TEST(WriteFileBytes, WritesOnlyTheFilesChosenInTheSaveDialogOnceEach)
     };
     Step const steps[] = {
         {"a path nobody chose", elsewhere, false},
-        {"the same folder spelt another way", quartalo::base::path_text(dir.path()) + "/./DAS_2025.quartalopack",
-         false},
+        {"the same folder spelt another way",
+         quartalo::base::path_text(dir.path()) + "/./DAS_2025.quartalopack", false},
         {"the chosen file", pack, true},
         {"the chosen file a second time", pack, false},
         {"its declared companion", detail, true},
@@ -348,8 +339,7 @@ TEST(WriteFileBytes, WritesOnlyTheFilesChosenInTheSaveDialogOnceEach)
 
 // A long byte array reaches the command as the bytes the shell decoded; the
 // argument rules and their order stay those of the JSON text.
-TEST(WriteFileBytes, TakesTheDataTheShellReceivedAsBytes)
-{
+TEST(WriteFileBytes, TakesTheDataTheShellReceivedAsBytes) {
     TempDir dir;
     std::string const target = dir.file("pack.quartalopack");
     std::string const data_prefix = "invalid args `data` for command `write_file_bytes`: ";
@@ -362,7 +352,8 @@ TEST(WriteFileBytes, TakesTheDataTheShellReceivedAsBytes)
     Case const cases[] = {
         {"the bytes stand for data", "{\"path\":" + quote(target) + "}", ""},
         {"over a data member in the text too", "{\"path\":" + quote(target) + ",\"data\":[1]}", ""},
-        {"path is still checked first", "{\"path\":3}", path_prefix + "invalid type: integer `3`, expected a string"},
+        {"path is still checked first", "{\"path\":3}",
+         path_prefix + "invalid type: integer `3`, expected a string"},
         {"path still missing", "{}", path_prefix + "command write_file_bytes missing required key path"},
         {"a malformed text still fails", "{\"path\":" + quote(target) + ",}",
          path_prefix + "malformed JSON in the argument object"},
@@ -391,23 +382,21 @@ TEST(WriteFileBytes, TakesTheDataTheShellReceivedAsBytes)
     EXPECT_EQ(reply->error(), data_prefix + "command write_file_bytes missing required key data");
 }
 
-TEST(ScanPcpaieFolder, PassesTheScanFailureTextOnUnchanged)
-{
+TEST(ScanPcpaieFolder, PassesTheScanFailureTextOnUnchanged) {
     TempDir dir;
     for (std::string const& path : {quartalo::base::path_text(dir.path()), dir.file("does-not-exist")}) {
         SCOPED_TRACE(path);
         Outcome const out = call("scan_pcpaie_folder", "{\"path\":" + quote(path) + "}");
         EXPECT_FALSE(out.ok);
-        EXPECT_EQ(out.text, k_no_pers0);
+        EXPECT_EQ(out.text, no_pers0);
     }
 }
 
-TEST(ScanPcpaieFolder, RepliesWithTheScanAsValidJson)
-{
+TEST(ScanPcpaieFolder, RepliesWithTheScanAsValidJson) {
     fs::path const sample = QUARTALO_SAMPLE_DIR;
-    if (!fs::exists(sample / "PERS0.DTA"))
-        GTEST_SKIP() << "no sample folder at " << sample;
-    Outcome const out = call("scan_pcpaie_folder", "{\"path\":" + quote(quartalo::base::path_text(sample)) + "}");
+    if (!fs::exists(sample / "PERS0.DTA")) GTEST_SKIP() << "no sample folder at " << sample;
+    Outcome const out =
+        call("scan_pcpaie_folder", "{\"path\":" + quote(quartalo::base::path_text(sample)) + "}");
     ASSERT_TRUE(out.ok) << out.text;
     auto const scan = nlohmann::json::parse(out.text, nullptr, false);
     ASSERT_FALSE(scan.is_discarded());

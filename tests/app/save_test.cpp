@@ -23,22 +23,19 @@ public:
     TempDir() : m_path(quartalo::test_support::make_scratch_folder("quartalo-save")) {}
     TempDir(TempDir const&) = delete;
     TempDir& operator=(TempDir const&) = delete;
-    ~TempDir()
-    {
+    ~TempDir() {
         std::error_code ec;
         fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(m_path, ec);
     }
 
     fs::path const& path() const { return m_path; }
-    std::string file(std::string_view name) const
-    {
+    std::string file(std::string_view name) const {
         return quartalo::base::path_text(m_path / quartalo::base::path_from_text(name));
     }
 
     /// The names in the folder, to see that no temporary file stays behind.
-    std::vector<std::string> names() const
-    {
+    std::vector<std::string> names() const {
         std::vector<std::string> out;
         for (auto const& entry : fs::directory_iterator(m_path))
             out.push_back(quartalo::base::path_text(entry.path().filename()));
@@ -50,43 +47,43 @@ private:
     fs::path m_path;
 };
 
-fs::path native(std::string const& path) { return quartalo::base::path_from_text(path); }
+fs::path native(std::string const& path) {
+    return quartalo::base::path_from_text(path);
+}
 
-std::string read_all(std::string const& path)
-{
+std::string read_all(std::string const& path) {
     std::ifstream in(native(path), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void write_text(std::string const& path, std::string const& text)
-{
+void write_text(std::string const& path, std::string const& text) {
     std::ofstream(native(path), std::ios::binary) << text;
 }
 
-std::span<const std::uint8_t> bytes_of(std::string const& text)
-{
+std::span<const std::uint8_t> bytes_of(std::string const& text) {
     return {reinterpret_cast<std::uint8_t const*>(text.data()), text.size()};
 }
 
-std::string pack_text(std::size_t size, char fill)
-{
+std::string pack_text(std::size_t size, char fill) {
     std::string text = "{\"pack\":\"";
     text.append(size, fill);
     return text + "\"}";
 }
 
-unsigned mode_of(std::string const& path)
-{
+unsigned mode_of(std::string const& path) {
     return static_cast<unsigned>(fs::status(native(path)).permissions() & fs::perms::mask);
 }
 
-std::string os_reason(quartalo::base::OsError code) { return quartalo::base::error_text_with_code(code); }
+std::string os_reason(quartalo::base::OsError code) {
+    return quartalo::base::error_text_with_code(code);
+}
 
-std::string outcome_text(quartalo::Result<void> const& outcome) { return outcome ? "saved" : outcome.error(); }
+std::string outcome_text(quartalo::Result<void> const& outcome) {
+    return outcome ? "saved" : outcome.error();
+}
 
 // Makes a symbolic link, which Windows allows only to some users.
-bool make_symlink(std::string const& target, std::string const& link)
-{
+bool make_symlink(std::string const& target, std::string const& link) {
     std::error_code error;
     fs::create_symlink(native(target), native(link), error);
     return !error;
@@ -97,8 +94,7 @@ bool make_symlink(std::string const& target, std::string const& link)
 // A volume that fills up in the middle of the save: the write fails part of
 // the way through. The file size limit makes the system refuse writes past
 // a point, as a full disk would.
-TEST(SaveFile, AFailedWriteLeavesTheEarlierPackWhole)
-{
+TEST(SaveFile, AFailedWriteLeavesTheEarlierPackWhole) {
     if (!quartalo::test_support::can_run_in_child())
         GTEST_SKIP() << "needs a child process with a file size limit (fork, RLIMIT_FSIZE)";
     TempDir dir;
@@ -108,8 +104,7 @@ TEST(SaveFile, AFailedWriteLeavesTheEarlierPackWhole)
     std::string const larger = pack_text(100'000, 'b');
 
     auto const text = quartalo::test_support::run_in_child([&] {
-        if (!quartalo::test_support::limit_file_size(16'384))
-            return std::string("no file size limit");
+        if (!quartalo::test_support::limit_file_size(16'384)) return std::string("no file size limit");
         return outcome_text(save_file(target, bytes_of(larger)));
     });
     EXPECT_EQ(text, "Écriture " + target + ": " + os_reason(quartalo::test_support::file_too_large_error()));
@@ -117,8 +112,7 @@ TEST(SaveFile, AFailedWriteLeavesTheEarlierPackWhole)
     EXPECT_EQ(dir.names(), std::vector<std::string>{"DAS_2024.quartalopack"});
 }
 
-TEST(SaveFile, ReplacesTheFileLeavingNothingBehind)
-{
+TEST(SaveFile, ReplacesTheFileLeavingNothingBehind) {
     TempDir dir;
     std::string const target = dir.file("pack.quartalopack");
     write_text(target, std::string(10'000, 'x'));
@@ -129,8 +123,7 @@ TEST(SaveFile, ReplacesTheFileLeavingNothingBehind)
     EXPECT_FALSE(quartalo::test_support::is_hidden(target));
 }
 
-TEST(SaveFile, ReplacesTheFileInOneStepUnderAReader)
-{
+TEST(SaveFile, ReplacesTheFileInOneStepUnderAReader) {
     if (!quartalo::test_support::has_permission_bits())
         GTEST_SKIP() << "Windows renames nothing over a file that another program holds open";
     TempDir dir;
@@ -146,8 +139,7 @@ TEST(SaveFile, ReplacesTheFileInOneStepUnderAReader)
     EXPECT_EQ(dir.names(), std::vector<std::string>{"pack.quartalopack"});
 }
 
-TEST(SaveFile, NewFilesAreTheOwnersOnlyAndReplacedOnesKeepTheirMode)
-{
+TEST(SaveFile, NewFilesAreTheOwnersOnlyAndReplacedOnesKeepTheirMode) {
     if (!quartalo::test_support::has_permission_bits())
         GTEST_SKIP() << "Windows keeps access lists, not permission bits";
     TempDir dir;
@@ -167,8 +159,7 @@ TEST(SaveFile, NewFilesAreTheOwnersOnlyAndReplacedOnesKeepTheirMode)
     EXPECT_EQ(read_all(shared), "{}");
 }
 
-TEST(SaveFile, OnlyRegularFilesAreWritten)
-{
+TEST(SaveFile, OnlyRegularFilesAreWritten) {
     namespace support = quartalo::test_support;
     TempDir dir;
     // Without a reader, a pipe would hold the save (and the window) forever;
@@ -179,12 +170,10 @@ TEST(SaveFile, OnlyRegularFilesAreWritten)
     if (support::make_fifo(pipe)) {
         paths.push_back(pipe);
         std::string const link_to_pipe = dir.file("link.quartalopack");
-        if (make_symlink(pipe, link_to_pipe))
-            paths.push_back(link_to_pipe);
+        if (make_symlink(pipe, link_to_pipe)) paths.push_back(link_to_pipe);
     }
     std::string const socket_path = dir.file("socket.quartalopack");
-    if (support::make_socket_entry(socket_path))
-        paths.push_back(socket_path);
+    if (support::make_socket_entry(socket_path)) paths.push_back(socket_path);
 
     for (std::string const& path : paths) {
         SCOPED_TRACE(path);
@@ -195,8 +184,7 @@ TEST(SaveFile, OnlyRegularFilesAreWritten)
     // Each entry is still what it was, and nothing was left beside them.
     std::vector<std::string> left = dir.names();
     for (std::string const& path : paths) {
-        if (path == support::null_device())
-            continue;
+        if (path == support::null_device()) continue;
         std::error_code error;
         EXPECT_TRUE(fs::exists(fs::symlink_status(native(path), error))) << path;
         EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(native(path), error))) << path;
@@ -204,34 +192,31 @@ TEST(SaveFile, OnlyRegularFilesAreWritten)
     EXPECT_EQ(left.size(), paths.size() - 1);
 }
 
-TEST(SaveFile, ThroughALinkTheLinkStaysAndItsFileIsWritten)
-{
+TEST(SaveFile, ThroughALinkTheLinkStaysAndItsFileIsWritten) {
     TempDir dir;
     std::string const real = dir.file("real.quartalopack");
     write_text(real, "old content");
     std::string const link = dir.file("link.quartalopack");
-    if (!make_symlink(real, link))
-        GTEST_SKIP() << "this user may not make symbolic links";
+    if (!make_symlink(real, link)) GTEST_SKIP() << "this user may not make symbolic links";
     ASSERT_TRUE(save_file(link, bytes_of("new")));
     EXPECT_TRUE(fs::is_symlink(native(link)));
     EXPECT_EQ(read_all(real), "new");
 }
 
-TEST(SaveFile, APathHoldingANulIsRefusedNotCut)
-{
+TEST(SaveFile, APathHoldingANulIsRefusedNotCut) {
     TempDir dir;
     std::string const path = dir.file("x.quartalopack") + std::string(1, '\0') + ".txt";
     auto const outcome = save_file(path, bytes_of("{}"));
     ASSERT_FALSE(outcome);
-    EXPECT_EQ(outcome.error(), "Écriture " + path + ": " + os_reason(quartalo::test_support::invalid_path_error()));
+    EXPECT_EQ(outcome.error(),
+              "Écriture " + path + ": " + os_reason(quartalo::test_support::invalid_path_error()));
     EXPECT_TRUE(dir.names().empty());
 }
 
 // A folder that takes no new file (the user may write the pack, not beside
 // it): the pack is written in place. Checked as an unprivileged user, since
 // root writes through permission bits.
-TEST(SaveFile, AFolderThatTakesNoNewFileGetsTheFileWrittenInPlace)
-{
+TEST(SaveFile, AFolderThatTakesNoNewFileGetsTheFileWrittenInPlace) {
     if (!quartalo::test_support::has_permission_bits())
         GTEST_SKIP() << "Windows folders refuse new files through access lists, not permission bits";
     if (!quartalo::test_support::can_act_as_unprivileged_user())
@@ -241,7 +226,8 @@ TEST(SaveFile, AFolderThatTakesNoNewFileGetsTheFileWrittenInPlace)
     fs::create_directory(locked);
     std::string const target = quartalo::base::path_text(locked / "pack.quartalopack");
     write_text(target, std::string(5000, 'x'));
-    fs::permissions(target, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+    fs::permissions(
+        target, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
     fs::permissions(locked, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(dir.path(), fs::perms::others_exec, fs::perm_options::add);
 

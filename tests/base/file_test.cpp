@@ -83,7 +83,11 @@ TEST(File, PositionedReadsLeaveThePositionAlone) {
         std::string bytes;
     };
     Case const cases[] = {
-        {0, 4, "0123"}, {7, 10, "789"}, {10, 4, ""}, {1000, 4, ""}, {std::uint64_t{1} << 62, 4, ""},
+        {0, 4, "0123"},
+        {7, 10, "789"},
+        {10, 4, ""},
+        {1000, 4, ""},
+        {std::uint64_t{1} << 62, 4, ""},
         {~std::uint64_t{0} - 1, 4, ""},
     };
     for (Case const& c : cases) {
@@ -268,7 +272,8 @@ TEST(FileWriting, PathStatusTellsWhatAPathLeadsTo) {
     std::error_code made;
     std::filesystem::create_symlink(path_from_text(file), path_from_text(folder.path("LINK")), made);
     if (made) GTEST_SKIP() << "this user may not make symbolic links";
-    std::filesystem::create_symlink(path_from_text(folder.path("NONE")), path_from_text(folder.path("DANGLING")));
+    std::filesystem::create_symlink(path_from_text(folder.path("NONE")),
+                                    path_from_text(folder.path("DANGLING")));
     OsError error = -1;
     PathStatus const link = path_status(folder.path("LINK"), error);
     EXPECT_EQ(error, 0);

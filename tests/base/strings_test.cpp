@@ -38,7 +38,10 @@ TEST(Utf8Step, WellFormedSequencesAndMaximalSubparts) {
         {"past U+10FFFF", "\xF4\x90\x80\x80", 1, false},
         {"lead byte F5", "\xF5\x80", 1, false},
         {"cut three-byte sequence", "\xE2\x80", 2, false},
-        {"cut four-byte sequence before ASCII", "\xF0\x9F\x98" "a", 3, false},
+        {"cut four-byte sequence before ASCII",
+         "\xF0\x9F\x98"
+         "a",
+         3, false},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -46,7 +49,8 @@ TEST(Utf8Step, WellFormedSequencesAndMaximalSubparts) {
         EXPECT_EQ(step.length, c.length);
         EXPECT_EQ(step.valid, c.valid);
         EXPECT_EQ(utf8_sequence_length(c.text, 0), c.valid ? c.length : 0);
-        EXPECT_EQ(is_valid_utf8(std::string("plain text ") + std::string(c.text)), c.valid && c.length == c.text.size());
+        EXPECT_EQ(is_valid_utf8(std::string("plain text ") + std::string(c.text)),
+                  c.valid && c.length == c.text.size());
     }
 }
 
@@ -62,7 +66,9 @@ TEST(CutToCharacters, CutsBetweenCharacters) {
         {"abcd", 3, "abc", true},
         {"\xD8\xA7\xD8\xA8\xD8\xAA", 3, "\xD8\xA7\xD8\xA8\xD8\xAA", false},  // three letters in six bytes
         {"\xD8\xA7\xD8\xA8\xD8\xAA", 2, "\xD8\xA7\xD8\xA8", true},
-        {"a\xF0\x9F\x98\x80" "b", 2, "a\xF0\x9F\x98\x80", true},
+        {"a\xF0\x9F\x98\x80"
+         "b",
+         2, "a\xF0\x9F\x98\x80", true},
         {"", 0, "", false},
     };
     for (Case c : cases) {
@@ -87,7 +93,10 @@ TEST(JsonString, EscapesAndMeasures) {
         {"\xD8\xB3\xD8\xB9\xD8\xAF\xD9\x8A \xC3\xA9", "\"\xD8\xB3\xD8\xB9\xD8\xAF\xD9\x8A \xC3\xA9\""},
         {"/ and \x7F stay", "\"/ and \x7F stay\""},
         // Invalid UTF-8 becomes U+FFFD, one for each maximal subpart.
-        {"a\xC3" "b\xE2\x80\xFF", "\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        {"a\xC3"
+         "b\xE2\x80\xFF",
+         "\"a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD\xEF\xBF\xBD\""},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.literal);

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "dbf/dbf.h"
 #include "base/path_text.h"
+#include "dbf/dbf.h"
 #include "dbfwrite/dbf_writer.h"
 #include "test_system.h"
 
@@ -29,7 +29,9 @@ public:
     }
 
     /// The path of a file in the folder.
-    std::string file(std::string_view name) const { return base::path_text(m_path / base::path_from_text(name)); }
+    std::string file(std::string_view name) const {
+        return base::path_text(m_path / base::path_from_text(name));
+    }
 
     /// Writes a file into the folder and returns its path.
     std::string write(std::string_view name, std::string_view bytes) const {

@@ -284,7 +284,8 @@ TEST(OpenTable, MemoFileOnlyForMemoFields) {
 TEST(FindMemoFile, EntriesThatAreNotRegularFilesCountAsMissing) {
     {
         ScratchFolder probe;
-        if (!test_support::make_fifo(probe.file("P"))) GTEST_SKIP() << "this system has no pipes or sockets as entries";
+        if (!test_support::make_fifo(probe.file("P")))
+            GTEST_SKIP() << "this system has no pipes or sockets as entries";
     }
     struct Case {
         char const* name;
@@ -340,7 +341,8 @@ TEST(OpenTable, MemoFileThatCannotBeOpenedFailsTheOpen) {
     if (!locked.ready()) GTEST_SKIP() << "no regular file here refuses to be opened";
     auto table = open_table(folder.write("T.DTA", memo_table({"1"})));
     ASSERT_FALSE(table);
-    EXPECT_EQ(table.error(), "Cannot open memo file " + memo_path + ": " + base::error_text(locked.open_error()));
+    EXPECT_EQ(table.error(),
+              "Cannot open memo file " + memo_path + ": " + base::error_text(locked.open_error()));
 }
 
 // A table entry that cannot be opened fails the open with the system's reason.
@@ -362,7 +364,8 @@ TEST(MemoField, ReadFailureGivesNull) {
     // Only a POSIX system has a process's memory as a file (Wine even maps the path to a drive).
     if (!test_support::make_fifo(folder.file("P"))) GTEST_SKIP() << "no /proc/self/mem on this system";
     std::error_code absent;
-    if (!std::filesystem::exists("/proc/self/mem", absent)) GTEST_SKIP() << "no /proc/self/mem on this system";
+    if (!std::filesystem::exists("/proc/self/mem", absent))
+        GTEST_SKIP() << "no /proc/self/mem on this system";
     std::filesystem::create_symlink("/proc/self/mem", folder.file("T.DBT"));
     auto table = open_table(folder.write("T.DTA", memo_table({"1", "2"})));
     ASSERT_TRUE(table) << table.error();

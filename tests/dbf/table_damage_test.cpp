@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -74,7 +73,8 @@ struct Base {
 Base base_table(std::vector<std::string> const& blocks = {}) {
     MemoBuilder memo;
     std::string const first = std::to_string(memo.add("R001 1000.00\r\n"));
-    TableBuilder table({{"NOM", 'C', 10}, {"MONTANT", 'N', 8}, {"NAISS", 'D', 8}, {"ACTIF", 'L', 1}, {"MONTANTS", 'M', 20}});
+    TableBuilder table(
+        {{"NOM", 'C', 10}, {"MONTANT", 'N', 8}, {"NAISS", 'D', 8}, {"ACTIF", 'L', 1}, {"MONTANTS", 'M', 20}});
     if (blocks.empty()) {
         table.add({"ALI", "12.5", "19800101", "T", first});
         table.add({"OMAR", "-3", "", "N", ""});
@@ -118,7 +118,8 @@ std::vector<TableCase> const& table_cases() {
     static std::vector<TableCase> const cases = {
         // Tolerated: the sizes in the header disagree with the data.
         {"header length 0: no fields, records from byte 0",
-         [] { return with_u16(base_table().table, header_length_at, 0); }, plain_memo, std::nullopt, std::nullopt,
+         [] { return with_u16(base_table().table, header_length_at, 0); }, plain_memo, std::nullopt,
+         std::nullopt,
          [](auto const& records) {
              EXPECT_FALSE(records.empty());
              for (auto const& r : records) EXPECT_TRUE(r.fields.empty());
@@ -128,26 +129,29 @@ std::vector<TableCase> const& table_cases() {
          [](auto const& records) {
              for (auto const& r : records) EXPECT_TRUE(r.fields.empty());
          }},
-        {"header length 32, one short of a terminator", [] { return with_u16(base_table().table, header_length_at, 32); },
+        {"header length 32, one short of a terminator",
+         [] { return with_u16(base_table().table, header_length_at, 32); }, plain_memo, std::nullopt,
+         std::nullopt,
+         [](auto const& records) {
+             for (auto const& r : records) EXPECT_TRUE(r.fields.empty());
+         }},
+        {"header length 33: no fields", [] { return with_u16(base_table().table, header_length_at, 33); },
          plain_memo, std::nullopt, std::nullopt,
          [](auto const& records) {
              for (auto const& r : records) EXPECT_TRUE(r.fields.empty());
          }},
-        {"header length 33: no fields", [] { return with_u16(base_table().table, header_length_at, 33); }, plain_memo,
-         std::nullopt, std::nullopt,
-         [](auto const& records) {
-             for (auto const& r : records) EXPECT_TRUE(r.fields.empty());
-         }},
-        {"record length 0: no records", [] { return with_u16(base_table().table, record_length_at, 0); }, plain_memo,
-         std::nullopt, 0, no_check},
+        {"record length 0: no records", [] { return with_u16(base_table().table, record_length_at, 0); },
+         plain_memo, std::nullopt, 0, no_check},
         {"record length 1: flag bytes only, every field Null",
-         [] { return with_u16(base_table().table, record_length_at, 1); }, plain_memo, std::nullopt, std::nullopt,
+         [] { return with_u16(base_table().table, record_length_at, 1); }, plain_memo, std::nullopt,
+         std::nullopt,
          [](auto const& records) {
              EXPECT_FALSE(records.empty());
              all_fields_null(records, 0);
          }},
         {"record length 33: the memo field past it Null",
-         [] { return with_u16(base_table().table, record_length_at, 33); }, plain_memo, std::nullopt, std::nullopt,
+         [] { return with_u16(base_table().table, record_length_at, 33); }, plain_memo, std::nullopt,
+         std::nullopt,
          [](auto const& records) {
              ASSERT_FALSE(records.empty());
              EXPECT_EQ(dbf::field_text(records[0], "NOM"), "ALI");
@@ -157,14 +161,16 @@ std::vector<TableCase> const& table_cases() {
              all_fields_null(records, 4);
          }},
         {"record length 20: every field from the third on Null",
-         [] { return with_u16(base_table().table, record_length_at, 20); }, plain_memo, std::nullopt, std::nullopt,
+         [] { return with_u16(base_table().table, record_length_at, 20); }, plain_memo, std::nullopt,
+         std::nullopt,
          [](auto const& records) {
              ASSERT_FALSE(records.empty());
              EXPECT_EQ(dbf::field_text(records[0], "NOM"), "ALI");
              all_fields_null(records, 2);
          }},
         {"record length 65535 on a tiny file: no records",
-         [] { return with_u16(base_table().table, record_length_at, 65535); }, plain_memo, std::nullopt, 0, no_check},
+         [] { return with_u16(base_table().table, record_length_at, 65535); }, plain_memo, std::nullopt, 0,
+         no_check},
         {"descriptors claiming more bytes than the record",
          [] {
              std::string bytes = base_table().table;
@@ -218,10 +224,12 @@ std::vector<TableCase> const& table_cases() {
          [](auto const& records) { EXPECT_EQ(dbf::field_text(records[0], "MONTANTS"), "R001"); }},
         {"no memo file", [] { return base_table().table; }, no_memo, std::nullopt, 3, memo_null},
         // Must fail, with the reader's texts.
-        {"header length 65535 on a small file", [] { return with_u16(base_table().table, header_length_at, 65535); },
-         plain_memo, "Cannot read field descriptor: unexpected end of file", std::nullopt, no_check},
-        {"descriptors present, terminator missing", [] { return base_table().table.substr(0, base_header - 1); },
-         plain_memo, "Cannot read header terminator: unexpected end of file", std::nullopt, no_check},
+        {"header length 65535 on a small file",
+         [] { return with_u16(base_table().table, header_length_at, 65535); }, plain_memo,
+         "Cannot read field descriptor: unexpected end of file", std::nullopt, no_check},
+        {"descriptors present, terminator missing",
+         [] { return base_table().table.substr(0, base_header - 1); }, plain_memo,
+         "Cannot read header terminator: unexpected end of file", std::nullopt, no_check},
         {"cut inside a descriptor", [] { return base_table().table.substr(0, 32 + 40); }, plain_memo,
          "Cannot read field descriptor: unexpected end of file", std::nullopt, no_check},
     };
@@ -362,7 +370,8 @@ TEST(ChangingMemo, ShrinksWhileRead) {
     Scratch folder;
     MemoBuilder memo;
     std::vector<std::string> blocks;
-    for (int i = 0; i < 300; ++i) blocks.push_back(std::to_string(memo.add("R001 " + std::to_string(i) + "\r\n")));
+    for (int i = 0; i < 300; ++i)
+        blocks.push_back(std::to_string(memo.add("R001 " + std::to_string(i) + "\r\n")));
     std::string const path = folder.write("T.DTA", base_table(blocks).table);
     std::string const memo_path = folder.write("T.DBT", memo.bytes());
 

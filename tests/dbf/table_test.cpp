@@ -143,7 +143,8 @@ TEST(OpenTable, FailuresCarryTheirTexts) {
     std::string const missing = folder.file("NONE.DTA");
     auto table = open_table(missing);
     ASSERT_FALSE(table);
-    EXPECT_EQ(table.error(), "Cannot open " + missing + ": " + base::error_text(test_support::missing_file_error()));
+    EXPECT_EQ(table.error(),
+              "Cannot open " + missing + ": " + base::error_text(test_support::missing_file_error()));
 
     std::filesystem::create_directory(folder.file("DIR.DTA"));
     table = open_table(folder.file("DIR.DTA"));

@@ -1,3 +1,5 @@
+#include "dbf/text.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -7,7 +9,6 @@
 #include <random>
 
 #include "dbf/dbf.h"
-#include "dbf/text.h"
 #include "dbf/windows_1256.h"
 #include "dbfwrite/dbf_writer.h"
 

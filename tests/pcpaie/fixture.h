@@ -31,7 +31,9 @@ public:
     }
 
     std::string path() const { return base::path_text(m_path); }
-    std::string path(std::string_view name) const { return base::path_text(m_path / base::path_from_text(name)); }
+    std::string path(std::string_view name) const {
+        return base::path_text(m_path / base::path_from_text(name));
+    }
     void write(std::string_view name, std::string_view bytes) const {
         dbfwrite::write_file(path(name), bytes);
     }

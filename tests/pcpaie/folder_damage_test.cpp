@@ -35,7 +35,8 @@ constexpr std::string_view no_master =
     "PERS0.DTA introuvable — ce dossier ne ressemble pas à un dossier PCPAIE.";
 
 std::string pers0_bytes() {
-    TableBuilder pers({{"MATRICULE", 'C', 10}, {"NOM", 'C', 20}, {"N_SECU_SLE", 'C', 20}, {"NO_CNAS", 'L', 1}});
+    TableBuilder pers(
+        {{"MATRICULE", 'C', 10}, {"NOM", 'C', 20}, {"N_SECU_SLE", 'C', 20}, {"NO_CNAS", 'L', 1}});
     pers.add({"000001", "ALI", "123456789012", "N"});
     pers.add({"000002", "OMAR", "", "N"});
     return pers.bytes();
@@ -140,9 +141,9 @@ std::vector<FolderCase> const& folder_cases() {
              f.write("PAIES.DTA", bytes);
          },
          std::nullopt, [](auto const& r) { EXPECT_EQ(r.stats.paies_records, 0u); }},
-        {"pay table with record length 65535 and two records", [](Scratch const& f) {
-             f.write("PAIES.DTA", pay_bytes(65535).table);
-         }, std::nullopt, [](auto const& r) { EXPECT_EQ(march_centimes(r), 200000); }},
+        {"pay table with record length 65535 and two records",
+         [](Scratch const& f) { f.write("PAIES.DTA", pay_bytes(65535).table); }, std::nullopt,
+         [](auto const& r) { EXPECT_EQ(march_centimes(r), 200000); }},
         // A matricule that is not text, read beside a period and an empty memo
         // that are not text either: each must keep its own text.
         {"pay table with numeric matricules and date periods",
@@ -187,9 +188,11 @@ std::vector<FolderCase> const& folder_cases() {
          },
          std::string(no_master), no_check},
         // Must fail with the reader's text, and nothing else.
-        {"employer table of 10 bytes", [](Scratch const& f) { f.write("DOSSIER.DTA", dossier_bytes().substr(0, 10)); },
+        {"employer table of 10 bytes",
+         [](Scratch const& f) { f.write("DOSSIER.DTA", dossier_bytes().substr(0, 10)); },
          "DOSSIER.DTA: Cannot read header: unexpected end of file", no_check},
-        {"item table cut in its descriptors", [](Scratch const& f) { f.write("RUBRIQUEX.DTA", items_bytes().substr(0, 50)); },
+        {"item table cut in its descriptors",
+         [](Scratch const& f) { f.write("RUBRIQUEX.DTA", items_bytes().substr(0, 50)); },
          "RUBRIQUEX.DTA: Cannot read field descriptor: unexpected end of file", no_check},
         {"employee table with header length 65535",
          [](Scratch const& f) {
@@ -286,7 +289,8 @@ TEST(DamagedFolder, ThousandsOfUnrelatedFiles) {
 }
 
 constexpr std::string_view too_large =
-    "Dossier trop volumineux : la lecture donnerait plus de 64 Mo de données. Ce dossier PCPAIE semble endommagé.";
+    "Dossier trop volumineux : la lecture donnerait plus de 64 Mo de données. Ce dossier PCPAIE semble "
+    "endommagé.";
 
 long peak_rss_kib() {
     std::ifstream status("/proc/self/status");
@@ -325,9 +329,10 @@ TEST(DamagedFolder, SparsePayTableOfFourGibibytes) {
     EXPECT_EQ(result->stats.paies_records, static_cast<std::uint64_t>((size - header) / 65535));
     EXPECT_EQ(march_centimes(*result), 200000);
 
-    std::printf("[ figure ] 4 GiB sparse PAIES.DTA: %llu records, peak RSS %.1f MiB (%.1f MiB before the scan)\n",
-                static_cast<unsigned long long>(result->stats.paies_records), static_cast<double>(peak) / 1024,
-                static_cast<double>(before) / 1024);
+    std::printf(
+        "[ figure ] 4 GiB sparse PAIES.DTA: %llu records, peak RSS %.1f MiB (%.1f MiB before the scan)\n",
+        static_cast<unsigned long long>(result->stats.paies_records), static_cast<double>(peak) / 1024,
+        static_cast<double>(before) / 1024);
     RecordProperty("peak_rss_kib", std::to_string(peak));
     // The scan's own growth, as the sanitizers keep the test process large;
     // the bound is far above what streaming needs and far below 4 GiB.
@@ -352,7 +357,8 @@ TEST(DamagedFolder, AMillionDistinctMatriculesStayWithinTheLimits) {
         MemoBuilder memo;
         std::string const block = std::to_string(memo.add(std::string(300, 'N')));
         TableBuilder pay({{"MATRICULE", 'C', 6}, {"MOIS", 'C', 7}, {"NOM", 'M', 1}});
-        for (int i = 0; i < 1'000'000; ++i) pay.add({std::to_string(1'000'000 + i).substr(1), c.period, block});
+        for (int i = 0; i < 1'000'000; ++i)
+            pay.add({std::to_string(1'000'000 + i).substr(1), c.period, block});
         folder.write("PAIES.DTA", pay.bytes());
         folder.write("PAIES.DBT", memo.bytes());
         EXPECT_LE(std::filesystem::file_size(folder.path("PAIES.DTA")), 16'000'000u);
@@ -369,8 +375,8 @@ TEST(DamagedFolder, AMillionDistinctMatriculesStayWithinTheLimits) {
         long const peak = peak_rss_kib();
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error(), too_large);
-        std::printf("[ figure ] a million matricules, %s: peak RSS %.1f MiB (%.1f MiB before the scan)\n", c.name,
-                    static_cast<double>(peak) / 1024, static_cast<double>(before) / 1024);
+        std::printf("[ figure ] a million matricules, %s: peak RSS %.1f MiB (%.1f MiB before the scan)\n",
+                    c.name, static_cast<double>(peak) / 1024, static_cast<double>(before) / 1024);
         // The scan's own growth: a few times the 64 MiB of result it may hold.
         EXPECT_LT(peak - before, 512 * 1024);
     }

@@ -11,8 +11,8 @@
 
 #include "fixture.h"
 #include "pcpaie/scan.h"
-#include "test_system.h"
 #include "pcpaie/scan_json.h"
+#include "test_system.h"
 
 #ifdef QUARTALO_HAVE_NLOHMANN_JSON
 #include <nlohmann/json.hpp>

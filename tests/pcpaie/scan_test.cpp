@@ -1,7 +1,6 @@
 // Folder scans over small payroll folders written in the test.
 
 #include "pcpaie/scan.h"
-#include "pcpaie/scan_json.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +14,7 @@
 #include "dbf/dbf.h"
 #include "fixture.h"
 #include "pcpaie/scan_context.h"
+#include "pcpaie/scan_json.h"
 
 namespace quartalo::pcpaie {
 namespace {
@@ -56,8 +56,7 @@ std::vector<std::string> matricules(ScanResult const& result) {
 
 // Marks items 001 and 002 as contributory, 003 not.
 void write_items(TempFolder const& folder, std::string_view name = "RUBRIQUEX.DTA") {
-    folder.write(name,
-                 items_table().add({"Base", "T"}).add({"Prime", "T"}).add({"Panier", "F"}).bytes());
+    folder.write(name, items_table().add({"Base", "T"}).add({"Prime", "T"}).add({"Panier", "F"}).bytes());
 }
 
 void write_two_employees(TempFolder const& folder, std::string_view name = "PERS0.DTA") {
@@ -400,7 +399,8 @@ TEST(ScanFolder, CutsLongTextsTo255CharactersAndCountsThem) {
     EXPECT_EQ(long_one->nom, std::string(255, 'N'));
     // E1's four, E3's name from the pay records, the long matricule and its name.
     EXPECT_EQ(result.warnings.back(),
-              "7 texte(s) à plus de 255 caractères raccourci(s) automatiquement (noms, fonctions, numéros ou dates).");
+              "7 texte(s) à plus de 255 caractères raccourci(s) automatiquement (noms, fonctions, numéros ou "
+              "dates).");
 }
 
 TEST(ScanFolder, CutsTheEmployersLongTexts) {
@@ -417,19 +417,25 @@ TEST(ScanFolder, CutsTheEmployersLongTexts) {
     EXPECT_EQ(result.company->raison_sociale, std::string(255, 'S'));
     EXPECT_EQ(result.company->adresse, std::string(200, 'R') + " " + std::string(54, 'V'));
     EXPECT_EQ(result.warnings.back(),
-              "2 texte(s) à plus de 255 caractères raccourci(s) automatiquement (noms, fonctions, numéros ou dates).");
+              "2 texte(s) à plus de 255 caractères raccourci(s) automatiquement (noms, fonctions, numéros ou "
+              "dates).");
 }
 
 // A result whose JSON text would pass 64 MiB is refused before it is built.
 TEST(ScanFolder, FailsPastTheResultLimit) {
     constexpr std::string_view too_large =
-        "Dossier trop volumineux : la lecture donnerait plus de 64 Mo de données. Ce dossier PCPAIE semble endommagé.";
+        "Dossier trop volumineux : la lecture donnerait plus de 64 Mo de données. Ce dossier PCPAIE semble "
+        "endommagé.";
     TempFolder folder;
     MemoBuilder memo;
     std::string const block = std::to_string(memo.add(std::string(1000, 'A')));
     // Each employee carries about 1.3 KB of cut texts: 60,000 of them pass the limit.
-    TableBuilder pers({{"MATRICULE", 'C', 6}, {"NOM", 'M', 6}, {"PRENOM", 'M', 6}, {"EMPLOI", 'M', 6},
-                       {"NAISS_DATE", 'M', 6}, {"DTE_ENTREE", 'M', 6}});
+    TableBuilder pers({{"MATRICULE", 'C', 6},
+                       {"NOM", 'M', 6},
+                       {"PRENOM", 'M', 6},
+                       {"EMPLOI", 'M', 6},
+                       {"NAISS_DATE", 'M', 6},
+                       {"DTE_ENTREE", 'M', 6}});
     for (int i = 0; i < 60000; ++i) pers.add({std::to_string(i), block, block, block, block, block});
     folder.write("PERS0.DTA", pers.bytes());
     folder.write("PERS0.DBT", memo.bytes());
@@ -438,13 +444,17 @@ TEST(ScanFolder, FailsPastTheResultLimit) {
     EXPECT_EQ(refused.error(), too_large);
 
     // Half as many stay below it.
-    TableBuilder fewer({{"MATRICULE", 'C', 6}, {"NOM", 'M', 6}, {"PRENOM", 'M', 6}, {"EMPLOI", 'M', 6},
-                        {"NAISS_DATE", 'M', 6}, {"DTE_ENTREE", 'M', 6}});
+    TableBuilder fewer({{"MATRICULE", 'C', 6},
+                        {"NOM", 'M', 6},
+                        {"PRENOM", 'M', 6},
+                        {"EMPLOI", 'M', 6},
+                        {"NAISS_DATE", 'M', 6},
+                        {"DTE_ENTREE", 'M', 6}});
     for (int i = 0; i < 30000; ++i) fewer.add({std::to_string(i), block, block, block, block, block});
     folder.write("PERS0.DTA", fewer.bytes());
     Result<ScanResult> const taken = scan_folder(folder.path());
     ASSERT_TRUE(taken) << taken.error();
-    EXPECT_LE(encode_scan_json(*taken).size(), k_result_limit);
+    EXPECT_LE(encode_scan_json(*taken).size(), result_limit);
 }
 
 // Steps read alone.

@@ -171,17 +171,21 @@ TEST(ContributoryAmount, StoredBytesReadLikeTheirDecodedText) {
     codes.add_position(1);
     std::string_view const memos[] = {
         "\xA0R001 100\xA0\r\n",
-        "R001\xA0\xA0" "250\n",
-        "R001 1\xA0" "000\n",
+        "R001\xA0\xA0"
+        "250\n",
+        "R001 1\xA0"
+        "000\n",
         "R001 100 \xCF\xC7\n",
         "\xC7R001 100\nR001 5",
-        "R\xC7" "01 100\nR500 \xA0 7 \xA0",
+        "R\xC7"
+        "01 100\nR500 \xA0 7 \xA0",
         "R001 100\r\n\x85\nR001\t\v\f3\x1A",
         "\n\n\r\nR001 1e2\r",
     };
     for (std::string_view memo : memos) {
         SCOPED_TRACE(memo);
-        EXPECT_EQ(contributory_amount_windows_1256(memo, codes), contributory_amount(dbf::decode_text(memo), codes));
+        EXPECT_EQ(contributory_amount_windows_1256(memo, codes),
+                  contributory_amount(dbf::decode_text(memo), codes));
     }
 }
 

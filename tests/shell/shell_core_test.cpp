@@ -13,8 +13,7 @@ using namespace quartalo::shell;
 
 // A failure text reaches the page as a JSON string whatever bytes it holds
 // (a path from the system may not be UTF-8).
-TEST(ReplyJson, FailureTextsBecomeJsonStringsThatParse)
-{
+TEST(ReplyJson, FailureTextsBecomeJsonStringsThatParse) {
     struct Case {
         char const* name;
         std::string text;
@@ -26,7 +25,11 @@ TEST(ReplyJson, FailureTextsBecomeJsonStringsThatParse)
         {"quote and backslash", "C:\\PCPAIE\\\"x\"", "\"C:\\\\PCPAIE\\\\\\\"x\\\"\""},
         {"named controls", "a\nb\tc\rd\be\ff", "\"a\\nb\\tc\\rd\\be\\ff\""},
         {"other controls", std::string("\x01\x1f\0", 3), "\"\\u0001\\u001f\\u0000\""},
-        {"invalid UTF-8 becomes U+FFFD", "a\xff" "b\xc3", "\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\""},
+        {"invalid UTF-8 becomes U+FFFD",
+         "a\xff"
+         "b\xc3",
+         "\"a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD\""},
         {"surrogate code point encoded in UTF-8", "\xed\xa0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
         {"four-byte character", "\xf0\x9f\x93\x81", "\"\xf0\x9f\x93\x81\""},
     };
@@ -38,30 +41,26 @@ TEST(ReplyJson, FailureTextsBecomeJsonStringsThatParse)
     }
 }
 
-TEST(ReplyJson, TheValueAsItIsOrTheFailureAsAJsonString)
-{
+TEST(ReplyJson, TheValueAsItIsOrTheFailureAsAJsonString) {
     EXPECT_EQ(reply_json(CommandReply(std::string("{\"a\":[1,2]}"))), "{\"a\":[1,2]}");
     EXPECT_EQ(reply_json(CommandReply(std::string("null"))), "null");
     auto const failed = nlohmann::json::parse(reply_json(quartalo::fail("Écriture /x: \"y\"")));
     EXPECT_EQ(failed, nlohmann::json("Écriture /x: \"y\""));
 }
 
-TEST(ShellDispatch, NamesNotHandledAreNotFound)
-{
+TEST(ShellDispatch, NamesNotHandledAreNotFound) {
     Shell shell(Config{});
     EXPECT_EQ(shell.dispatch("anything", "{}").error(), "Command anything not found");
     shell.register_command_handler(
         [](std::string_view command, std::string_view, std::span<ByteMember>) -> std::optional<CommandReply> {
-        if (command == "known")
-            return CommandReply(std::string("1"));
-        return std::nullopt;
-    });
+            if (command == "known") return CommandReply(std::string("1"));
+            return std::nullopt;
+        });
     EXPECT_EQ(shell.dispatch("known", "{}").value(), "1");
     EXPECT_EQ(shell.dispatch("Known", "{}").error(), "Command Known not found");
 }
 
-TEST(PageFiles, FoundByPathAndServedWithTheirKind)
-{
+TEST(PageFiles, FoundByPathAndServedWithTheirKind) {
     static constexpr std::array<std::uint8_t, 1> none{0};
     EmbeddedFile const files[] = {
         {"/index.html", none, 0},
@@ -88,12 +87,10 @@ TEST(PageFiles, FoundByPathAndServedWithTheirKind)
         {"/data.json", "application/json"},
         {"/unknown.bin", "application/octet-stream"},
     };
-    for (auto const& c : cases)
-        EXPECT_EQ(content_type_for(c.path), c.type) << c.path;
+    for (auto const& c : cases) EXPECT_EQ(content_type_for(c.path), c.type) << c.path;
 }
 
-TEST(LinkGate, OnlyTheProgramsOwnLinksLeaveOncePerUserAction)
-{
+TEST(LinkGate, OnlyTheProgramsOwnLinksLeaveOncePerUserAction) {
     LinkGate gate({"https://nembra.example", "https://declaration.nembra.example"});
     struct Step {
         char const* name;
@@ -116,14 +113,12 @@ TEST(LinkGate, OnlyTheProgramsOwnLinksLeaveOncePerUserAction)
     };
     for (auto const& step : steps) {
         SCOPED_TRACE(step.name);
-        if (step.user_acted)
-            gate.user_acted();
+        if (step.user_acted) gate.user_acted();
         EXPECT_EQ(gate.may_open(step.uri), step.opens);
     }
 }
 
-TEST(DialogOptions, ReadWhatThePageSends)
-{
+TEST(DialogOptions, ReadWhatThePageSends) {
     auto open = decode_open_options(
         R"({"options":{"directory":true,"multiple":false,"title":"Choisir le dossier de paie"}})");
     ASSERT_TRUE(open) << open.error();
@@ -144,18 +139,19 @@ TEST(DialogOptions, ReadWhatThePageSends)
     EXPECT_FALSE(defaults->directory);
 
     EXPECT_TRUE(save->companions.empty());
-    auto with_detail = decode_save_options(R"({"options":{"defaultPath":"DAS.quartalopack","companions":["DAS.txt"]}})");
+    auto with_detail =
+        decode_save_options(R"({"options":{"defaultPath":"DAS.quartalopack","companions":["DAS.txt"]}})");
     ASSERT_TRUE(with_detail) << with_detail.error();
     EXPECT_EQ(with_detail->companions, std::vector<std::string>{"DAS.txt"});
 
     EXPECT_FALSE(decode_open_options(R"({"options":{"directory":"yes"}})"));
-    EXPECT_FALSE(decode_save_options(R"({"options":{"filters":[{"name":"x","extensions":"quartalopack"}]}})"));
+    EXPECT_FALSE(
+        decode_save_options(R"({"options":{"filters":[{"name":"x","extensions":"quartalopack"}]}})"));
     EXPECT_FALSE(decode_save_options("not json"));
 }
 
 // A companion is a file beside the chosen one, never a way out of its folder.
-TEST(DialogOptions, CompanionsAreBareFileNames)
-{
+TEST(DialogOptions, CompanionsAreBareFileNames) {
     for (std::string const companions :
          {R"(["../x.txt"])", R"(["sub/x.txt"])", R"(["C:\\x.txt"])", R"([".."])", R"(["."])", R"([""])",
           R"(["a\u0000.txt"])", R"([7])", R"("x.txt")"}) {
@@ -166,8 +162,7 @@ TEST(DialogOptions, CompanionsAreBareFileNames)
     }
 }
 
-TEST(SaveTargets, TheChosenFileThenEachCompanionInItsFolder)
-{
+TEST(SaveTargets, TheChosenFileThenEachCompanionInItsFolder) {
     struct Case {
         char const* name;
         std::string chosen;
@@ -176,13 +171,22 @@ TEST(SaveTargets, TheChosenFileThenEachCompanionInItsFolder)
     };
     Case const cases[] = {
         {"no companion", "/home/u/DAS.quartalopack", {}, {"/home/u/DAS.quartalopack"}},
-        {"one beside", "/home/u/DAS.quartalopack", {"DAS.txt"}, {"/home/u/DAS.quartalopack", "/home/u/DAS.txt"}},
-        {"Arabic folder", "/home/u/ملفات/DAS.quartalopack", {"DAS.txt"},
+        {"one beside",
+         "/home/u/DAS.quartalopack",
+         {"DAS.txt"},
+         {"/home/u/DAS.quartalopack", "/home/u/DAS.txt"}},
+        {"Arabic folder",
+         "/home/u/ملفات/DAS.quartalopack",
+         {"DAS.txt"},
          {"/home/u/ملفات/DAS.quartalopack", "/home/u/ملفات/DAS.txt"}},
         {"at the root", "/DAS.quartalopack", {"DAS.txt"}, {"/DAS.quartalopack", "/DAS.txt"}},
-        {"Windows separators", "C:\\Paie\\DAS.quartalopack", {"DAS.txt"},
+        {"Windows separators",
+         "C:\\Paie\\DAS.quartalopack",
+         {"DAS.txt"},
          {"C:\\Paie\\DAS.quartalopack", "C:\\Paie\\DAS.txt"}},
-        {"a companion named as the chosen file counts once", "/d/DAS.quartalopack", {"DAS.quartalopack", "x"},
+        {"a companion named as the chosen file counts once",
+         "/d/DAS.quartalopack",
+         {"DAS.quartalopack", "x"},
          {"/d/DAS.quartalopack", "/d/x"}},
     };
     for (auto const& c : cases) {
@@ -191,8 +195,7 @@ TEST(SaveTargets, TheChosenFileThenEachCompanionInItsFolder)
     }
 }
 
-TEST(DialogAnswer, NullOnCancelAPathOrAListOfPaths)
-{
+TEST(DialogAnswer, NullOnCancelAPathOrAListOfPaths) {
     EXPECT_EQ(dialog_answer_json({}, false), "null");
     EXPECT_EQ(dialog_answer_json({}, true), "null");
     EXPECT_EQ(dialog_answer_json({"/home/ملف"}, false), "\"/home/ملف\"");

@@ -29,14 +29,16 @@ std::string shell_quoted(std::string_view text) {
 
 }  // namespace
 
-bool make_fifo(std::string const& path) { return ::mkfifo(path.c_str(), 0600) == 0; }
+bool make_fifo(std::string const& path) {
+    return ::mkfifo(path.c_str(), 0600) == 0;
+}
 
 UnopenableEntry::UnopenableEntry(std::string const& path) : m_native(::socket(AF_UNIX, SOCK_STREAM, 0)) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     path.copy(address.sun_path, sizeof address.sun_path - 1);
-    m_ready = m_native >= 0 &&
-              ::bind(static_cast<int>(m_native), reinterpret_cast<sockaddr const*>(&address), sizeof address) == 0;
+    m_ready = m_native >= 0 && ::bind(static_cast<int>(m_native), reinterpret_cast<sockaddr const*>(&address),
+                                      sizeof address) == 0;
 }
 
 UnopenableEntry::~UnopenableEntry() {
@@ -44,7 +46,9 @@ UnopenableEntry::~UnopenableEntry() {
 }
 
 // Even root cannot open a socket as a file.
-base::OsError UnopenableEntry::open_error() { return ENXIO; }
+base::OsError UnopenableEntry::open_error() {
+    return ENXIO;
+}
 
 UnopenableFile::UnopenableFile(std::string const& path) {
     if (::geteuid() != 0) {
@@ -82,13 +86,21 @@ bool make_socket_entry(std::string const& path) {
     return bound;
 }
 
-void release_free_memory() { ::malloc_trim(0); }
+void release_free_memory() {
+    ::malloc_trim(0);
+}
 
-base::OsError folder_read_error() { return EISDIR; }
+base::OsError folder_read_error() {
+    return EISDIR;
+}
 
-base::OsError missing_file_error() { return ENOENT; }
+base::OsError missing_file_error() {
+    return ENOENT;
+}
 
-base::OsError missing_folder_error() { return ENOENT; }
+base::OsError missing_folder_error() {
+    return ENOENT;
+}
 
 std::optional<std::size_t> open_handle_count() {
     std::error_code error;
@@ -99,30 +111,50 @@ std::optional<std::size_t> open_handle_count() {
     return count;
 }
 
-base::OsError file_exists_error() { return EEXIST; }
+base::OsError file_exists_error() {
+    return EEXIST;
+}
 
-base::OsError access_denied_error() { return EACCES; }
+base::OsError access_denied_error() {
+    return EACCES;
+}
 
-base::OsError folder_write_error() { return EISDIR; }
+base::OsError folder_write_error() {
+    return EISDIR;
+}
 
-base::OsError parent_is_a_file_error() { return ENOTDIR; }
+base::OsError parent_is_a_file_error() {
+    return ENOTDIR;
+}
 
-base::OsError invalid_path_error() { return EINVAL; }
+base::OsError invalid_path_error() {
+    return EINVAL;
+}
 
-base::OsError file_too_large_error() { return EFBIG; }
+base::OsError file_too_large_error() {
+    return EFBIG;
+}
 
-bool has_permission_bits() { return true; }
+bool has_permission_bits() {
+    return true;
+}
 
-std::uint32_t set_creation_mask(std::uint32_t mask) { return ::umask(static_cast<mode_t>(mask)); }
+std::uint32_t set_creation_mask(std::uint32_t mask) {
+    return ::umask(static_cast<mode_t>(mask));
+}
 
 bool is_hidden(std::string const& path) {
     std::size_t const slash = path.find_last_of('/');
     return path.compare(slash == std::string::npos ? 0 : slash + 1, 1, ".") == 0;
 }
 
-std::string null_device() { return "/dev/null"; }
+std::string null_device() {
+    return "/dev/null";
+}
 
-bool can_run_in_child() { return true; }
+bool can_run_in_child() {
+    return true;
+}
 
 std::optional<std::string> run_in_child(std::function<std::string()> const& body) {
     int pipe_fds[2];
@@ -158,16 +190,22 @@ std::optional<std::string> run_in_child(std::function<std::string()> const& body
     return text;
 }
 
-bool read_only_files_refuse_writes() { return ::geteuid() != 0; }
+bool read_only_files_refuse_writes() {
+    return ::geteuid() != 0;
+}
 
-bool can_act_as_unprivileged_user() { return ::geteuid() == 0; }
+bool can_act_as_unprivileged_user() {
+    return ::geteuid() == 0;
+}
 
 void act_as_unprivileged_user() {
     // 65534 is "nobody" on Debian; any unprivileged id would do.
     if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
 }
 
-bool writes_through_permissions() { return ::geteuid() == 0; }
+bool writes_through_permissions() {
+    return ::geteuid() == 0;
+}
 
 bool limit_file_size(std::uint64_t bytes) {
     // The signal would end the process; ignored, the write fails with EFBIG.

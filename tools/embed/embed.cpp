@@ -36,38 +36,36 @@ struct ChecksumDeleter {
     void operator()(GChecksum* p) const noexcept { g_checksum_free(p); }
 };
 
-bool read_file(fs::path const& path, Bytes& out)
-{
+bool read_file(fs::path const& path, Bytes& out) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
+    if (!in) return false;
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
 
-bool is_text_kind(std::string_view ext)
-{
-    return ext == ".html" || ext == ".js" || ext == ".css" || ext == ".svg" || ext == ".json" || ext == ".txt";
+bool is_text_kind(std::string_view ext) {
+    return ext == ".html" || ext == ".js" || ext == ".css" || ext == ".svg" || ext == ".json" ||
+           ext == ".txt";
 }
 
-Bytes compress(Bytes const& plain, bool text)
-{
+Bytes compress(Bytes const& plain, bool text) {
     std::size_t size = BrotliEncoderMaxCompressedSize(plain.size());
     if (size == 0)
         size = plain.size() + 1024;  // 0 means "too large to bound", and for empty input the bound is tiny
     Bytes out(size);
-    if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, text ? BROTLI_MODE_TEXT : BROTLI_MODE_GENERIC,
-                               plain.size(), plain.data(), &size, out.data())) {
+    if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW,
+                               text ? BROTLI_MODE_TEXT : BROTLI_MODE_GENERIC, plain.size(), plain.data(),
+                               &size, out.data())) {
         return {};
     }
     out.resize(size);
     return out;
 }
 
-std::string sha256_base64(std::string_view text)
-{
+std::string sha256_base64(std::string_view text) {
     std::unique_ptr<GChecksum, ChecksumDeleter> sum(g_checksum_new(G_CHECKSUM_SHA256));
-    g_checksum_update(sum.get(), reinterpret_cast<guchar const*>(text.data()), static_cast<gssize>(text.size()));
+    g_checksum_update(sum.get(), reinterpret_cast<guchar const*>(text.data()),
+                      static_cast<gssize>(text.size()));
     guint8 digest[32];
     gsize length = sizeof digest;
     g_checksum_get_digest(sum.get(), digest, &length);
@@ -77,30 +75,26 @@ std::string sha256_base64(std::string_view text)
 
 // The policy lists each inline script by digest; a script with a src
 // attribute is a file of the page and is admitted by 'self' instead.
-std::vector<std::string> inline_script_digests(std::string_view html)
-{
+std::vector<std::string> inline_script_digests(std::string_view html) {
     std::vector<std::string> digests;
     std::size_t at = 0;
     while ((at = html.find("<script", at)) != std::string_view::npos) {
         std::size_t const tag_end = html.find('>', at);
-        if (tag_end == std::string_view::npos)
-            break;
+        if (tag_end == std::string_view::npos) break;
         std::string_view const tag = html.substr(at, tag_end - at);
         std::size_t const close = html.find("</script>", tag_end);
-        if (close == std::string_view::npos)
-            break;
+        if (close == std::string_view::npos) break;
         if (tag.find(" src=") == std::string_view::npos)
-            digests.push_back("'sha256-" + sha256_base64(html.substr(tag_end + 1, close - tag_end - 1)) + "'");
+            digests.push_back("'sha256-" + sha256_base64(html.substr(tag_end + 1, close - tag_end - 1)) +
+                              "'");
         at = close;
     }
     return digests;
 }
 
-void write_array(std::ostream& out, std::string const& name, Bytes const& bytes)
-{
+void write_array(std::ostream& out, std::string const& name, Bytes const& bytes) {
     out << "alignas(16) const unsigned char " << name << "[] = {";
-    if (bytes.empty())
-        out << "0";
+    if (bytes.empty()) out << "0";
     static char const digits[] = "0123456789abcdef";
     std::string line;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -118,8 +112,7 @@ void write_array(std::ostream& out, std::string const& name, Bytes const& bytes)
 
 // A C++ string literal that holds `text` exactly (paths are ASCII in practice,
 // but nothing here relies on it).
-std::string cpp_literal(std::string_view text)
-{
+std::string cpp_literal(std::string_view text) {
     std::string out = "\"";
     for (unsigned char c : text) {
         if (c == '"' || c == '\\') {
@@ -136,17 +129,14 @@ std::string cpp_literal(std::string_view text)
     return out + "\"";
 }
 
-int png_width(Bytes const& png)
-{
-    if (png.size() < 24)
-        return 0;
+int png_width(Bytes const& png) {
+    if (png.size() < 24) return 0;
     return (png[16] << 24) | (png[17] << 16) | (png[18] << 8) | png[19];
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: quartalo-embed OUT.cpp PAGE_DIR [ICON.png ...]\n");
         return 2;
@@ -156,10 +146,9 @@ int main(int argc, char** argv)
 
     std::vector<fs::path> files;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(page_dir, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        if (it->is_regular_file())
-            files.push_back(it->path());
+    for (auto it = fs::recursive_directory_iterator(page_dir, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_regular_file()) files.push_back(it->path());
     }
     if (ec || files.empty()) {
         std::fprintf(stderr, "quartalo-embed: no page files in %s\n", page_dir.c_str());
@@ -184,7 +173,8 @@ int main(int argc, char** argv)
         }
         std::string const web_path = "/" + fs::relative(files[i], page_dir).generic_string();
         if (web_path == "/index.html") {
-            digests = inline_script_digests(std::string_view(reinterpret_cast<char const*>(plain.data()), plain.size()));
+            digests = inline_script_digests(
+                std::string_view(reinterpret_cast<char const*>(plain.data()), plain.size()));
         }
         Bytes const packed = compress(plain, is_text_kind(files[i].extension().string()));
         if (packed.empty() && !plain.empty()) {
@@ -193,7 +183,8 @@ int main(int argc, char** argv)
         }
         std::string const name = "page_" + std::to_string(i);
         write_array(out, name, packed);
-        table << "    {" << cpp_literal(web_path) << ", {" << name << ", " << packed.size() << "}, " << plain.size() << "},\n";
+        table << "    {" << cpp_literal(web_path) << ", {" << name << ", " << packed.size() << "}, "
+              << plain.size() << "},\n";
         plain_total += plain.size();
         packed_total += packed.size();
     }
@@ -211,17 +202,15 @@ int main(int argc, char** argv)
     }
 
     std::string digest_text;
-    for (auto const& d : digests)
-        digest_text += (digest_text.empty() ? "" : " ") + d;
+    for (auto const& d : digests) digest_text += (digest_text.empty() ? "" : " ") + d;
 
-    out << "\nconst shell::EmbeddedFile k_page_files[] = {\n" << table.str() << "};\n\n";
-    if (argc > 3)
-        out << "const shell::IconImage k_icons[] = {\n" << icons.str() << "};\n\n";
+    out << "\nconst shell::EmbeddedFile page_file_table[] = {\n" << table.str() << "};\n\n";
+    if (argc > 3) out << "const shell::IconImage icon_table[] = {\n" << icons.str() << "};\n\n";
     out << "}  // namespace\n\n"
-           "std::span<const shell::EmbeddedFile> page_files() { return k_page_files; }\n"
+           "std::span<const shell::EmbeddedFile> page_files() { return page_file_table; }\n"
            "std::string_view page_script_digests() { return "
         << cpp_literal(digest_text) << "; }\n"
-        << (argc > 3 ? "std::span<const shell::IconImage> icon_images() { return k_icons; }\n"
+        << (argc > 3 ? "std::span<const shell::IconImage> icon_images() { return icon_table; }\n"
                      : "std::span<const shell::IconImage> icon_images() { return {}; }\n")
         << "\n}  // namespace quartalo::app\n";
 

@@ -341,7 +341,8 @@ struct Options {
 };
 
 int usage() {
-    std::fputs("usage: quartalo-make-sample OUTDIR [--seed N] [--employees N --years N] [--memo-lines N]\n", stderr);
+    std::fputs("usage: quartalo-make-sample OUTDIR [--seed N] [--employees N --years N] [--memo-lines N]\n",
+               stderr);
     return 2;
 }
 
