@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
 
     auto const nas = pcpaie::normalize_nas(text);
     if (!all_digits(nas.nas) || nas.nas.size() > text.size()) std::abort();
-    if (nas.nasFixed && nas.nas.size() != 12) std::abort();
+    if (nas.nas_fixed && nas.nas.size() != 12) std::abort();
     (void)pcpaie::nas_key(nas.nas);
 
     std::string const date = pcpaie::format_date_text(text);
