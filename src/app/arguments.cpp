@@ -73,9 +73,13 @@ public:
     Arguments(std::string_view command, std::string_view json_text, std::span<shell::ByteMember> byte_members)
         : m_command(command), m_byte_members(byte_members) {
         // The whole text is parsed, so a malformed member that no key asks
-        // for fails the call too. The text is read with its length: a NUL in
-        // it is a fault, not its end.
-        m_object = json::parse(json_text.begin(), json_text.end(), nullptr, false);
+        // for fails the call too. A NUL in it is a fault, not its end: JSON
+        // has no raw NUL anywhere, but the reader stops at one as if the text
+        // ended there, taking what came before for the whole.
+        if (json_text.find('\0') == std::string_view::npos)
+            m_object = json::parse(json_text.begin(), json_text.end(), nullptr, false);
+        else
+            m_object = json::value_t::discarded;
         if (m_object.is_discarded())
             m_fault = std::string(malformed_object);
         else if (!m_object.is_object())

@@ -76,6 +76,9 @@ TEST(BadArguments, AreRefusedBeforeAnythingRuns) {
          invalid("path", write_command, malformed_object)},
         {"raw control character in a key", scan_command, "{\"pa\x01th\":1,\"path\":@}",
          invalid("path", scan_command, malformed_object)},
+        // The JSON reader would take a NUL for the end of the text and ignore what follows.
+        {"NUL byte after the object", scan_command, std::string("{\"path\":@}\0 junk", 16),
+         invalid("path", scan_command, malformed_object)},
         {"invalid UTF-8 in a key", scan_command, "{\"\xFF\":1,\"path\":@}",
          invalid("path", scan_command, malformed_object)},
         {"NUL byte inside a member's value", scan_command,
