@@ -1,10 +1,11 @@
 #include "base/program.h"
 
 // windows.h first: shellapi.h builds on it.
+#include <windows.h>
+// The headers below need windows.h.
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
-#include <windows.h>
 
 #include <cstdio>
 #include <memory>
