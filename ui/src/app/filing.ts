@@ -10,24 +10,21 @@ import {
   typedCorrections,
   type Correction,
   type DeclarationSummary,
-  type ScanResult,
 } from '../domain';
 import { FIXED } from '../i18n/texts';
 import type { SaveFilter } from '../platform/bridge';
 import type { Workflow } from './model';
+import { createSavedFile } from './savedFile';
 
 /** What filing needs from outside. */
 export interface FilingEnv {
   readonly wf: Workflow;
 }
 
-/** A pair written to disk, with what was written, to tell whether it still matches. */
+/** Where a pair was written. */
 interface SavedPair {
   headerPath: string;
   detailPath: string;
-  headerText: string;
-  detailText: string;
-  scan: ScanResult | null;
 }
 
 const ASCII = new TextEncoder();
@@ -42,21 +39,21 @@ export const FilingModel = createModel((env: FilingEnv) => {
   const dasErrors = computed(() => pair.value.issues.filter((i) => i.severity === 'error'));
   const dasWarnings = computed(() => pair.value.issues.filter((i) => i.severity === 'warning'));
 
-  const lastSaved = signal<SavedPair | null>(null);
+  // The pair's two texts as one, for the rule that tells whether the files still match.
+  const pairText = (files: { header: { text: string }; detail: { text: string } } | null) =>
+    files === null ? null : `${files.header.text}\u0000${files.detail.text}`;
+  const lastSaved = createSavedFile<null>({ folder: wf.folderInHand, textNow: () => pairText(pair.value.files) });
   /** The saved pair while it is exactly what the declaration on screen gives, else null. */
-  const dasSaved = computed(() => {
-    const saved = lastSaved.value;
-    const files = pair.value.files;
-    if (saved === null || files === null || saved.scan !== wf.scan.value) return null;
-    return saved.headerText === files.header.text && saved.detailText === files.detail.text ? saved : null;
+  const dasSaved = computed<SavedPair | null>(() => {
+    const saved = lastSaved.current.value;
+    return saved === null ? null : { headerPath: saved.paths[0]!, detailPath: saved.paths[1]! };
   });
   /** A pair was saved for this folder, but the declaration has changed since. */
-  const dasChanged = computed(() => lastSaved.value !== null && lastSaved.value.scan === wf.scan.value && dasSaved.value === null);
+  const dasChanged = computed(() => lastSaved.state.value === 'changed');
 
   const exportDas = action(async () => {
     const files = pair.value.files;
     if (wf.busy.value || wf.blocked.value || files === null) return;
-    const scan = wf.scan.value;
     const { header, detail } = files;
     await wf.saveFiles({
       filter: DAS_FILTER,
@@ -64,12 +61,11 @@ export const FilingModel = createModel((env: FilingEnv) => {
         { name: header.name, bytes: ASCII.encode(header.text) },
         { name: detail.name, bytes: ASCII.encode(detail.text) },
       ],
-      saved([headerPath, detailPath]) {
-        lastSaved.value = { headerPath: headerPath!, detailPath: detailPath!, headerText: header.text, detailText: detail.text, scan };
+      saved(paths) {
+        lastSaved.saved(paths, pairText(files)!, null);
       },
       lost(paths) {
-        const last = lastSaved.value;
-        if (last !== null && (paths.includes(last.headerPath) || paths.includes(last.detailPath))) lastSaved.value = null;
+        lastSaved.lost(paths);
       },
     });
   });

@@ -1,45 +1,28 @@
-// The page's one workflow state. Everything the steps show is derived from these
-// signals by computeds; actions replace values and never mutate them.
-import { action, batch, computed, createModel, signal, type ReadonlySignal } from '@preact/signals';
+// The page's one workflow. It holds the folder, the scan, the employer form and
+// the year, and composes the smaller models that derive the rest: the user's
+// choices about employees, the rules' findings, the table's view and the pack.
+// A new model joins in one place: made below, and spread into the workflow.
+import { action, batch, computed, createModel, signal } from '@preact/signals';
 import {
-  buildPack,
-  compactPackText,
   deriveDeclarationLines,
-  groupIssues,
-  nonPositiveNotices,
-  withCorrection,
   emptyEmployerForm,
   employerFormFromScan,
-  hasErrors,
-  onlyDigits,
-  packFile,
-  PACK_EXTENSION,
   salaryMass,
-  validateEmployer,
-  validateLines,
   yearAfterScan,
-  type CorrectionField,
-  type CorrectionsByMatricule,
-  type DeclarationLine,
   type EmployerForm,
   type ScanResult,
   type ValidationIssue,
 } from '../domain';
-import { failureText, type Platform, type SaveFilter } from '../platform/bridge';
+import { failureText, type Platform } from '../platform/bridge';
 import { FIXED } from '../i18n/texts';
+import { createChoices } from './choices';
+import { createFindings } from './findings';
+import { createPackOutput } from './packOutput';
+import { employeeOf, leftOutEmployees, quarterTotals } from './review';
 import { createSaveAction } from './saving';
-import {
-  badEmployeeIndexes,
-  employeeOf,
-  leftOutEmployees,
-  quarterTotals,
-  searchIndex,
-  sortedOrder,
-  tableView,
-  warnedEmployeeIndexes,
-  type SortKey,
-  type TableSort,
-} from './review';
+import { createTable } from './table';
+
+export type { SaveState } from './savedFile';
 
 /** The step on screen: 0 folder, 1 review, 2 export. */
 export type Step = 0 | 1 | 2;
@@ -53,24 +36,6 @@ export type FocusRequest =
   | { readonly kind: 'field'; readonly field: string }
   | { readonly kind: 'row'; readonly matricule: string; readonly field: string | undefined }
   | { readonly kind: 'warnings' };
-
-/** Whether the pack on disk is the declaration on screen. */
-export type SaveState = 'none' | 'saved' | 'changed';
-
-/** The last pack written, and what it was written from. */
-interface SavedPack {
-  readonly path: string;
-  readonly annee: number;
-  /** The compact JSON text the signature was computed over. */
-  readonly text: string;
-  /** The pack's SHA-256 signature. */
-  readonly signature: string;
-  readonly form: EmployerForm;
-  readonly lines: readonly DeclarationLine[];
-}
-
-/** The save dialog's filter for the pack. */
-const PACK_FILTER: SaveFilter = { name: FIXED.packFilterName, extensions: [PACK_EXTENSION] };
 
 /** A folder path without the separators that may end it, so "D1/" and "D1" are one folder. */
 export function folderKey(path: string): string {
@@ -98,39 +63,6 @@ export interface WorkflowEnv {
   readonly currentYear: number;
 }
 
-function sameIssues(a: readonly ValidationIssue[], b: readonly ValidationIssue[]): boolean {
-  return (
-    a.length === b.length &&
-    a.every((x, i) => {
-      const y = b[i]!;
-      return (
-        x.code === y.code &&
-        x.severity === y.severity &&
-        x.field === y.field &&
-        x.lineIndex === y.lineIndex &&
-        x.rowHint === y.rowHint &&
-        x.message === y.message &&
-        x.messageAr === y.messageAr
-      );
-    })
-  );
-}
-
-// Keeps the previous list when the new one says the same, so that a keystroke which
-// changes no finding redraws none of the lists that depend on it.
-function stableIssues(compute: () => readonly ValidationIssue[]): ReadonlySignal<readonly ValidationIssue[]> {
-  let last: readonly ValidationIssue[] = [];
-  return computed(() => {
-    const next = compute();
-    if (!sameIssues(last, next)) last = next;
-    return last;
-  });
-}
-
-function bySeverity(issues: ReadonlySignal<readonly ValidationIssue[]>, severity: ValidationIssue['severity']) {
-  return computed(() => issues.value.filter((issue) => issue.severity === severity));
-}
-
 /** The workflow model of the page. */
 export const WorkflowModel = createModel((env: WorkflowEnv) => {
   const { platform } = env;
@@ -142,138 +74,83 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
   const annee = signal<number>(env.currentYear);
   const busy = signal(false);
   const banner = signal<string | null>(null);
-
+  /** Why the folder under review could not be read again; the review stays as it was. */
+  const unreachable = signal<string | null>(null);
   /** The folder the scan, the form and the review choices belong to. */
   const choicesFolder = signal<string | null>(null);
-  const saved = signal<SavedPack | null>(null);
-  const savedPath = computed(() => saved.value?.path ?? null);
-  /** The signature of the pack last saved, and the compact text it signs. */
-  const savedPack = computed(() => {
-    const last = saved.value;
-    return last === null ? null : { signature: last.signature, compact: last.text };
-  });
-
-  const nasOverrides = signal<ReadonlyMap<string, string>>(new Map());
-  const corrections = signal<CorrectionsByMatricule>(new Map());
-  const includeNoCnas = signal(false);
-  const excluded = signal<ReadonlySet<string>>(new Set());
-  const badOnly = signal(false);
-  const warnOnly = signal(false);
-  const search = signal('');
-  const sort = signal<TableSort | null>(null);
-  const editingNas = signal<string | null>(null);
-  /** The row whose correction fields are open. */
-  const openRow = signal<string | null>(null);
+  const folderInHand = computed(() => (choicesFolder.value === null ? null : folderKey(choicesFolder.value)));
   const focusRequest = signal<FocusRequest | null>(null);
 
+  const choices = createChoices();
   const lines = computed(() =>
     deriveDeclarationLines(
       scan.value,
       annee.value,
-      includeNoCnas.value,
-      excluded.value,
-      nasOverrides.value,
-      corrections.value,
+      choices.includeNoCnas.value,
+      choices.excluded.value,
+      choices.nasOverrides.value,
+      choices.corrections.value,
     ),
   );
   const mass = computed(() => salaryMass(lines.value));
   const totals = computed(() => quarterTotals(lines.value));
-  const employerIssues = stableIssues(() => validateEmployer(form.value));
-  const lineIssues = stableIssues(() => validateLines(lines.value, annee.value));
-  const notices = stableIssues(() => nonPositiveNotices(scan.value, annee.value, includeNoCnas.value, excluded.value));
-  const issues = computed(() => [...employerIssues.value, ...lineIssues.value]);
-  const employerErrors = bySeverity(employerIssues, 'error');
-  const lineErrors = bySeverity(lineIssues, 'error');
-  const errors = computed(() => [...employerErrors.value, ...lineErrors.value]);
-  // Employer rules only raise errors, so the warnings are the line warnings,
-  // then the employees a non-positive year leaves out.
-  const lineWarnings = bySeverity(lineIssues, 'warning');
-  const warnings = computed(() =>
-    notices.value.length === 0 ? lineWarnings.value : [...lineWarnings.value, ...notices.value],
-  );
-  const warningGroups = computed(() => groupIssues(warnings.value));
-  const blocked = computed(() => hasErrors(issues.value));
-  const badEmpIdx = computed(() => badEmployeeIndexes(lineIssues.value));
-  const warnEmpIdx = computed(() => warnedEmployeeIndexes(warnings.value));
-  const index = computed(() => searchIndex(scan.value));
-  const order = computed(() =>
-    sortedOrder(scan.value, annee.value, sort.value, nasOverrides.value, corrections.value),
-  );
-  const table = computed(() =>
-    tableView(
-      scan.value,
-      annee.value,
-      {
-        search: search.value,
-        badOnly: badOnly.value,
-        warnOnly: warnOnly.value,
-        excluded: excluded.value,
-        nasOverrides: nasOverrides.value,
-        corrections: corrections.value,
-        editing: editingNas.value,
-      },
-      badEmpIdx.value,
-      index.value,
-      warnEmpIdx.value,
-      order.value ?? undefined,
-    ),
-  );
+  const findings = createFindings({
+    scan,
+    form,
+    annee,
+    lines,
+    includeNoCnas: choices.includeNoCnas,
+    excluded: choices.excluded,
+  });
+  const table = createTable({
+    scan,
+    annee,
+    choices,
+    badEmpIdx: findings.badEmpIdx,
+    warnEmpIdx: findings.warnEmpIdx,
+  });
+  /** Writes files the user saves; one action at a time, failures in the banner. */
+  const saveFiles = createSaveAction({ platform, busy, banner });
+  const pack = createPackOutput({ folder: folderInHand, form, annee, lines, busy, blocked: findings.blocked, saveFiles });
+
   const hasNoCnas = computed(() => scan.value?.employees.some((e) => e.noCnas) ?? false);
   /** Excluded matricules that this folder holds; choices never count what is not on screen. */
   const excludedHere = computed(() => {
-    const set = excluded.value;
+    const set = choices.excluded.value;
     if (set.size === 0) return 0;
     const seen = new Set<string>();
     for (const e of scan.value?.employees ?? []) if (set.has(e.matricule)) seen.add(e.matricule);
     return seen.size;
   });
-  const leftOut = computed(() => leftOutEmployees(scan.value, annee.value, includeNoCnas.value, excluded.value));
+  const leftOut = computed(() =>
+    leftOutEmployees(scan.value, annee.value, choices.includeNoCnas.value, choices.excluded.value),
+  );
   /** The step actually drawn: the review and export steps need a scan. */
   const screen = computed<Step>(() => (scan.value ? step.value : 0));
-  const saveState = computed<SaveState>(() => {
-    const last = saved.value;
-    if (last === null) return 'none';
-    if (last.annee !== annee.value) return 'changed';
-    if (last.form === form.value && last.lines === lines.value) return 'saved';
-    const now = compactPackText(buildPack(form.value, annee.value, lines.value).pack);
-    return now === last.text ? 'saved' : 'changed';
-  });
-
-  /** Empties the review choices: a different folder's employees are other people. */
-  function startAfresh() {
-    nasOverrides.value = new Map();
-    corrections.value = new Map();
-    includeNoCnas.value = false;
-    excluded.value = new Set();
-    badOnly.value = false;
-    warnOnly.value = false;
-    search.value = '';
-    sort.value = null;
-    editingNas.value = null;
-    openRow.value = null;
-    saved.value = null;
-  }
 
   /** Reads `path` and shows it; the choices stay when it is the folder they belong to. */
   async function read(path: string) {
     const yearBefore = annee.value;
     const previous = scan.value;
+    const same = choicesFolder.value !== null && folderKey(choicesFolder.value) === folderKey(path);
     batch(() => {
       folderPath.value = path;
       busy.value = true;
       banner.value = null;
+      unreachable.value = null;
     });
     try {
       const result = await platform.scanFolder(path);
       batch(() => {
-        const same = choicesFolder.value !== null && folderKey(choicesFolder.value) === folderKey(path);
         const scannedNow = employerFormFromScan(result);
         if (same) {
           const scannedBefore = previous ? employerFormFromScan(previous) : scannedNow;
           form.value = formAfterReread(form.value, scannedBefore, scannedNow);
           if (!result.years.includes(yearBefore)) annee.value = yearAfterScan(result, yearBefore, env.currentYear);
         } else {
-          startAfresh();
+          choices.reset();
+          table.reset();
+          pack.forget();
           form.value = scannedNow;
           annee.value = yearAfterScan(result, yearBefore, env.currentYear);
         }
@@ -284,13 +161,24 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
       });
     } catch (reason) {
       batch(() => {
-        banner.value = failureText(reason);
-        scan.value = null;
+        // The work on the folder under review is kept: it may only be unplugged for a while.
+        if (same && previous !== null && step.value !== 0) unreachable.value = failureText(reason);
+        else {
+          banner.value = failureText(reason);
+          scan.value = null;
+        }
       });
     } finally {
       busy.value = false;
     }
   }
+
+  const goTo = action((next: Step) => {
+    if (next === 2 && lines.value.length === 0) return;
+    if (next === step.value) return;
+    step.value = next;
+    focusRequest.value = { kind: 'heading' };
+  });
 
   const pickFolder = action(async () => {
     if (busy.value) return;
@@ -316,37 +204,6 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
     await read(path);
   });
 
-  /** Writes files the user saves; one action at a time, failures in the banner. */
-  const saveFiles = createSaveAction({ platform, busy, banner });
-
-  const exportPack = action(async () => {
-    if (busy.value || blocked.value) return;
-    const inputs = { form: form.value, annee: annee.value, lines: lines.value };
-    let signed = { text: '', signature: '' };
-    await saveFiles({
-      filter: PACK_FILTER,
-      async files() {
-        const { pack, fileName } = buildPack(inputs.form, inputs.annee, inputs.lines);
-        const { bytes, signature } = await packFile(pack);
-        signed = { text: compactPackText(pack), signature };
-        return [{ name: fileName, bytes }];
-      },
-      saved([path]) {
-        saved.value = { path: path!, ...signed, ...inputs };
-      },
-      lost(paths) {
-        if (saved.value !== null && paths.includes(saved.value.path)) saved.value = null;
-      },
-    });
-  });
-
-  const goTo = action((next: Step) => {
-    if (next === 2 && lines.value.length === 0) return;
-    if (next === step.value) return;
-    step.value = next;
-    focusRequest.value = { kind: 'heading' };
-  });
-
   const setField = action((field: EmployerField, value: string) => {
     form.value = { ...form.value, [field]: value };
   });
@@ -355,79 +212,14 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
     annee.value = year;
   });
 
-  const toggleNoCnas = action(() => {
-    includeNoCnas.value = !includeNoCnas.value;
-  });
-
-  const toggleExcluded = action((matricule: string) => {
-    const next = new Set(excluded.value);
-    if (!next.delete(matricule)) next.add(matricule);
-    excluded.value = next;
-  });
-
-  const restoreExcluded = action(() => {
-    excluded.value = new Set();
-  });
-
-  const setSearch = action((text: string) => {
-    search.value = text;
-  });
-
-  const toggleBadOnly = action(() => {
-    badOnly.value = !badOnly.value;
-    if (badOnly.value) warnOnly.value = false;
-  });
-
-  const toggleWarnOnly = action(() => {
-    warnOnly.value = !warnOnly.value;
-    if (warnOnly.value) badOnly.value = false;
-  });
-
-  /** Sorts by a column: ascending first, then the other way on each further press. */
-  const sortBy = action((key: SortKey) => {
-    const now = sort.value;
-    sort.value = { key, descending: now?.key === key ? !now.descending : false };
-  });
-
-  /** Records the digits typed for an employee's number; none left brings the scanned number back. */
-  const setNas = action((matricule: string, typed: string) => {
-    const digits = onlyDigits(typed);
-    const next = new Map(nasOverrides.value);
-    if (digits) next.set(matricule, digits);
-    else next.delete(matricule);
-    nasOverrides.value = next;
-  });
-
-  /** Brings the scanned number back. */
-  const restoreNas = action((matricule: string) => {
-    const next = new Map(nasOverrides.value);
-    next.delete(matricule);
-    nasOverrides.value = next;
-  });
-
-  /** Records a typed name or birth date; an empty text brings the scanned value back. */
-  const setCorrection = action((matricule: string, field: CorrectionField, value: string) => {
-    corrections.value = withCorrection(corrections.value, matricule, field, value);
-  });
-
-  const setEditingNas = action((matricule: string | null) => {
-    editingNas.value = matricule;
-  });
-
-  const setOpenRow = action((matricule: string | null) => {
-    openRow.value = matricule;
-  });
-
   /** Brings the employee an issue points at into the table, focus on what can mend it. */
   const locate = action((issue: ValidationIssue) => {
     const employee = employeeOf(scan.value, issue);
     if (!employee) return;
-    badOnly.value = false;
-    warnOnly.value = false;
-    search.value = employee.matricule;
-    if (issue.field === 'nas') editingNas.value = employee.matricule;
+    table.showOnly(employee.matricule);
+    if (issue.field === 'nas') table.setEditingNas(employee.matricule);
     if (issue.field === 'nom' || issue.field === 'prenom' || issue.field === 'dateNaissance') {
-      openRow.value = employee.matricule;
+      table.setOpenRow(employee.matricule);
     }
     step.value = 1;
     focusRequest.value = { kind: 'row', matricule: employee.matricule, field: issue.field };
@@ -458,67 +250,38 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
     return request;
   });
 
+  const { reset: _choicesReset, ...choiceMembers } = choices;
+  const { reset: _tableReset, showOnly: _showOnly, ...tableMembers } = table;
+  const { forget: _packForget, ...packMembers } = pack;
   return {
+    ...choiceMembers,
+    ...findings,
+    ...tableMembers,
+    ...packMembers,
     step,
     folderPath,
     choicesFolder,
+    folderInHand,
     scan,
     form,
     annee,
     busy,
     banner,
-    savedPath,
-    saveState,
-    savedPack,
-    nasOverrides,
-    corrections,
-    includeNoCnas,
-    excluded,
-    excludedHere,
-    badOnly,
-    warnOnly,
-    search,
-    sort,
-    editingNas,
-    openRow,
+    unreachable,
     focusRequest,
     lines,
     mass,
     totals,
-    employerIssues,
-    lineIssues,
-    issues,
-    employerErrors,
-    lineErrors,
-    errors,
-    warnings,
-    warningGroups,
-    blocked,
-    badEmpIdx,
-    warnEmpIdx,
-    table,
     hasNoCnas,
+    excludedHere,
     leftOut,
     screen,
     pickFolder,
     rereadFolder,
     saveFiles,
-    exportPack,
     goTo,
     setField,
     setYear,
-    toggleNoCnas,
-    toggleExcluded,
-    restoreExcluded,
-    setSearch,
-    toggleBadOnly,
-    toggleWarnOnly,
-    sortBy,
-    setNas,
-    restoreNas,
-    setCorrection,
-    setEditingNas,
-    setOpenRow,
     locate,
     pick,
     reviewWarnings,

@@ -4,12 +4,15 @@ import {
   badEmployeeIndexes,
   employeeTag,
   quarterCell,
-  ROW_LIMIT,
-  ROW_LIMIT_NARROWED,
   sortedOrder,
   tableView,
   type TableChoices,
+  type TableRow,
+  type TableView,
 } from './review';
+
+/** Every row of a view, built. */
+const rowsOf = (view: TableView): TableRow[] => view.positions.map((_, at) => view.row(at));
 
 const q = (months: number, centimes: number) => ({ months, centimes });
 
@@ -72,6 +75,13 @@ describe('employeeTag', () => {
   ])('%s / %s / %s gives %s', (nom, prenom, matricule, tag) => {
     expect(employeeTag(employee(matricule, { nom, prenom }))).toBe(tag);
   });
+
+  it('names the employee as typed in the program, and writes out direction controls of the matricule', () => {
+    const arabic = employee('E9', { nom: 'حداد', prenom: 'أمينة' });
+    expect(employeeTag(arabic, { nom: 'HADDAD' })).toBe('HADDAD أمينة · E9');
+    expect(employeeTag(arabic, { nom: 'HADDAD', prenom: 'Amina' })).toBe('HADDAD Amina · E9');
+    expect(employeeTag(employee('\u202E1234', { nom: '', prenom: '' }))).toBe('[U+202E]1234');
+  });
 });
 
 describe('quarterCell', () => {
@@ -95,7 +105,7 @@ describe('tableView', () => {
       employee('C', { nas: '8512345678' }),
       employee('D', { nas: '123' }),
     ]);
-    const { rows } = tableView(scan, 2024, { ...NONE, nasOverrides: new Map([['D', '851234567826']]) }, new Set());
+    const rows = rowsOf(tableView(scan, 2024, { ...NONE, nasOverrides: new Map([['D', '851234567826']]) }, new Set()));
     expect(rows.map((r) => [r.employee.matricule, r.hasSalary, r.needsNumber, r.shownNas])).toEqual([
       ['A', true, true, '123'],
       ['B', false, false, '123'],
@@ -107,13 +117,13 @@ describe('tableView', () => {
   it('keeps the editor of the number being typed open once it is whole', () => {
     const scan = scanOf([employee('A', { nas: '' })]);
     const typed = { ...NONE, nasOverrides: new Map([['A', '8512345678']]) };
-    expect(tableView(scan, 2024, typed, new Set()).rows[0]!.showEditor).toBe(false);
-    expect(tableView(scan, 2024, { ...typed, editing: 'A' }, new Set()).rows[0]!.showEditor).toBe(true);
+    expect(tableView(scan, 2024, typed, new Set()).row(0).showEditor).toBe(false);
+    expect(tableView(scan, 2024, { ...typed, editing: 'A' }, new Set()).row(0).showEditor).toBe(true);
   });
 
   it('lists excluded, NO_CNAS and unpaid employees too', () => {
     const scan = scanOf([employee('A', { noCnas: true }), employee('B', { years: {} }), employee('C')]);
-    const { rows } = tableView(scan, 2024, { ...NONE, excluded: new Set(['C']) }, new Set());
+    const rows = rowsOf(tableView(scan, 2024, { ...NONE, excluded: new Set(['C']) }, new Set()));
     expect(rows.map((r) => [r.employee.matricule, r.excluded])).toEqual([
       ['A', false],
       ['B', false],
@@ -128,7 +138,7 @@ describe('tableView', () => {
       employee('E3', { nom: 'Kaci', nas: '12345', prenom: 'Lina' }),
     ]);
     const found = (search: string, overrides = new Map<string, string>()) =>
-      tableView(scan, 2024, { ...NONE, search, nasOverrides: overrides }, new Set()).rows.map(
+      rowsOf(tableView(scan, 2024, { ...NONE, search, nasOverrides: overrides }, new Set())).map(
         (r) => r.employee.matricule,
       );
     expect(found('  ab12C ')).toEqual(['AB12c']);
@@ -142,24 +152,27 @@ describe('tableView', () => {
   it('narrows to employees in error, lapsing when no error is left', () => {
     const scan = scanOf([employee('A'), employee('B'), employee('C')]);
     const badOnly = { ...NONE, badOnly: true };
-    expect(tableView(scan, 2024, badOnly, new Set([1])).rows.map((r) => r.index)).toEqual([1]);
-    expect(tableView(scan, 2024, badOnly, new Set()).rows.map((r) => r.index)).toEqual([0, 1, 2]);
+    expect(tableView(scan, 2024, badOnly, new Set([1])).positions).toEqual([1]);
+    expect(tableView(scan, 2024, badOnly, new Set()).positions).toEqual([0, 1, 2]);
   });
 
-  it('shows 80 rows, or 400 once searched or filtered, and counts the rest', () => {
+  it('lists every matching employee, and builds only the rows asked for, once', () => {
     const scan = scanOf(Array.from({ length: 500 }, (_, i) => employee(`M${i}`)));
     const all = new Set(Array.from({ length: 500 }, (_, i) => i));
-    const cases: [TableChoices, number, number][] = [
-      [NONE, ROW_LIMIT, 420],
-      [{ ...NONE, search: '   ' }, ROW_LIMIT, 420],
-      [{ ...NONE, search: 'm' }, ROW_LIMIT_NARROWED, 100],
-      [{ ...NONE, search: 'M49' }, 11, 0],
-      [{ ...NONE, badOnly: true }, ROW_LIMIT_NARROWED, 100],
+    const cases: [TableChoices, number][] = [
+      [NONE, 500],
+      [{ ...NONE, search: '   ' }, 500],
+      [{ ...NONE, search: 'm' }, 500],
+      [{ ...NONE, search: 'M49' }, 11],
+      [{ ...NONE, badOnly: true }, 500],
+      [{ ...NONE, search: 'nobody' }, 0],
     ];
-    for (const [choices, shown, more] of cases) {
-      const view = tableView(scan, 2024, choices, all);
-      expect([view.rows.length, view.more], JSON.stringify(choices.search)).toEqual([shown, more]);
+    for (const [choices, count] of cases) {
+      expect(tableView(scan, 2024, choices, all).positions.length, JSON.stringify(choices.search)).toBe(count);
     }
+    const view = tableView(scan, 2024, NONE, all);
+    expect(view.row(499).employee.matricule).toBe('M499');
+    expect(view.row(499)).toBe(view.row(499));
   });
 });
 
@@ -172,7 +185,7 @@ describe('row marks and corrections', () => {
       employee('D'),
     ]);
     const choices = { ...NONE, nasOverrides: new Map([['C', '851234567826'], ['D', '851234567826']]) };
-    const { rows } = tableView(scan, 2024, choices, new Set(), undefined, new Set([1]));
+    const rows = rowsOf(tableView(scan, 2024, choices, new Set(), undefined, new Set([1])));
     expect(rows.map((r) => [r.employee.matricule, r.warn, r.nasCorrected, r.keyToAdd])).toEqual([
       ['A', false, false, 29],
       // 9999999999 can carry no key: nothing to add in one press.
@@ -186,7 +199,7 @@ describe('row marks and corrections', () => {
   it('narrows to employees with warnings; the errors filter wins when both are asked', () => {
     const scan = scanOf([employee('A'), employee('B'), employee('C')]);
     const shown = (choices: TableChoices) =>
-      tableView(scan, 2024, choices, new Set([0]), undefined, new Set([1, 2])).rows.map((r) => r.index);
+      tableView(scan, 2024, choices, new Set([0]), undefined, new Set([1, 2])).positions;
     expect(shown({ ...NONE, warnOnly: true })).toEqual([1, 2]);
     expect(shown({ ...NONE, warnOnly: true, badOnly: true })).toEqual([0]);
   });

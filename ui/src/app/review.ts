@@ -13,11 +13,7 @@ import {
   type ScanResult,
   type ValidationIssue,
 } from '../domain';
-
-/** Rows shown at most while the table is neither filtered nor searched. */
-export const ROW_LIMIT = 80;
-/** Rows shown at most while a search text or the errors-only filter narrows the table. */
-export const ROW_LIMIT_NARROWED = 400;
+import { visibleControls } from './visibleText';
 
 const NAS_OK = /^(?:\d{10}|\d{12})$/;
 
@@ -66,10 +62,12 @@ export interface TableRow {
   readonly quarters: readonly QuarterTotals[];
 }
 
-/** The rows to draw and how many more matched than the limit lets through. */
+/** Every matching employee; a row is built only when asked for, as only the rows in view are drawn. */
 export interface TableView {
-  readonly rows: readonly TableRow[];
-  readonly more: number;
+  /** Positions in the scan of the matching employees, in the order shown. */
+  readonly positions: readonly number[];
+  /** The row at `at` (from 0) of the view; the same object on each call. */
+  row(at: number): TableRow;
 }
 
 /** The employee positions (from 0) that carry at least one error. */
@@ -88,14 +86,20 @@ export function employeeOf(scan: ScanResult | null, issue: ValidationIssue): Emp
 }
 
 /** "Nom Prénom · matricule", or the matricule alone when the name is empty. */
-export function employeeTag(employee: EmployeeRecord): string {
-  const { name, matricule } = employeeTagParts(employee);
+export function employeeTag(employee: EmployeeRecord, typed?: EmployeeCorrections): string {
+  const { name, matricule } = employeeTagParts(employee, typed);
   return name ? `${name} · ${matricule}` : matricule;
 }
 
-/** The two parts of an employee's tag, for views that isolate the name from the number. */
-export function employeeTagParts(employee: EmployeeRecord): { name: string; matricule: string } {
-  return { name: `${employee.nom} ${employee.prenom}`.trim(), matricule: employee.matricule };
+/**
+ * The two parts of an employee's tag, for views that isolate the name from
+ * the number: the name as typed in the program when it was, and the
+ * matricule with its direction controls written out.
+ */
+export function employeeTagParts(employee: EmployeeRecord, typed?: EmployeeCorrections): { name: string; matricule: string } {
+  const nom = typed?.nom ?? employee.nom;
+  const prenom = typed?.prenom ?? employee.prenom;
+  return { name: `${nom} ${prenom}`.trim(), matricule: visibleControls(employee.matricule) };
 }
 
 const EMPTY_QUARTER: QuarterTotals = { months: 0, centimes: 0 };
@@ -128,15 +132,12 @@ export function tableView(
   warnEmpIdx: ReadonlySet<number> = NO_POSITIONS,
   order?: readonly number[],
 ): TableView {
-  if (!scan) return { rows: [], more: 0 };
+  if (!scan) return EMPTY_VIEW;
   const needle = choices.search.trim().toLowerCase();
   // With no error left the filter would hide everybody and its toggle is gone, so it lapses.
   const badOnly = choices.badOnly && badEmpIdx.size > 0;
   const warnOnly = !badOnly && (choices.warnOnly ?? false) && warnEmpIdx.size > 0;
-  const limit = badOnly || warnOnly || needle ? ROW_LIMIT_NARROWED : ROW_LIMIT;
-  // Only the rows in view are drawn, so cell texts are left to the drawing.
-  const rows: TableRow[] = [];
-  let matched = 0;
+  const positions: number[] = [];
   const count = order ? order.length : scan.employees.length;
   for (let at = 0; at < count; at++) {
     const i = order ? order[at]! : at;
@@ -146,30 +147,60 @@ export function tableView(
     if (badOnly && !badEmpIdx.has(i) && !editing) continue;
     if (warnOnly && !warnEmpIdx.has(i) && !editing) continue;
     if (needle && !(index[i] ?? []).some((field) => field.includes(needle))) continue;
-    matched += 1;
-    if (rows.length >= limit) continue;
-    const quarters = quartersOf(employee, annee);
-    const hasSalary = quarters.some((q) => q.centimes > 0);
-    const override = choices.nasOverrides.get(employee.matricule);
-    const shownNas = override ?? employee.nas;
-    const needsNumber = hasSalary && !NAS_OK.test(shownNas);
-    rows.push({
-      index: i,
-      employee,
-      shownNas,
-      hasSalary,
-      needsNumber,
-      showEditor: needsNumber || (editing && hasSalary),
-      excluded: choices.excluded.has(employee.matricule),
-      bad: badEmpIdx.has(i),
-      warn: warnEmpIdx.has(i),
-      nasCorrected: override !== undefined && override !== employee.nas,
-      keyToAdd: NAS_BASE.test(shownNas) ? cnasKey(shownNas) : null,
-      corrections: choices.corrections?.get(employee.matricule),
-      quarters,
-    });
+    positions.push(i);
   }
-  return { rows, more: matched - rows.length };
+  const built: (TableRow | undefined)[] = [];
+  return {
+    positions,
+    row(at) {
+      let row = built[at];
+      if (row === undefined) {
+        row = tableRow(scan, annee, choices, badEmpIdx, warnEmpIdx, positions[at]!);
+        built[at] = row;
+      }
+      return row;
+    },
+  };
+}
+
+const EMPTY_VIEW: TableView = {
+  positions: [],
+  row() {
+    throw new RangeError('empty table');
+  },
+};
+
+/** The row of the employee at position `i` of the scan. */
+function tableRow(
+  scan: ScanResult,
+  annee: number,
+  choices: TableChoices,
+  badEmpIdx: ReadonlySet<number>,
+  warnEmpIdx: ReadonlySet<number>,
+  i: number,
+): TableRow {
+  const employee = scan.employees[i]!;
+  const editing = choices.editing === employee.matricule;
+  const quarters = quartersOf(employee, annee);
+  const hasSalary = quarters.some((q) => q.centimes > 0);
+  const override = choices.nasOverrides.get(employee.matricule);
+  const shownNas = override ?? employee.nas;
+  const needsNumber = hasSalary && !NAS_OK.test(shownNas);
+  return {
+    index: i,
+    employee,
+    shownNas,
+    hasSalary,
+    needsNumber,
+    showEditor: needsNumber || (editing && hasSalary),
+    excluded: choices.excluded.has(employee.matricule),
+    bad: badEmpIdx.has(i),
+    warn: warnEmpIdx.has(i),
+    nasCorrected: override !== undefined && override !== employee.nas,
+    keyToAdd: NAS_BASE.test(shownNas) ? cnasKey(shownNas) : null,
+    corrections: choices.corrections?.get(employee.matricule),
+    quarters,
+  };
 }
 
 const NO_POSITIONS: ReadonlySet<number> = new Set();

@@ -33,9 +33,9 @@ describe('groupTitle', () => {
     expect(groupTitle(lang, groups[at]!)).toBe(title);
   });
 
-  it('counts issues where none points at an employee, and shows an unknown code as it is', () => {
+  it('counts no employee where none is pointed at, and shows an unknown code as it is', () => {
     const year = makeIssue('ANNEE_INVALID', { year: '1999', maxYear: '2028' }, { field: 'annee' });
-    expect(groupTitle('fr', groupIssues([year])[0]!)).toBe('Année de déclaration invalide — 1 salarié');
-    expect(groupTitle('fr', { code: 'ODD', issues: [year, year], employees: 0 })).toBe('ODD — 2 salariés');
+    expect(groupTitle('fr', groupIssues([year])[0]!)).toBe('Année de déclaration invalide');
+    expect(groupTitle('fr', { code: 'ODD', issues: [year, year], employees: 0 })).toBe('ODD');
   });
 });

@@ -86,6 +86,7 @@ const EMPLOYEE_COUNT: Record<Lang, (n: number) => string> = {
 export function groupTitle(lang: Lang, group: IssueGroup): string {
   const titles: Record<string, Bilingual | undefined> = GROUP_TITLES;
   const kind = titles[group.code]?.[lang] ?? group.code;
-  const count = group.employees > 0 ? group.employees : group.issues.length;
-  return `${kind} — ${EMPLOYEE_COUNT[lang](count)}`;
+  // Findings about the employer concern no employee: the kind says it all.
+  if (group.employees === 0) return kind;
+  return `${kind} — ${EMPLOYEE_COUNT[lang](group.employees)}`;
 }

@@ -78,7 +78,7 @@ export const texts = {
   nasAddKey: { fr: 'Ajouter la clé calculée {key}', ar: 'إضافة المفتاح المحسوب {key}' },
   correctedBadge: { fr: 'modifié', ar: 'مُعدَّل' },
   correctedTip: { fr: 'Saisi à la main — lu dans le dossier : {scanned}', ar: 'أُدخل يدويًا — المقروء من المجلد: {scanned}' },
-  scannedEmpty: { fr: '(vide)', ar: '(فارغ)' },
+  scannedEmpty: { fr: 'vide', ar: 'فارغ' },
   restoreScanned: { fr: 'Revenir à la valeur du dossier ({scanned})', ar: 'العودة إلى قيمة المجلد ({scanned})' },
   correctRow: { fr: 'Corriger nom et naissance', ar: 'تصحيح الاسم والميلاد' },
   correctNom: { fr: 'Nom (forme latine de l’attestation)', ar: 'اللقب (بالحروف اللاتينية كما في الشهادة)' },
@@ -89,9 +89,17 @@ export const texts = {
   colNas: { fr: 'N° SS', ar: '(N° SS) رقم الضمان' },
   colName: { fr: 'Nom / Prénom', ar: 'اللقب / الاسم' },
   colFonction: { fr: 'Fonction', ar: 'الوظيفة' },
-  moreRows: {
-    fr: '… et {n} autres salariés — utilisez la recherche',
-    ar: '… و {n} أجيرًا آخرين — استخدموا البحث',
+  noMatch: {
+    fr: 'Aucun salarié ne correspond à « {search} ».',
+    ar: 'لا يوجد أجير يطابق «{search}».',
+  },
+  noPayRecords: {
+    fr: 'Aucun bulletin de paie dans ce dossier : aucune année à déclarer.',
+    ar: 'لا توجد أي قسيمة أجر في هذا المجلد: لا سنة للتصريح بها.',
+  },
+  folderUnreachable: {
+    fr: 'Le dossier {path} est injoignable : la révision reste à l’écran telle quelle. ({reason})',
+    ar: 'تعذّر الوصول إلى المجلد {path}: تبقى المعاينة على الشاشة كما هي. ({reason})',
   },
   nasFixedBadge: { fr: 'corrigé', ar: 'مُصحَّح' },
   nasFixedTip: {

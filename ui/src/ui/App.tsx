@@ -6,10 +6,20 @@ import { ReviewStep } from './ReviewStep';
 import { scanTextIn } from '../i18n/scanTexts';
 import { useLang, useModels } from './context';
 import { useFocusRequest } from './focus';
+import { fillIsolated } from './Isolate';
 
 function Banner() {
-  const text = useModels().wf.banner.value;
-  const { lang } = useLang();
+  const { wf } = useModels();
+  const text = wf.banner.value;
+  const unreachable = wf.unreachable.value;
+  const { lang, t } = useLang();
+  if (unreachable !== null) {
+    return (
+      <div class="banner" role="alert" data-unreachable="">
+        {fillIsolated(t('folderUnreachable'), { path: wf.folderPath.value ?? '', reason: scanTextIn(lang, unreachable) })}
+      </div>
+    );
+  }
   if (text === null) return null;
   return (
     <div class="banner" role="alert">

@@ -4,7 +4,7 @@ import { PLATFORM_URL } from '../platform/links';
 import { useLang, useModels } from './context';
 import { ExternalLink } from './ExternalLink';
 import { DasExport } from './DasExport';
-import { IssuePanel } from './IssuePanel';
+import { IssueGroups } from './IssueGroups';
 import { EmployeeTag, fillIsolated, withLtrExtension } from './Isolate';
 import { PrintButton } from './PrintButton';
 
@@ -53,12 +53,12 @@ function PackAction() {
   const errors = wf.errors.value;
   if (errors.length > 0) {
     return (
-      <IssuePanel
+      <IssueGroups
         tone="error"
         title={t('exportErrorsTitle')}
         hint={t('exportErrorsHint')}
-        issues={errors}
-        onPick={(issue) => wf.pick(issue)}
+        groups={wf.errorGroups.value}
+        onPick={wf.pick}
       />
     );
   }

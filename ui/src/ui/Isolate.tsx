@@ -1,5 +1,5 @@
 import type { ComponentChildren } from 'preact';
-import { cutTemplate, valueIn, type EmployeeRecord } from '../domain';
+import { cutTemplate, valueIn, type EmployeeCorrections, type EmployeeRecord } from '../domain';
 import { employeeTagParts } from '../app/review';
 
 // The file extension starts with a dot, which the bidirectional algorithm would
@@ -25,16 +25,19 @@ export function fillIsolated(template: string, values: Readonly<Record<string, s
 }
 
 /**
- * An employee's tag, "name · matricule", with the name isolated: an Arabic
- * name would otherwise take the number after it into its own direction and
- * show it first.
+ * An employee's tag, "name · matricule", each part isolated: an Arabic name
+ * would otherwise take the number after it into its own direction and show
+ * it first, and a matricule holding direction controls would reorder itself
+ * (they are written out as escapes besides). The name is the one typed in the
+ * program when there is one.
  */
-export function EmployeeTag({ employee }: { employee: EmployeeRecord }) {
-  const { name, matricule } = employeeTagParts(employee);
-  if (!name) return <>{matricule}</>;
+export function EmployeeTag({ employee, typed }: { employee: EmployeeRecord; typed?: EmployeeCorrections | undefined }) {
+  const { name, matricule } = employeeTagParts(employee, typed);
+  const number = <bdi dir="ltr">{matricule}</bdi>;
+  if (!name) return number;
   return (
     <>
-      <bdi>{name}</bdi> · {matricule}
+      <bdi>{name}</bdi> · {number}
     </>
   );
 }

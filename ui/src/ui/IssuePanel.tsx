@@ -1,27 +1,16 @@
 import type { ComponentChildren } from 'preact';
 import { memo } from 'preact/compat';
-import { useRef, useState } from 'preact/hooks';
+import { useRef } from 'preact/hooks';
 import type { EmployeeRecord, Lang, ValidationIssue } from '../domain';
 import { issueMessage } from '../domain';
 import { employeeOf } from '../app/review';
 import { EmployeeTag } from './Isolate';
 import { useLang, useModels } from './context';
-import { rovingTarget } from './focus';
+import { GroupItems } from './IssueGroups';
+import { idOf } from './list/issueIds';
+import { useRovingFocus } from './list/useRovingFocus';
 
 type PickIssue = (issue: ValidationIssue) => void;
-
-// Issue lists are recomputed as wholes, but most findings survive a keystroke as
-// the same objects: keyed by identity, an unchanged item is neither re-keyed nor redrawn.
-const ids = new WeakMap<ValidationIssue, number>();
-let nextId = 0;
-export function idOf(issue: ValidationIssue): number {
-  let id = ids.get(issue);
-  if (id === undefined) {
-    id = nextId++;
-    ids.set(issue, id);
-  }
-  return id;
-}
 
 interface ItemProps {
   issue: ValidationIssue;
@@ -29,7 +18,7 @@ interface ItemProps {
   lang: Lang;
   mark: string;
   pick: { current: PickIssue | undefined };
-  /** The issue's id, and whether the list's one Tab stop is this item. */
+  /** The item's place in the list, and whether the list's one Tab stop is this item. */
   at: number;
   tabbable: boolean;
 }
@@ -54,12 +43,11 @@ export function IssueBody({ issue, employee, lang, mark }: Pick<ItemProps, 'issu
 function ItemView({ issue, employee, lang, mark, pick, at, tabbable }: ItemProps) {
   const body = <IssueBody issue={issue} employee={employee} lang={lang} mark={mark} />;
   return (
-    <li>
+    <li data-at={at}>
       {pick.current ? (
         <button
           type="button"
           class="issue-pick"
-          data-at={at}
           tabIndex={tabbable ? 0 : -1}
           onClick={() => pick.current?.(issue)}
         >
@@ -84,31 +72,8 @@ const Item = memo(
     a.tabbable === b.tabbable,
 );
 
-/**
- * Keyboard handling of a list whose items are one Tab stop: the arrows, Home
- * and End move between the items, and the item last reached keeps the stop.
- * Items are told apart by their issue's id, not their position, so that a
- * finding added at the top redraws no other item.
- */
-export function useRovingList(ids: readonly number[]) {
-  const [active, setActive] = useState<number | null>(null);
-  const current = active !== null && ids.includes(active) ? active : (ids[0] ?? null);
-  const onKeyDown = (e: KeyboardEvent) => {
-    const items = [...(e.currentTarget as HTMLElement).querySelectorAll<HTMLElement>('[data-at]')];
-    const from = items.indexOf((e.target as HTMLElement).closest<HTMLElement>('[data-at]')!);
-    if (from < 0) return;
-    const next = rovingTarget(e.key, from, items.length);
-    if (next === null) return;
-    e.preventDefault();
-    setActive(Number(items[next]!.dataset['at']));
-    items[next]!.focus();
-  };
-  const onFocusIn = (e: FocusEvent) => {
-    const at = (e.target as HTMLElement).closest<HTMLElement>('[data-at]')?.dataset['at'];
-    if (at !== undefined && Number(at) !== current) setActive(Number(at));
-  };
-  return { active: current, onKeyDown, onFocusIn };
-}
+// Beyond this many, the findings are drawn as one-line items, only those in view.
+const PLAIN_LIMIT = 40;
 
 /** A boxed list of findings, in the error or the warning tone. */
 export function IssuePanel(props: {
@@ -126,28 +91,33 @@ export function IssuePanel(props: {
   // A stable holder keeps item props equal while the handler itself is a new closure each time.
   const pick = useRef(props.onPick);
   pick.current = props.onPick;
-  const roving = useRovingList(props.issues.map(idOf));
+  const pickLong = useRef((issue: ValidationIssue) => pick.current?.(issue)).current;
+  const list = useRef<HTMLUListElement>(null);
+  const count = props.issues.length;
+  const roving = useRovingFocus({ count, box: list, show: () => undefined });
+  const long = count > PLAIN_LIMIT && props.onPick !== undefined;
   return (
     <section class="issue-panel" data-tone={props.tone}>
       <h3 class="issue-title">{props.title}</h3>
       {props.hint && <p class="issue-hint">{props.hint}</p>}
-      <ul class="issue-list" onKeyDown={roving.onKeyDown} onFocusIn={roving.onFocusIn}>
-        {props.issues.map((issue) => {
-          const id = idOf(issue);
-          return (
+      {long ? (
+        <GroupItems issues={props.issues} pick={pickLong} />
+      ) : (
+        <ul class="issue-list" ref={list} onKeyDown={roving.onKeyDown} onFocusIn={roving.onFocusIn}>
+          {props.issues.map((issue, at) => (
             <Item
-              key={id}
+              key={idOf(issue)}
               issue={issue}
               employee={employeeOf(scan, issue)}
               lang={lang}
               mark={mark}
               pick={pick}
-              at={id}
-              tabbable={id === roving.active}
+              at={at}
+              tabbable={at === roving.active}
             />
-          );
-        })}
-      </ul>
+          ))}
+        </ul>
+      )}
       {props.children}
     </section>
   );

@@ -3,9 +3,9 @@ import type { EmployerField } from '../app/model';
 import { scanTextIn } from '../i18n/scanTexts';
 import { FIXED, type TextKey } from '../i18n/texts';
 import { useLang, useModels } from './context';
-import { EmployeeTable } from './EmployeeTable';
+import { EmployeeTable } from './table/EmployeeTable';
 import { useFocusRequest } from './focus';
-import { IssuePanel } from './IssuePanel';
+import { IssueGroups } from './IssueGroups';
 import { WarningGroups } from './WarningGroups';
 
 const FIELDS: readonly { field: EmployerField; label: TextKey; ltr?: boolean; placeholder?: string }[] = [
@@ -108,10 +108,19 @@ function EmployerCard() {
 
 function YearChips() {
   const { wf } = useModels();
+  const { t } = useLang();
   const annee = wf.annee.value;
+  const years = wf.scan.value?.years ?? [];
+  if (years.length === 0) {
+    return (
+      <p class="year-chips no-years" id="year-chips">
+        {t('noPayRecords')}
+      </p>
+    );
+  }
   return (
     <div class="year-chips" id="year-chips">
-      {(wf.scan.value?.years ?? []).map((year) => (
+      {years.map((year) => (
         <button
           type="button"
           key={year}
@@ -171,12 +180,12 @@ function ReviewErrors() {
   if (errors.length === 0) return null;
   const fromPayroll = errors.some((issue) => PAYROLL_CODES.has(issue.code));
   return (
-    <IssuePanel
+    <IssueGroups
       tone="error"
       title={t('reviewErrorsTitle')}
       hint={t('reviewErrorsHint')}
-      issues={errors}
-      onPick={(issue) => wf.pick(issue)}
+      groups={wf.errorGroups.value}
+      onPick={wf.pick}
     >
       {fromPayroll && (
         <div class="panel-action">
@@ -191,7 +200,7 @@ function ReviewErrors() {
           </button>
         </div>
       )}
-    </IssuePanel>
+    </IssueGroups>
   );
 }
 

@@ -1,0 +1,76 @@
+// The signed pack: writing it, and whether the file written is still the
+// declaration on screen.
+import { action, computed, type ReadonlySignal } from '@preact/signals';
+import {
+  buildPack,
+  compactPackText,
+  packFile,
+  PACK_EXTENSION,
+  type DeclarationLine,
+  type EmployerForm,
+} from '../domain';
+import { FIXED } from '../i18n/texts';
+import type { SaveFilter } from '../platform/bridge';
+import type { SaveJob } from './saving';
+import { createSavedFile } from './savedFile';
+
+/** The save dialog's filter for the pack. */
+const PACK_FILTER: SaveFilter = { name: FIXED.packFilterName, extensions: [PACK_EXTENSION] };
+
+/** What the pack was written from, besides its text. */
+interface PackSource {
+  readonly signature: string;
+  readonly form: EmployerForm;
+  readonly annee: number;
+  readonly lines: readonly DeclarationLine[];
+}
+
+export interface PackInputs {
+  readonly folder: ReadonlySignal<string | null>;
+  readonly form: ReadonlySignal<EmployerForm>;
+  readonly annee: ReadonlySignal<number>;
+  readonly lines: ReadonlySignal<readonly DeclarationLine[]>;
+  readonly busy: ReadonlySignal<boolean>;
+  readonly blocked: ReadonlySignal<boolean>;
+  readonly saveFiles: (job: SaveJob) => Promise<void>;
+}
+
+export function createPackOutput(inputs: PackInputs) {
+  const { form, annee, lines } = inputs;
+  const file = createSavedFile<PackSource>({
+    folder: inputs.folder,
+    textNow: () => compactPackText(buildPack(form.value, annee.value, lines.value).pack),
+    // Nothing changed since the save: no need to build the pack again to know it.
+    quickSame: (last) => last.extra.form === form.value && last.extra.annee === annee.value && last.extra.lines === lines.value,
+  });
+  const savedPath = computed(() => file.record.value?.paths[0] ?? null);
+  const saveState = file.state;
+  /** The signature of the pack last saved, and the compact text it signs. */
+  const savedPack = computed(() => {
+    const last = file.record.value;
+    return last === null ? null : { signature: last.extra.signature, compact: last.text };
+  });
+
+  const exportPack = action(async () => {
+    if (inputs.busy.value || inputs.blocked.value) return;
+    const source = { form: form.value, annee: annee.value, lines: lines.value };
+    let signed = { text: '', signature: '' };
+    await inputs.saveFiles({
+      filter: PACK_FILTER,
+      async files() {
+        const { pack, fileName } = buildPack(source.form, source.annee, source.lines);
+        const { bytes, signature } = await packFile(pack);
+        signed = { text: compactPackText(pack), signature };
+        return [{ name: fileName, bytes }];
+      },
+      saved(paths) {
+        file.saved(paths, signed.text, { signature: signed.signature, ...source });
+      },
+      lost(paths) {
+        file.lost(paths);
+      },
+    });
+  });
+
+  return { savedPath, saveState, savedPack, exportPack, forget: file.forget };
+}
