@@ -16,7 +16,7 @@ import { scanTextIn } from '../src/i18n/scanTexts';
 import { texts, type TextKey } from '../src/i18n/texts';
 import { launchChromium } from './support/browser';
 import { addFakeBridge, fakeRecord, releaseScan, steerFake, type FakeConfig } from './support/fake-bridge';
-import { demoScan, smallScan, twoCompanies } from './support/scans';
+import { demoScan, smallScan, twoCompanies, unknownPayeesScan } from './support/scans';
 import { largeScan } from '../bench/page-data';
 import { expectGolden } from './support/golden';
 import { serveDist, type DistServer } from './support/server';
@@ -46,7 +46,7 @@ afterEach(async () => {
   expect(errors, 'uncaught errors in the page').toEqual([]);
   if (!context) return;
   for (const page of context.pages()) {
-    expect((await fakeRecord(page)).cspViolations, 'content security policy violations').toEqual([]);
+    await expect.poll(async () => (await fakeRecord(page)).cspViolations, { message: 'content security policy violations' }).toEqual([]);
   }
   await context.close();
   context = null;
@@ -93,16 +93,16 @@ describe('the road of one declaration', () => {
       expect(real, 'build the scan tool first').toBe(true);
       const page = await openPage({ scan });
       if (lang === 'ar') await langButton(page, 'ع').click();
-      expect(await page.locator('html').getAttribute('dir')).toBe(lang === 'ar' ? 'rtl' : 'ltr');
+      await expect.poll(() => page.locator('html').getAttribute('dir')).toBe(lang === 'ar' ? 'rtl' : 'ltr');
       await shot(page, `${lang}-1-folder`);
 
       await readFolder(page, lang);
       const annee = yearAfterScan(scan, THIS_YEAR);
       const lines = deriveDeclarationLines(scan, annee, false, new Set(), new Map());
-      const summary = await page.locator('.summary').textContent();
-      expect(summary).toContain(`${lines.length} ${say(lang, 'declaredCount')}`);
-      expect(summary).toContain(`${formatCentimes(salaryMass(lines))} DA`);
-      expect(summary).toContain(`${scan.stats.paiesRecords} ${say(lang, 'slipsRead')}`);
+      const summary = () => page.locator('.summary').textContent();
+      await expect.poll(summary).toContain(`${lines.length} ${say(lang, 'declaredCount')}`);
+      await expect.poll(summary).toContain(`${formatCentimes(salaryMass(lines))} DA`);
+      await expect.poll(summary).toContain(`${scan.stats.paiesRecords} ${say(lang, 'slipsRead')}`);
       await shot(page, `${lang}-2-review`);
 
       // The year and the choices are fixed, so that the saved pack is always the same file.
@@ -113,7 +113,7 @@ describe('the road of one declaration', () => {
         await row(page, matricule).getByRole('button', { name: say(lang, 'exclude') }).click();
       }
       await search.fill('');
-      expect(await page.locator('.issue-panel[data-tone="error"]').count()).toBe(0);
+      await expect.poll(() => page.locator('.issue-panel[data-tone="error"]').count()).toBe(0);
 
       await page.getByRole('button', { name: say(lang, 'continueExport') }).click();
       await page.getByRole('heading', { name: say(lang, 'exportHeading') }).waitFor();
@@ -151,8 +151,8 @@ describe('review step', () => {
     const page = await openPage({ scan: smallScan() });
     await readFolder(page);
     const errors = page.locator('.issue-panel[data-tone="error"]');
-    expect(await errors.locator('.issue-title').textContent()).toBe('À corriger avant de générer');
-    expect(await errors.locator('.issue-tag').allTextContents()).toEqual([
+    await expect.poll(() => errors.locator('.issue-title').textContent()).toBe('À corriger avant de générer');
+    await expect.poll(() => errors.locator('.issue-tag').allTextContents()).toEqual([
       'HADJ Amina · E002',
       'P77',
       'P77',
@@ -160,30 +160,30 @@ describe('review step', () => {
     ]);
 
     const toggle = page.getByRole('button', { name: /en erreur/ });
-    expect((await toggle.textContent())?.trim()).toBe('2 en erreur');
+    await expect.poll(async () => (await toggle.textContent())?.trim()).toBe('2 en erreur');
     await toggle.click();
-    expect((await toggle.textContent())?.trim()).toBe('2 en erreur — filtré');
-    expect(await rowMatricules(page)).toEqual(['E002', 'P77']);
+    await expect.poll(async () => (await toggle.textContent())?.trim()).toBe('2 en erreur — filtré');
+    await expect.poll(() => rowMatricules(page)).toEqual(['E002', 'P77']);
 
     await errors.getByRole('button', { name: /Prénom obligatoire/ }).click();
-    expect(await page.getByRole('searchbox').inputValue()).toBe('P77');
-    expect(await toggle.getAttribute('aria-pressed')).toBe('false');
-    expect(await rowMatricules(page)).toEqual(['P77']);
+    await expect.poll(() => page.getByRole('searchbox').inputValue()).toBe('P77');
+    await expect.poll(() => toggle.getAttribute('aria-pressed')).toBe('false');
+    await expect.poll(() => rowMatricules(page)).toEqual(['P77']);
 
     // An employer error points at nobody: pressing it leaves the table as it is.
     await page.getByLabel('Raison sociale').fill('  ');
     await errors.getByRole('button', { name: /raison sociale est obligatoire/ }).click();
-    expect(await page.getByRole('searchbox').inputValue()).toBe('P77');
+    await expect.poll(() => page.getByRole('searchbox').inputValue()).toBe('P77');
 
     for (const typed of ['ab12C', 'AB12C', 'djabri']) {
       await page.getByRole('searchbox').fill(typed);
-      expect(await rowMatricules(page)).toEqual(['AB12c']);
+      await expect.poll(() => rowMatricules(page)).toEqual(['AB12c']);
     }
     await page.getByRole('searchbox').fill('');
     const warnings = page.locator('.issue-panel[data-tone="warning"]');
     await warnings.getByRole('button', { name: /Trimestre renseigné après un trimestre vide/ }).click();
     await warnings.getByRole('button', { name: /T3 renseigné/ }).click();
-    expect(await page.getByRole('searchbox').inputValue()).toBe('AB12c');
+    await expect.poll(() => page.getByRole('searchbox').inputValue()).toBe('AB12c');
     await shot(page, 'fr-review-located');
   });
 
@@ -193,32 +193,32 @@ describe('review step', () => {
     await readFolder(page);
     const summary = () => text(page, '.summary .chip');
 
-    expect(await summary()).toBe('6 salariés déclarés');
+    await expect.poll(() => summary()).toBe('6 salariés déclarés');
     await row(page, 'E001').getByRole('button', { name: 'Exclure de la déclaration' }).click();
-    expect(await summary()).toBe('5 salariés déclarés');
-    expect(await row(page, 'E001').getAttribute('data-look')).toBe('excluded');
+    await expect.poll(() => summary()).toBe('5 salariés déclarés');
+    await expect.poll(() => row(page, 'E001').getAttribute('data-look')).toBe('excluded');
     const editor = row(page, 'E002').getByRole('textbox');
     await editor.fill('12 34');
-    expect(await editor.inputValue()).toBe('1234');
+    await expect.poll(() => editor.inputValue()).toBe('1234');
 
     await page.getByRole('button', { name: '2023', exact: true }).click();
-    expect(await page.getByRole('button', { name: '2023', exact: true }).getAttribute('aria-pressed')).toBe('true');
+    await expect.poll(() => page.getByRole('button', { name: '2023', exact: true }).getAttribute('aria-pressed')).toBe('true');
     // E002 has no pay in 2023, so it is never asked for a number there.
-    expect(await row(page, 'E002').getByRole('textbox').count()).toBe(0);
-    expect(await row(page, 'E004').getByRole('textbox').inputValue()).toBe('12345');
-    expect(await summary()).toBe('2 salariés déclarés');
-    expect(await row(page, 'E001').getByRole('button', { name: 'Réinclure dans la déclaration' }).textContent()).toBe('↩');
+    await expect.poll(() => row(page, 'E002').getByRole('textbox').count()).toBe(0);
+    await expect.poll(() => row(page, 'E004').getByRole('textbox').inputValue()).toBe('12345');
+    await expect.poll(() => summary()).toBe('2 salariés déclarés');
+    await expect.poll(() => row(page, 'E001').getByRole('button', { name: 'Réinclure dans la déclaration' }).textContent()).toBe('↩');
 
     await page.getByRole('button', { name: '2024', exact: true }).click();
-    expect(await row(page, 'E002').getByRole('textbox').inputValue()).toBe('1234');
-    expect(await summary()).toBe('5 salariés déclarés');
+    await expect.poll(() => row(page, 'E002').getByRole('textbox').inputValue()).toBe('1234');
+    await expect.poll(() => summary()).toBe('5 salariés déclarés');
     await page.getByRole('button', { name: '1 exclu(s) — rétablir' }).click();
-    expect(await summary()).toBe('6 salariés déclarés');
-    expect(await page.getByRole('button', { name: /rétablir/ }).count()).toBe(0);
+    await expect.poll(() => summary()).toBe('6 salariés déclarés');
+    await expect.poll(() => page.getByRole('button', { name: /rétablir/ }).count()).toBe(0);
 
     await page.getByRole('button', { name: /NO_CNAS exclus/ }).click();
-    expect(await summary()).toBe('7 salariés déclarés');
-    expect(await page.getByRole('button', { name: 'NO_CNAS inclus — cliquer pour exclure' }).count()).toBe(1);
+    await expect.poll(() => summary()).toBe('7 salariés déclarés');
+    await expect.poll(() => page.getByRole('button', { name: 'NO_CNAS inclus — cliquer pour exclure' }).count()).toBe(1);
   });
 
   it('records only the digits of a typed number and gives way once the number is whole', async () => {
@@ -228,49 +228,52 @@ describe('review step', () => {
     const kaci = row(page, 'E004').getByRole('textbox');
     await kaci.fill('');
     await kaci.blur();
-    expect(await kaci.inputValue()).toBe('12345');
+    await expect.poll(() => kaci.inputValue()).toBe('12345');
 
     await page.getByRole('button', { name: '2024', exact: true }).click();
     const hadj = row(page, 'E002').getByRole('textbox');
     await hadj.click();
     await hadj.pressSequentially('90a112-23344');
-    expect(await hadj.inputValue()).toBe('9011223344');
+    await expect.poll(() => hadj.inputValue()).toBe('9011223344');
     await hadj.press('Tab');
-    expect(await row(page, 'E002').getByRole('textbox').count()).toBe(0);
-    expect(await row(page, 'E002').locator('.nas-number').textContent()).toBe('9011223344');
+    await expect.poll(() => row(page, 'E002').getByRole('textbox').count()).toBe(0);
+    await expect.poll(() => row(page, 'E002').locator('.nas-number').textContent()).toBe('9011223344');
     await page.locator('.group-toggle', { hasText: 'NAS sans clé' }).click();
-    const warnings = await page.locator('.issue-panel[data-tone="warning"] .group-item').allTextContents();
-    expect(warnings.some((w) => w.includes('NAS 9011223344 sans clé') && w.includes('HADJ Amina · E002'))).toBe(true);
-    expect(await page.locator('.issue-panel[data-tone="error"] li').allTextContents()).not.toContainEqual(
+    const warnings = () => page.locator('.issue-panel[data-tone="warning"] .group-item').allTextContents();
+    await expect
+      .poll(async () => (await warnings()).some((w) => w.includes('NAS 9011223344 sans clé') && w.includes('HADJ Amina · E002')))
+      .toBe(true);
+    await expect.poll(() => page.locator('.issue-panel[data-tone="error"] li').allTextContents()).not.toContainEqual(
       expect.stringContaining('E002'),
     );
   });
 });
 
 describe('long tables', () => {
-  it('shows 80 of 100 employees, counts the rest, and draws the rows scrolled to', async () => {
-    const page = await openPage({ scan: largeScan(100) });
+  it('lists every employee, draws only the rows scrolled to, and says when a search finds nobody', async () => {
+    const page = await openPage({ scan: largeScan(500) });
     await readFolder(page);
-    expect(await text(page, '.more-rows')).toBe('… et 20 autres salariés — utilisez la recherche');
     const scroller = page.locator('.table-scroll');
     await scroller.evaluate((el) => (el.scrollTop = el.scrollHeight));
-    await row(page, '00080').waitFor();
-    expect(await row(page, '00081').count()).toBe(0);
-    expect(await row(page, '00001').count()).toBe(0);
+    await row(page, '00500').waitFor();
+    await expect.poll(() => row(page, '00001').count()).toBe(0);
+    await expect.poll(() => page.locator('tbody tr[data-matricule]').count()).toBeLessThan(40);
     await shot(page, 'fr-review-long');
 
+    await page.getByRole('searchbox').fill('personne');
+    await expect.poll(() => text(page, '.no-match')).toBe('Aucun salarié ne correspond à « personne ».');
     await page.getByRole('searchbox').fill('0');
-    expect(await page.locator('.more-rows').count()).toBe(0);
-    expect(await scroller.evaluate((el) => el.scrollTop)).toBe(0);
+    await expect.poll(() => page.locator('.no-match').count()).toBe(0);
+    await expect.poll(() => scroller.evaluate((el) => el.scrollTop)).toBe(0);
     await row(page, '00001').waitFor();
     await scroller.evaluate((el) => (el.scrollTop = el.scrollHeight));
-    await row(page, '00100').waitFor();
+    await row(page, '00500').waitFor();
 
     // A table that first appears with one row still fills its box once it grows.
     await page.getByRole('searchbox').fill('00001');
     await page.getByRole('button', { name: 'Changer de dossier' }).click();
     await readFolder(page);
-    expect(await rowMatricules(page)).toEqual(['00001']);
+    await expect.poll(() => rowMatricules(page)).toEqual(['00001']);
     await page.getByRole('searchbox').fill('');
     await row(page, '00012').waitFor();
 
@@ -279,8 +282,7 @@ describe('long tables', () => {
     await page.getByRole('searchbox').fill('');
     await row(page, '00001').getByRole('button', { name: /Exclure/ }).focus();
     for (let i = 0; i < 40; i += 1) await page.keyboard.press('ArrowDown');
-    const focused = await page.evaluate(() => document.activeElement?.closest('tr')?.getAttribute('data-matricule'));
-    expect(focused).toBe('00041');
+    await expect.poll(() => page.evaluate(() => document.activeElement?.closest('tr')?.getAttribute('data-matricule'))).toBe('00041');
   });
 });
 
@@ -289,15 +291,15 @@ describe('folder step', () => {
     const page = await openPage({ scan: smallScan(), scanError: 'Dossier illisible : PERS0.DTA introuvable' });
     await page.getByRole('button', { name: 'Choisir le dossier de paie…' }).click();
     await page.getByRole('alert').waitFor();
-    expect(await page.getByRole('alert').textContent()).toBe('Dossier illisible : PERS0.DTA introuvable');
-    expect(await text(page, '.card .path')).toBe('/home/paie/PCPAIE/DOSSIER1');
+    await expect.poll(() => page.getByRole('alert').textContent()).toBe('Dossier illisible : PERS0.DTA introuvable');
+    await expect.poll(() => text(page, '.card .path')).toBe('/home/paie/PCPAIE/DOSSIER1');
     await shot(page, 'fr-0-banner');
 
     await steerFake(page, { scanError: null, holdScan: true });
     await page.getByRole('button', { name: 'Choisir le dossier de paie…' }).click();
     const busy = page.getByRole('button', { name: 'Lecture du dossier…' });
-    expect(await busy.isDisabled()).toBe(true);
-    expect(await page.getByRole('alert').count()).toBe(0);
+    await expect.poll(() => busy.isDisabled()).toBe(true);
+    await expect.poll(() => page.getByRole('alert').count()).toBe(0);
     await releaseScan(page);
     await page.getByRole('heading', { name: 'Employeur' }).waitFor();
 
@@ -307,25 +309,25 @@ describe('folder step', () => {
     await page.getByRole('button', { name: 'Changer de dossier' }).click();
     await steerFake(page, { holdScan: false });
     await readFolder(page);
-    expect(await page.getByLabel('Adresse').inputValue()).toBe('ailleurs');
-    expect(await row(page, 'E008').getAttribute('data-look')).toBe('excluded');
+    await expect.poll(() => page.getByLabel('Adresse').inputValue()).toBe('ailleurs');
+    await expect.poll(() => row(page, 'E008').getAttribute('data-look')).toBe('excluded');
 
     await page.getByRole('button', { name: 'Retour' }).click();
     await steerFake(page, { scanError: { reason: 'refusé' } });
     await page.getByRole('button', { name: 'Choisir le dossier de paie…' }).click();
     await page.getByRole('alert').waitFor();
-    expect(await page.getByRole('alert').textContent()).toBe('{"reason":"refusé"}');
-    expect(await page.getByRole('heading', { name: 'Votre dossier de paie' }).count()).toBe(1);
-    expect(await page.locator('.steps li[data-state="current"] .steps-label').textContent()).toBe('Dossier de paie');
+    await expect.poll(() => page.getByRole('alert').textContent()).toBe('{"reason":"refusé"}');
+    await expect.poll(() => page.getByRole('heading', { name: 'Votre dossier de paie' }).count()).toBe(1);
+    await expect.poll(() => page.locator('.steps li[data-state="current"] .steps-label').textContent()).toBe('Dossier de paie');
   });
 
   it('does nothing when the folder picker is cancelled', async () => {
     const page = await openPage({ scan: smallScan(), folder: null });
     await page.getByRole('button', { name: 'Choisir le dossier de paie…' }).click();
     await page.waitForFunction(() => (window as unknown as { __fake: { calls: unknown[] } }).__fake.calls.length === 1);
-    expect(await page.getByRole('alert').count()).toBe(0);
-    expect(await page.getByRole('button', { name: 'Choisir le dossier de paie…' }).isEnabled()).toBe(true);
-    expect(await page.locator('.card .path').count()).toBe(0);
+    await expect.poll(() => page.getByRole('alert').count()).toBe(0);
+    await expect.poll(() => page.getByRole('button', { name: 'Choisir le dossier de paie…' }).isEnabled()).toBe(true);
+    await expect.poll(() => page.locator('.card .path').count()).toBe(0);
   });
 });
 
@@ -336,11 +338,11 @@ describe('export step', () => {
     await readFolder(page);
     await page.getByRole('button', { name: /Continuer vers l'export/ }).click();
     const errors = page.locator('.issue-panel[data-tone="error"]');
-    expect(await errors.locator('.issue-title').textContent()).toBe("Corrigez ces erreurs d'abord");
+    await expect.poll(() => errors.locator('.issue-title').textContent()).toBe("Corrigez ces erreurs d'abord");
     // Each error takes the user to the employee or the field, as on the review step.
-    expect(await errors.getByRole('button').count()).toBe(await errors.locator('li').count());
-    expect(await page.getByRole('button', { name: /Enregistrer le pack/ }).count()).toBe(0);
-    expect(await text(page, '.export-summary')).toBe('DAS 2024 — 6 salariés, SARL Atlas Démo (3100123456)');
+    await expect.poll(() => errors.getByRole('button').count()).toBe(await errors.locator('li').count());
+    await expect.poll(() => page.getByRole('button', { name: /Enregistrer le pack/ }).count()).toBe(0);
+    await expect.poll(() => text(page, '.export-summary')).toBe('DAS 2024 — 6 salariés, SARL Atlas Démo (3100123456)');
     await shot(page, 'fr-3-export-blocked');
 
     await page.getByRole('button', { name: '← Retour' }).click();
@@ -351,23 +353,23 @@ describe('export step', () => {
 
     await save.click();
     await page.waitForFunction(() => (window as unknown as { __fake: { calls: unknown[] } }).__fake.calls.length === 3);
-    expect(await save.isEnabled()).toBe(true);
-    expect((await fakeRecord(page)).written).toEqual([]);
+    await expect.poll(() => save.isEnabled()).toBe(true);
+    await expect.poll(async () => (await fakeRecord(page)).written).toEqual([]);
 
     await steerFake(page, { savePath: '/tmp/pack.quartalopack', writeError: 'Écriture /tmp/pack.quartalopack: Permission non accordée' });
     await save.click();
     await page.getByRole('alert').waitFor();
-    expect(await page.getByRole('alert').textContent()).toBe('Écriture /tmp/pack.quartalopack: Permission non accordée');
-    expect(await save.isEnabled()).toBe(true);
+    await expect.poll(() => page.getByRole('alert').textContent()).toBe('Écriture /tmp/pack.quartalopack: Permission non accordée');
+    await expect.poll(() => save.isEnabled()).toBe(true);
 
     await steerFake(page, { writeError: null });
     await save.click();
     await page.getByText('Pack enregistré').waitFor();
-    expect(await page.getByRole('alert').count()).toBe(0);
-    expect(await text(page, '.saved-path')).toBe('/tmp/pack.quartalopack');
+    await expect.poll(() => page.getByRole('alert').count()).toBe(0);
+    await expect.poll(() => text(page, '.saved-path')).toBe('/tmp/pack.quartalopack');
     const platform = page.getByRole('link', { name: 'https://declaration.nembra.example' });
-    expect(await platform.getAttribute('target')).toBe('_blank');
-    expect(await platform.getAttribute('rel')).toBe('noreferrer noopener');
+    await expect.poll(() => platform.getAttribute('target')).toBe('_blank');
+    await expect.poll(() => platform.getAttribute('rel')).toBe('noreferrer noopener');
 
     const written = (await fakeRecord(page)).written;
     expect(written).toHaveLength(1);
@@ -381,33 +383,34 @@ describe('export step', () => {
     await page.getByRole('button', { name: '← Retour' }).click();
     await page.getByLabel('N° employeur (matricule)').fill('31001');
     await page.getByRole('button', { name: /Continuer vers l'export/ }).click();
-    expect(await errors.locator('li').allTextContents()).toEqual([
-      '✕ Le N° employeur (cotisant) doit contenir exactement 10 chiffres.',
+    await expect.poll(() => errors.locator('.group-toggle').allTextContents()).toEqual(['▸ ✕ N° employeur à 10 chiffres']);
+    await expect.poll(() => errors.locator('.group-item').allTextContents()).toEqual([
+      'Le N° employeur (cotisant) doit contenir exactement 10 chiffres.',
     ]);
-    expect(await text(page, '.export-summary')).toBe('DAS 2024 — 5 salariés, SARL Atlas Démo (31001)');
+    await expect.poll(() => text(page, '.export-summary')).toBe('DAS 2024 — 5 salariés, SARL Atlas Démo (31001)');
   });
 });
 
 describe('language', () => {
   it('switches at once, persists, and starts the next run right to left from the first frame', async () => {
     const page = await openPage({ scan: smallScan() });
-    expect(await page.locator('html').getAttribute('dir')).toBe('ltr');
-    expect(await page.locator('html').getAttribute('lang')).toBe('fr');
-    expect(await page.getByRole('group', { name: 'Langue / اللغة' }).getByRole('button').allTextContents()).toEqual([
+    await expect.poll(() => page.locator('html').getAttribute('dir')).toBe('ltr');
+    await expect.poll(() => page.locator('html').getAttribute('lang')).toBe('fr');
+    await expect.poll(() => page.getByRole('group', { name: 'Langue / اللغة' }).getByRole('button').allTextContents()).toEqual([
       'FR',
       'ع',
     ]);
     await readFolder(page);
     await langButton(page, 'ع').click();
-    expect(await page.locator('html').getAttribute('dir')).toBe('rtl');
-    expect(await page.locator('.steps-label').allTextContents()).toEqual(['مجلد الأجور', 'المعاينة', 'التصدير']);
-    expect(await page.locator('.issue-panel[data-tone="error"] .issue-title').textContent()).toBe(
+    await expect.poll(() => page.locator('html').getAttribute('dir')).toBe('rtl');
+    await expect.poll(() => page.locator('.steps-label').allTextContents()).toEqual(['مجلد الأجور', 'المعاينة', 'التصدير']);
+    await expect.poll(() => page.locator('.issue-panel[data-tone="error"] .issue-title').textContent()).toBe(
       'أخطاء يجب تصحيحها قبل التوليد',
     );
-    expect(await page.locator('.issue-panel[data-tone="error"] li').first().textContent()).toContain(
+    await expect.poll(() => page.locator('.issue-panel[data-tone="error"] li').first().textContent()).toContain(
       'رقم الضمان الاجتماعي غير صالح',
     );
-    expect(await page.evaluate(() => localStorage.getItem('quartalo-lang'))).toBe('ar');
+    await expect.poll(() => page.evaluate(() => localStorage.getItem('quartalo-lang'))).toBe('ar');
 
     // Pressing the language already in force writes nothing.
     await page.evaluate(() => {
@@ -420,22 +423,21 @@ describe('language', () => {
       };
     });
     await langButton(page, 'ع').click();
-    expect(await page.evaluate(() => (window as unknown as { __writes: number }).__writes)).toBe(0);
+    await expect.poll(() => page.evaluate(() => (window as unknown as { __writes: number }).__writes)).toBe(0);
 
     await page.reload();
     await page.locator('.header').waitFor();
-    const record = await fakeRecord(page);
-    expect(record.dirWhenBodyAppeared).toBe('rtl');
-    expect(record.langWhenBodyAppeared).toBe('ar');
-    expect(await page.getByRole('heading', { name: 'مجلد الأجور الخاص بك' }).count()).toBe(1);
+    await expect.poll(async () => (await fakeRecord(page)).dirWhenBodyAppeared).toBe('rtl');
+    await expect.poll(async () => (await fakeRecord(page)).langWhenBodyAppeared).toBe('ar');
+    await expect.poll(() => page.getByRole('heading', { name: 'مجلد الأجور الخاص بك' }).count()).toBe(1);
 
     for (const stored of ['AR', 'fr', 'x']) {
       await page.evaluate((v) => localStorage.setItem('quartalo-lang', v), stored);
       await page.reload();
       await page.locator('.header').waitFor();
-      expect((await fakeRecord(page)).dirWhenBodyAppeared).toBeNull();
-      expect(await page.locator('html').getAttribute('dir')).toBe('ltr');
-      expect(await page.locator('html').getAttribute('lang')).toBe('fr');
+      await expect.poll(async () => (await fakeRecord(page)).dirWhenBodyAppeared).toBeNull();
+      await expect.poll(() => page.locator('html').getAttribute('dir')).toBe('ltr');
+      await expect.poll(() => page.locator('html').getAttribute('lang')).toBe('fr');
     }
   });
 
@@ -444,11 +446,11 @@ describe('language', () => {
     await langButton(page, 'ع').click();
     await readFolder(page, 'ar');
     const arrow = page.locator('.nav-row .btn-primary .arrow');
-    expect(await arrow.evaluate((el) => getComputedStyle(el).transform)).toBe('matrix(-1, 0, 0, 1, 0, 0)');
+    await expect.poll(() => arrow.evaluate((el) => getComputedStyle(el).transform)).toBe('matrix(-1, 0, 0, 1, 0, 0)');
     for (const selector of ['.summary b', '.col-quarter span', '.issue-tag', 'input[name="matriculeEmployeur"]']) {
-      expect(await page.locator(selector).first().evaluate((el) => getComputedStyle(el).direction), selector).toBe('ltr');
+      await expect.poll(() => page.locator(selector).first().evaluate((el) => getComputedStyle(el).direction), { message: selector }).toBe('ltr');
     }
-    expect(await page.locator('.card h2').first().evaluate((el) => getComputedStyle(el).direction)).toBe('rtl');
+    await expect.poll(() => page.locator('.card h2').first().evaluate((el) => getComputedStyle(el).direction)).toBe('rtl');
   });
 });
 
@@ -456,12 +458,16 @@ describe('frame', () => {
   it('is usable from the keyboard with a visible focus ring', async () => {
     const page = await openPage({ scan: smallScan() });
     const reached: string[] = [];
-    for (let i = 0; i < 6; i += 1) {
-      await page.keyboard.press('Tab');
-      const focused = await page.evaluate(() => {
+    const focusedNow = () =>
+      page.evaluate(() => {
         const el = document.activeElement as HTMLElement;
         return { text: el.textContent?.trim() ?? '', outline: getComputedStyle(el).outlineStyle };
       });
+    for (let i = 0; i < 6; i += 1) {
+      const before = (await focusedNow()).text;
+      await page.keyboard.press('Tab');
+      await expect.poll(async () => (await focusedNow()).text).not.toBe(before);
+      const focused = await focusedNow();
       expect(focused.outline, focused.text).not.toBe('none');
       reached.push(focused.text);
       if (focused.text === 'Choisir le dossier de paie…') break;
@@ -479,8 +485,8 @@ describe('frame', () => {
       [600, false, false],
     ] as const) {
       const page = await openPage({ scan: smallScan() }, { width, height: 800 });
-      expect(await page.locator('.steps').isVisible(), `steps at ${width}`).toBe(steps);
-      expect(await page.locator('.offline-badge').isVisible(), `badge at ${width}`).toBe(badge);
+      await expect.poll(() => page.locator('.steps').isVisible(), { message: `steps at ${width}` }).toBe(steps);
+      await expect.poll(() => page.locator('.offline-badge').isVisible(), { message: `badge at ${width}` }).toBe(badge);
       if (width === 600) {
         await readFolder(page);
         await shot(page, 'fr-review-narrow');
@@ -492,13 +498,13 @@ describe('frame', () => {
 
   it('links to the maker with its drawn wordmark, in a new window without referrer', async () => {
     const page = await openPage({ scan: smallScan() });
-    expect(await page.title()).toBe('Quartalo — Nembra');
+    await expect.poll(() => page.title()).toBe('Quartalo — Nembra');
     const links = page.locator('a[href="https://nembra.example"]');
-    expect(await links.count()).toBe(2);
+    await expect.poll(() => links.count()).toBe(2);
     for (const link of await links.all()) {
-      expect(await link.getAttribute('target')).toBe('_blank');
-      expect(await link.getAttribute('rel')).toBe('noreferrer noopener');
-      expect(await link.getByRole('img', { name: 'Nembra' }).evaluate((el) => el.getBoundingClientRect().height)).toBe(12);
+      await expect.poll(() => link.getAttribute('target')).toBe('_blank');
+      await expect.poll(() => link.getAttribute('rel')).toBe('noreferrer noopener');
+      await expect.poll(() => link.getByRole('img', { name: 'Nembra' }).evaluate((el) => el.getBoundingClientRect().height)).toBe(12);
     }
   });
 });
@@ -530,21 +536,21 @@ describe('choices that belong to their folder', () => {
     // The same folder read again keeps all of it.
     await page.getByRole('button', { name: 'Relire le dossier' }).first().click();
     await page.getByRole('heading', { name: 'Employeur' }).waitFor();
-    expect(await page.getByLabel('Adresse').inputValue()).toBe('adresse corrigée');
-    expect(await page.getByRole('button', { name: '1 exclu(s) — rétablir' }).count()).toBe(1);
+    await expect.poll(() => page.getByLabel('Adresse').inputValue()).toBe('adresse corrigée');
+    await expect.poll(() => page.getByRole('button', { name: '1 exclu(s) — rétablir' }).count()).toBe(1);
 
     // B's 00007 and 00041 are other people: nothing of A applies to them.
     await page.getByRole('button', { name: 'Changer de dossier' }).click();
     await steerFake(page, { scan: b, folder: '/clients/B' });
     await readFolder(page);
-    expect(await page.getByRole('searchbox').inputValue()).toBe('');
-    expect(await page.getByLabel('Adresse').inputValue()).toBe(employerFormFromScan(b).adresse);
-    expect(await page.getByRole('button', { name: /rétablir/ }).count()).toBe(0);
-    expect(await row(page, '00007').getByRole('textbox').inputValue()).toBe('');
-    const tags = await page.locator('.issue-panel[data-tone="error"] .issue-tag').allTextContents();
-    expect(tags.some((tag) => tag.endsWith('· 00007'))).toBe(true);
-    expect(tags.some((tag) => tag.endsWith('· 00041'))).toBe(true);
-    expect(await page.getByRole('button', { name: /avec avertissement/ }).getAttribute('aria-pressed')).toBe('false');
+    await expect.poll(() => page.getByRole('searchbox').inputValue()).toBe('');
+    await expect.poll(() => page.getByLabel('Adresse').inputValue()).toBe(employerFormFromScan(b).adresse);
+    await expect.poll(() => page.getByRole('button', { name: /rétablir/ }).count()).toBe(0);
+    await expect.poll(() => row(page, '00007').getByRole('textbox').inputValue()).toBe('');
+    const tags = () => page.locator('.issue-panel[data-tone="error"] .issue-tag').allTextContents();
+    await expect.poll(async () => (await tags()).some((tag) => tag.endsWith('· 00007'))).toBe(true);
+    await expect.poll(async () => (await tags()).some((tag) => tag.endsWith('· 00041'))).toBe(true);
+    await expect.poll(() => page.getByRole('button', { name: /avec avertissement/ }).getAttribute('aria-pressed')).toBe('false');
     await shot(page, 'fr-9-second-folder');
     await langButton(page, 'ع').click();
     await shot(page, 'ar-9-second-folder');
@@ -567,15 +573,15 @@ describe('a truthful save', () => {
       await page.getByRole('button', { name: say(lang, 'back') }).click();
       await row(page, 'E008').getByRole('button', { name: say(lang, 'exclude') }).click();
       await page.getByRole('button', { name: say(lang, 'continueExport') }).click();
-      expect(await page.getByText(say(lang, 'savedTitle')).count()).toBe(0);
-      expect(await text(page, '.changed-note')).toContain('/home/paie/a.quartalopack');
+      await expect.poll(() => page.getByText(say(lang, 'savedTitle')).count()).toBe(0);
+      await expect.poll(() => text(page, '.changed-note')).toContain('/home/paie/a.quartalopack');
       await shot(page, `${lang}-9-save-changed`);
 
       // So is another year; back to the year and the employees saved, the file is the declaration again.
       await page.getByRole('button', { name: say(lang, 'back') }).click();
       await row(page, 'E008').getByRole('button', { name: say(lang, 'reinclude') }).click();
       await page.getByRole('button', { name: '2023', exact: true }).click();
-      expect(await page.locator('.year-pill').textContent()).toBe('DAS 2023');
+      await expect.poll(() => page.locator('.year-pill').textContent()).toBe('DAS 2023');
       await page.getByRole('button', { name: '2024', exact: true }).click();
       await page.getByRole('button', { name: say(lang, 'continueExport') }).click();
       await page.getByText(say(lang, 'savedTitle')).waitFor();
@@ -602,43 +608,50 @@ describe('every warning in sight', () => {
     const panel = page.locator('#warnings-panel');
     const toggles = panel.locator('.group-toggle');
     const codes = [...new Set(warnings.map((w) => w.code))];
-    expect(await toggles.count()).toBe(codes.length);
+    await expect.poll(() => toggles.count()).toBe(codes.length);
     const nonLatin = warnings.filter((w) => w.code === 'NAME_NON_LATIN');
     const employees = new Set(nonLatin.map((w) => w.rowHint)).size;
     const title = `⚠ Nom/Prénom contient des caractères hors latin — ${employees} salariés`;
-    expect((await toggles.allTextContents()).map((t) => t.replace(/^▸\s*/, ''))).toContain(title);
+    await expect.poll(async () => (await toggles.allTextContents()).map((t) => t.replace(/^▸\s*/, ''))).toContain(title);
 
     // Opened, the kind lists every one of its warnings, each with its employee.
     const toggle = panel.getByRole('button', { name: title.slice(2) });
     await toggle.click();
-    expect(await toggle.getAttribute('aria-expanded')).toBe('true');
+    await expect.poll(() => toggle.getAttribute('aria-expanded')).toBe('true');
     const items = panel.locator('.group-item');
-    expect(await panel.locator('.group-items').evaluate((el) => el.scrollHeight)).toBe(nonLatin.length * 28);
+    await expect.poll(() => panel.locator('.group-items').evaluate((el) => el.scrollHeight)).toBe(nonLatin.length * 28);
     await shot(page, 'fr-9-warning-groups');
 
     // An item locates its employee and puts the focus on the field to mend.
     const first = nonLatin[0]!;
     const employee = scan.employees[first.rowHint! - 1]!;
     await items.first().click();
-    expect(await page.getByRole('searchbox').inputValue()).toBe(employee.matricule);
-    expect(await focusedField(page)).toBe(first.field);
+    await expect.poll(() => page.getByRole('searchbox').inputValue()).toBe(employee.matricule);
+    await expect.poll(() => focusedField(page)).toBe(first.field);
 
     // The rows with a warning are marked, and the table filters on them.
     await page.getByRole('searchbox').fill('');
     const warned = new Set(warnings.map((w) => w.rowHint! - 1));
     const filter = page.getByRole('button', { name: /avec avertissement/ });
-    expect((await filter.textContent())?.trim()).toBe(`${warned.size} avec avertissement`);
+    await expect.poll(async () => (await filter.textContent())?.trim()).toBe(`${warned.size} avec avertissement`);
     await filter.click();
-    const shown = await rowMatricules(page);
-    expect(shown).toEqual([...warned].sort((x, y) => x - y).map((i) => scan.employees[i]!.matricule).slice(0, shown.length));
-    expect(await page.locator('tbody tr[data-warn]').count()).toBe(await page.locator('tbody tr[data-matricule]').count());
+    const expected = [...warned].sort((x, y) => x - y).map((i) => scan.employees[i]!.matricule);
+    await expect
+      .poll(async () => {
+        const shown = await rowMatricules(page);
+        return shown.length > 0 && JSON.stringify(shown) === JSON.stringify(expected.slice(0, shown.length));
+      })
+      .toBe(true);
+    await expect
+      .poll(async () => (await page.locator('tbody tr[data-warn]').count()) === (await page.locator('tbody tr[data-matricule]').count()))
+      .toBe(true);
 
     // The export step counts them and leads back to them.
     await page.getByRole('button', { name: /Continuer vers l'export/ }).click();
-    expect(await text(page, '.export-warnings')).toContain(`${warnings.length} avertissement(s) sur ${warned.size} salarié(s)`);
+    await expect.poll(() => text(page, '.export-warnings')).toContain(`${warnings.length} avertissement(s) sur ${warned.size} salarié(s)`);
     await page.getByRole('button', { name: 'Revoir les avertissements' }).click();
     await page.getByRole('heading', { name: 'Employeur' }).waitFor();
-    expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('Avertissements');
+    await expect.poll(() => page.evaluate(() => document.activeElement?.textContent)).toBe('Avertissements');
   });
 
   it('opens a group of thousands of warnings at once, drawing only what is in view', async () => {
@@ -647,16 +660,19 @@ describe('every warning in sight', () => {
     const page = await openPage({ scan });
     await readFolder(page);
     const toggle = page.locator('.group-toggle', { hasText: 'NAS sans clé' });
-    const count = Number(/— (\d+) salariés/.exec((await toggle.textContent()) ?? '')?.[1]);
-    expect(count).toBeGreaterThan(1900);
+    const countOf = async () => Number(/— (\d+) salariés/.exec((await toggle.textContent()) ?? '')?.[1]);
+    await expect.poll(countOf).toBeGreaterThan(1900);
+    const count = await countOf();
     await toggle.click();
-    const drawn = await page.locator('.group-item').count();
-    expect(drawn).toBeGreaterThan(5);
-    expect(drawn).toBeLessThan(60);
+    const items = page.locator('#warnings-panel .group-item');
+    await expect.poll(() => items.count()).toBeGreaterThan(5);
+    await expect.poll(() => items.count()).toBeLessThan(60);
     // The keyboard reaches the last one through the drawn window.
-    await page.locator('.group-item').first().focus();
+    await items.first().focus();
     await page.keyboard.press('End');
-    expect(await page.evaluate(() => document.activeElement?.getAttribute('data-at'))).toBe(String(count - 1));
+    await expect
+      .poll(() => page.evaluate(() => document.activeElement?.closest('[data-at]')?.getAttribute('data-at')))
+      .toBe(String(count - 1));
   });
 });
 
@@ -670,9 +686,9 @@ describe('corrections made in place', () => {
       const p77 = row(page, 'P77');
       const key = String(cnasKey('8807070707')).padStart(2, '0');
       await p77.locator('[data-cell="key"]').click();
-      expect(await p77.locator('.nas-number').textContent()).toBe(`8807070707${key}`);
+      await expect.poll(() => p77.locator('.nas-number').textContent()).toBe(`8807070707${key}`);
       const mark = p77.locator('.badge', { hasText: say(lang, 'correctedBadge') });
-      expect(await mark.getAttribute('title')).toContain('8807070707');
+      await expect.poll(() => mark.getAttribute('title')).toContain('8807070707');
 
       // Name and birth date, typed in the row; the errors they raised go away.
       await p77.getByRole('button', { name: new RegExp(say(lang, 'correctRow')) }).click();
@@ -681,19 +697,19 @@ describe('corrections made in place', () => {
       await edit.locator('[data-field="prenom"]').fill('Walid');
       await edit.locator('[data-field="dateNaissance"]').fill('07/07/1988');
       await shot(page, `${lang}-9-corrections`);
-      const errors = await page.locator('.issue-panel[data-tone="error"] li').allTextContents();
-      expect(errors.some((e) => e.includes('P77'))).toBe(false);
+      const errors = () => page.locator('.issue-panel[data-tone="error"] li').allTextContents();
+      await expect.poll(async () => (await errors()).some((e) => e.includes('P77'))).toBe(false);
 
       // Any number can be edited, a wrong one retyped, and each correction undone.
       await row(page, 'E001').locator('[data-cell="edit"]').click();
       const editor = row(page, 'E001').getByRole('textbox');
       await editor.fill('851234567830');
       await editor.blur();
-      expect(await row(page, 'E001').locator('.nas-number').textContent()).toBe('851234567830');
+      await expect.poll(() => row(page, 'E001').locator('.nas-number').textContent()).toBe('851234567830');
       await row(page, 'E001').locator('[data-cell="restore"]').click();
-      expect(await row(page, 'E001').locator('.nas-number').textContent()).toBe('851234567826');
+      await expect.poll(() => row(page, 'E001').locator('.nas-number').textContent()).toBe('851234567826');
       await edit.locator('[data-cell="restore"]').first().click();
-      expect(await edit.locator('[data-field="nom"]').inputValue()).toBe('');
+      await expect.poll(() => edit.locator('[data-field="nom"]').inputValue()).toBe('');
       await edit.locator('[data-field="nom"]').fill('AMRANI');
 
       // The corrections reach the pack; the excluded employee is listed with its salary.
@@ -701,9 +717,9 @@ describe('corrections made in place', () => {
       await row(page, 'E005').getByRole('button', { name: say(lang, 'exclude') }).click();
       await page.getByRole('button', { name: say(lang, 'continueExport') }).click();
       // E005 excluded by hand, E003 marked NO_CNAS: 366000.00 each.
-      expect(await text(page, '.left-out summary')).toContain('732000.00');
+      await expect.poll(() => text(page, '.left-out summary')).toContain('732000.00');
       await page.locator('.left-out summary').click();
-      expect(await page.locator('.left-out li').allTextContents()).toEqual([
+      await expect.poll(() => page.locator('.left-out li').allTextContents()).toEqual([
         `SAIDI Yacine · E003 ${say(lang, 'leftOutNoCnas')} 366000.00 DA`,
         `OULD ALI Mourad · E005 ${say(lang, 'leftOutExcluded')} 366000.00 DA`,
       ]);
@@ -726,15 +742,15 @@ describe('nothing leaves silently, the year meant, the minimum wage of the year'
     scan.employees[7]!.years['2024'] = [quarter(0, 0), quarter(2, -200_000), quarter(0, 0), quarter(0, 0)];
     const page = await openPage({ scan });
     await readFolder(page);
-    expect(await page.getByRole('button', { name: '2024', exact: true }).getAttribute('aria-pressed')).toBe('true');
+    await expect.poll(() => page.getByRole('button', { name: '2024', exact: true }).getAttribute('aria-pressed')).toBe('true');
     const toggle = page.locator('.group-toggle', { hasText: 'Non déclarés' });
     await toggle.click();
-    expect(await text(page, '#warnings-panel .group-items')).toContain('MEZIANE Rania · E008');
-    expect(await text(page, '#warnings-panel .group-items')).toContain('T2 : 2m · -2000.00 DA');
+    await expect.poll(() => text(page, '#warnings-panel .group-items')).toContain('MEZIANE Rania · E008');
+    await expect.poll(() => text(page, '#warnings-panel .group-items')).toContain('T2 : 2m · -2000.00 DA');
 
     // 19,000 DA a month was above the 18,000 DA of 2019, below the 20,000 DA of 2025.
     await page.getByRole('button', { name: '2019', exact: true }).click();
-    expect(await page.locator('.group-toggle', { hasText: 'SNMG' }).count()).toBe(0);
+    await expect.poll(() => page.locator('.group-toggle', { hasText: 'SNMG' }).count()).toBe(0);
   });
 });
 
@@ -742,38 +758,38 @@ describe('forms and steps that guide', () => {
   it('marks and focuses employer fields in error, and names the blanks in a number', async () => {
     const page = await openPage({ scan: smallScan() });
     await readFolder(page);
-    expect(await page.getByText('Centre payeur', { exact: true }).count()).toBe(1);
+    await expect.poll(() => page.getByText('Centre payeur', { exact: true }).count()).toBe(1);
     const matricule = page.getByLabel('N° employeur (matricule)');
     await matricule.fill('31 00123456');
     await page.getByRole('searchbox').focus();
-    expect(await matricule.getAttribute('aria-invalid')).toBe('true');
-    expect(await matricule.evaluate((el) => getComputedStyle(el).borderColor)).toBe('rgb(220, 38, 38)');
-    expect(await text(page, '.field-note')).toBe('Seuls les chiffres comptent : retirez les espaces.');
+    await expect.poll(() => matricule.getAttribute('aria-invalid')).toBe('true');
+    await expect.poll(() => matricule.evaluate((el) => getComputedStyle(el).borderColor)).toBe('rgb(220, 38, 38)');
+    await expect.poll(() => text(page, '.field-note')).toBe('Seuls les chiffres comptent : retirez les espaces.');
     await page.getByRole('searchbox').focus();
-    await page.locator('.issue-panel[data-tone="error"]').getByRole('button', { name: /N° employeur/ }).click();
-    expect(await focusedField(page)).toBe('matriculeEmployeur');
+    await page.locator('.issue-panel[data-tone="error"] .group-item', { hasText: 'N° employeur' }).click();
+    await expect.poll(() => focusedField(page)).toBe('matriculeEmployeur');
     await matricule.fill('3100123456');
-    expect(await matricule.getAttribute('aria-invalid')).toBe(null);
+    await expect.poll(() => matricule.getAttribute('aria-invalid')).toBe(null);
   });
 
   it('moves the focus to each new step, undoes a change of folder, and locates from the export step', async () => {
     const page = await openPage({ scan: smallScan() });
     await readFolder(page);
-    expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('Employeur');
-    expect(await text(page, '.year-pill')).toBe('DAS 2024');
+    await expect.poll(() => page.evaluate(() => document.activeElement?.textContent)).toBe('Employeur');
+    await expect.poll(() => text(page, '.year-pill')).toBe('DAS 2024');
 
     await page.getByRole('button', { name: 'Changer de dossier' }).click();
-    expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('Votre dossier de paie');
+    await expect.poll(() => page.evaluate(() => document.activeElement?.textContent)).toBe('Votre dossier de paie');
     await steerFake(page, { folder: null });
     await page.getByRole('button', { name: 'Choisir le dossier de paie…' }).click();
     await page.getByRole('heading', { name: 'Employeur' }).waitFor();
 
     await page.getByRole('button', { name: /Continuer vers l'export/ }).click();
-    expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('Exporter le pack');
-    expect(await page.locator('.steps li').nth(1).getAttribute('data-state')).toBe('blocked');
+    await expect.poll(() => page.evaluate(() => document.activeElement?.textContent)).toBe('Exporter le pack');
+    await expect.poll(() => page.locator('.steps li').nth(1).getAttribute('data-state')).toBe('blocked');
     await page.locator('.issue-panel[data-tone="error"]').getByRole('button', { name: /Prénom obligatoire/ }).click();
     await page.getByRole('heading', { name: 'Employeur' }).waitFor();
-    expect([await focusedMatricule(page), await focusedField(page)]).toEqual(['P77', 'prenom']);
+    await expect.poll(async () => [await focusedMatricule(page), await focusedField(page)]).toEqual(['P77', 'prenom']);
   });
 
   it('says why it cannot continue, sorts, totals, and crosses the review in few Tabs', async () => {
@@ -783,20 +799,20 @@ describe('forms and steps that guide', () => {
     await readFolder(page);
     await page.getByRole('button', { name: '2022', exact: true }).click();
     const go = page.getByRole('button', { name: /Continuer vers l'export/ });
-    expect(await go.isDisabled()).toBe(true);
-    expect(await text(page, '#continue-why-not')).toBe('Aucun salarié déclaré en 2022.');
-    expect(await go.getAttribute('aria-describedby')).toBe('continue-why-not');
+    await expect.poll(() => go.isDisabled()).toBe(true);
+    await expect.poll(() => text(page, '#continue-why-not')).toBe('Aucun salarié déclaré en 2022.');
+    await expect.poll(() => go.getAttribute('aria-describedby')).toBe('continue-why-not');
     await page.getByRole('button', { name: '2024', exact: true }).click();
 
     const header = page.locator('th', { has: page.getByRole('button', { name: /T1/ }) });
     await header.getByRole('button').click();
     await header.getByRole('button').click();
-    expect(await header.getAttribute('aria-sort')).toBe('descending');
-    expect((await rowMatricules(page)).slice(0, 2)).toEqual(['E001', 'E003']);
+    await expect.poll(() => header.getAttribute('aria-sort')).toBe('descending');
+    await expect.poll(async () => (await rowMatricules(page)).slice(0, 2)).toEqual(['E001', 'E003']);
     await page.locator('th', { has: page.getByRole('button', { name: /Nom \/ Prénom/ }) }).getByRole('button').click();
-    expect((await rowMatricules(page)).slice(0, 3)).toEqual(['E001', 'AB12c', 'E002']);
+    await expect.poll(async () => (await rowMatricules(page)).slice(0, 3)).toEqual(['E001', 'AB12c', 'E002']);
     const lines = deriveDeclarationLines(scan, 2024, false, new Set(), new Map());
-    expect(await page.locator('tfoot .col-quarter').first().textContent()).toBe(
+    await expect.poll(() => page.locator('tfoot .col-quarter').first().textContent()).toBe(
       formatCentimes(lines.reduce((sum, l) => sum + l.t1SalaireCent, 0)),
     );
 
@@ -836,9 +852,9 @@ describe('mixed directions and scan texts', () => {
   const tagOrder = (page: Page) =>
     page.locator('.issue-tag').evaluateAll((tags) =>
       tags
-        .filter((tag) => tag.querySelector('bdi'))
+        .filter((tag) => tag.querySelector('.tag-name'))
         .map((tag) => {
-          const name = tag.querySelector('bdi')!;
+          const name = tag.querySelector('.tag-name')!;
           const range = document.createRange();
           range.selectNodeContents(tag);
           range.setStartAfter(name);
@@ -910,18 +926,144 @@ describe('mixed directions and scan texts', () => {
     await page.getByRole('button', { name: say('fr', 'folderButton') }).click();
     const banner = page.getByRole('alert');
     await banner.waitFor();
-    expect(await banner.textContent()).toBe('PERS0.DTA : en-tête illisible (fin de fichier inattendue)');
+    await expect.poll(() => banner.textContent()).toBe('PERS0.DTA : en-tête illisible (fin de fichier inattendue)');
     await langButton(page, 'ع').click();
-    expect(await banner.textContent()).toBe('PERS0.DTA: ترويسة الجدول غير مقروءة (نهاية غير متوقعة للملف)');
+    await expect.poll(() => banner.textContent()).toBe('PERS0.DTA: ترويسة الجدول غير مقروءة (نهاية غير متوقعة للملف)');
     await shot(page, 'ar-0-banner-table');
 
     await steerFake(page, { scanError: null });
     await readFolder(page, 'ar');
-    const shown = await page.locator('.scan-warnings li').allTextContents();
-    expect(shown).toEqual(scan.warnings.map((w) => `⚠ ${scanTextIn('ar', w)}`));
-    expect(shown.some((line) => /[\u0600-\u06ff]/.test(line))).toBe(scan.warnings.length > 0);
+    const shown = () => page.locator('.scan-warnings li').allTextContents();
+    await expect.poll(shown).toEqual(scan.warnings.map((w) => `⚠ ${scanTextIn('ar', w)}`));
+    await expect.poll(async () => (await shown()).some((line) => /[\u0600-\u06ff]/.test(line))).toBe(scan.warnings.length > 0);
     await shot(page, 'ar-1-scan-warnings');
     await langButton(page, 'FR').click();
-    expect(await page.locator('.scan-warnings li').allTextContents()).toEqual(scan.warnings.map((w) => `⚠ ${w}`));
+    await expect.poll(() => page.locator('.scan-warnings li').allTextContents()).toEqual(scan.warnings.map((w) => `⚠ ${w}`));
+  });
+});
+
+describe('a folder that cannot freeze the page', () => {
+  it('reviews 20,000 payees unknown to the employee file, drawing only a window of each list', async () => {
+    const scan = unknownPayeesScan(20_000);
+    const page = await openPage({ scan });
+    const started = Date.now();
+    await readFolder(page);
+    await page.locator('.issue-panel[data-tone="error"] .group-item').first().waitFor();
+    const ms = Date.now() - started;
+    const errors = page.locator('.issue-panel[data-tone="error"]');
+    // Every kind is there with its count, each of the 20,000 employees counted once per kind.
+    await expect.poll(() => errors.locator('.group-toggle').allTextContents()).toContain('▸ ✕ Nom ou prénom manquant — 20000 salariés');
+    const drawn = await page.evaluate(() => ({
+      items: document.querySelectorAll('li:not(.spacer)').length,
+      rows: document.querySelectorAll('tbody tr[data-matricule]').length,
+    }));
+    console.log(`20,000 unknown payees: review on screen ${ms} ms after the folder button; ${drawn.items} list items and ${drawn.rows} rows drawn`);
+    expect(drawn.items).toBeLessThan(200);
+    expect(drawn.rows).toBeLessThan(60);
+
+    // The last employee is in the table, and a search narrows to them at once.
+    await page.getByRole('searchbox').fill('20000');
+    await expect.poll(() => rowMatricules(page)).toEqual(['20000']);
+  });
+});
+
+describe('identifiers drawn as they are', () => {
+  it('isolates a matricule holding direction controls and writes the controls out', async () => {
+    const scan = smallScan();
+    const p77 = scan.employees.find((e) => e.matricule === 'P77')!;
+    p77.matricule = '\u202E1234';
+    p77.nas = '88\u200F07070707';
+    const page = await openPage({ scan });
+    await readFolder(page);
+    const tags = page.locator('.issue-panel[data-tone="error"] .issue-tag');
+    await expect.poll(() => tags.allTextContents()).toContain('[U+202E]1234');
+    // Drawn left to right in its own box: "1" stands left of "4".
+    const order = await tags
+      .filter({ hasText: '[U+202E]1234' })
+      .first()
+      .evaluate((tag) => {
+        const text = tag.querySelector('.tag-number')!.firstChild!;
+        const at = (i: number) => {
+          const range = document.createRange();
+          range.setStart(text, i);
+          range.setEnd(text, i + 1);
+          return range.getBoundingClientRect().left;
+        };
+        const s = text.textContent!;
+        return at(s.indexOf('1')) < at(s.indexOf('4'));
+      });
+    expect(order).toBe(true);
+    await page.getByRole('searchbox').fill('1234');
+    await expect.poll(() => page.locator('tbody .nas-number, tbody .nas-editor').first().evaluate((el) => (el as HTMLInputElement).value ?? el.textContent)).toContain('[U+200F]');
+  });
+});
+
+describe('the rough edges of the review', () => {
+  it('types a new number into a cleared field, Tabs from Nom to Prénom, reads 1/3/1980 and keeps group order', async () => {
+    const page = await openPage({ scan: smallScan() });
+    await readFolder(page);
+    const groups = () => page.locator('#warnings-panel .group-toggle').allTextContents();
+    await expect.poll(async () => (await groups()).length).toBeGreaterThan(1);
+    const order = (await groups()).map((g) => g.replace(/ — .*/, ''));
+
+    // Cleared, the field stays empty: the digits typed are the whole number.
+    await page.getByRole('button', { name: '2023', exact: true }).click();
+    const kaci = row(page, 'E004').getByRole('textbox');
+    await kaci.fill('');
+    await expect.poll(() => kaci.inputValue()).toBe('');
+    await kaci.pressSequentially('9011');
+    await expect.poll(() => kaci.inputValue()).toBe('9011');
+    await page.getByRole('button', { name: '2024', exact: true }).click();
+
+    // The undo beside a typed name is not a Tab stop between the fields.
+    await row(page, 'P77').getByRole('button', { name: /Corriger nom et naissance/ }).click();
+    const edit = page.locator('tr.row-edit[data-for="P77"]');
+    const nom = edit.locator('[data-field="nom"]');
+    await nom.fill('AMRANI');
+    await expect.poll(() => edit.locator('[data-cell="restore"]').count()).toBe(1);
+    await nom.press('Tab');
+    await expect.poll(() => focusedField(page)).toBe('prenom');
+    await nom.press('Escape');
+    await expect.poll(() => nom.inputValue()).toBe('');
+    await nom.fill('AMRANI');
+
+    // A warning tag shows the name as typed.
+    const naissance = edit.locator('[data-field="dateNaissance"]');
+    await naissance.fill('1/3/1980');
+    await expect.poll(() => naissance.inputValue()).toBe('1/3/1980');
+    await expect
+      .poll(() => page.locator('.issue-panel[data-tone="error"] .group-item').allTextContents())
+      .not.toContainEqual(expect.stringMatching(/P77.*naissance/i));
+    await naissance.blur();
+    await expect.poll(() => naissance.inputValue()).toBe('01/03/1980');
+    // The kinds still there keep the order they had before anything was typed.
+    await expect
+      .poll(async () => {
+        const now = (await groups()).map((g) => g.replace(/ — .*/, '')).filter((g) => order.includes(g));
+        return JSON.stringify(now) === JSON.stringify(order.filter((g) => now.includes(g)));
+      })
+      .toBe(true);
+  });
+
+  it('says where the year chips would be that the folder holds no pay record', async () => {
+    const scan = smallScan();
+    scan.years = [];
+    for (const e of scan.employees) e.years = {};
+    const page = await openPage({ scan });
+    await readFolder(page);
+    await expect.poll(() => text(page, '#year-chips')).toBe('Aucun bulletin de paie dans ce dossier : aucune année à déclarer.');
+  });
+
+  it('keeps the review when the folder read again is no longer there, and says so', async () => {
+    const page = await openPage({ scan: smallScan() });
+    await readFolder(page);
+    await page.getByLabel('Adresse').fill('ailleurs');
+    await steerFake(page, { scanError: 'Cannot open /home/paie/PCPAIE/DOSSIER1: No such file or directory (os error 2)' });
+    await page.getByRole('button', { name: 'Relire le dossier' }).first().click();
+    await expect.poll(() => page.getByRole('alert').textContent()).toContain('injoignable');
+    await expect.poll(() => page.getByRole('alert').textContent()).toContain('/home/paie/PCPAIE/DOSSIER1');
+    await expect.poll(() => page.getByLabel('Adresse').inputValue()).toBe('ailleurs');
+    await expect.poll(() => page.getByRole('heading', { name: 'Employeur' }).count()).toBe(1);
+    await shot(page, 'fr-review-unreachable');
   });
 });

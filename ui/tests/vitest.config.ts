@@ -11,5 +11,7 @@ export default defineConfig({
     testTimeout: 60_000,
     hookTimeout: 60_000,
     fileParallelism: false,
+    // Every check of the page waits for its condition; under load a frame can take seconds.
+    expect: { poll: { timeout: 20_000, interval: 50 } },
   },
 });

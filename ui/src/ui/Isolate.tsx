@@ -33,11 +33,15 @@ export function fillIsolated(template: string, values: Readonly<Record<string, s
  */
 export function EmployeeTag({ employee, typed }: { employee: EmployeeRecord; typed?: EmployeeCorrections | undefined }) {
   const { name, matricule } = employeeTagParts(employee, typed);
-  const number = <bdi dir="ltr">{matricule}</bdi>;
+  const number = (
+    <bdi dir="ltr" class="tag-number">
+      {matricule}
+    </bdi>
+  );
   if (!name) return number;
   return (
     <>
-      <bdi>{name}</bdi> · {number}
+      <bdi class="tag-name">{name}</bdi> · {number}
     </>
   );
 }

@@ -44,3 +44,33 @@ export function twoCompanies(): { a: ScanResult; b: ScanResult } | null {
     rmSync(root, { recursive: true, force: true });
   }
 }
+
+/**
+ * A folder whose employee file holds nobody its pay file names: every payee
+ * comes from PAIES.DTA alone, without name, number or birth date (the shape
+ * of a large employer's folder whose PERS0.DTA was cut short). Four errors each.
+ */
+export function unknownPayeesScan(count: number): ScanResult {
+  const quarter = { months: 3, centimes: 9_000_000 };
+  const employees = Array.from({ length: count }, (_, i) => ({
+    matricule: String(i + 1).padStart(5, '0'),
+    nom: '',
+    prenom: '',
+    nas: '',
+    naissance: '',
+    entree: '',
+    sortie: '',
+    fonction: '',
+    noCnas: false,
+    nasFixed: false,
+    fromPaiesOnly: true,
+    years: { '2024': [quarter, quarter, quarter, quarter] },
+  }));
+  return {
+    company: { matricule: '1612345678', raisonSociale: 'SARL Grande Entreprise', adresse: 'Alger', centrePayeur: '1602', anneeCloture: 2024 },
+    employees,
+    years: [2024],
+    warnings: [`${count} matricule(s) présent(s) dans PAIES mais absent(s) de PERS0 — fiche(s) à compléter.`],
+    stats: { paiesRecords: count, periodsSkipped: 0, employeesWithSalary: count },
+  };
+}
