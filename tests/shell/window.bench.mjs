@@ -10,6 +10,16 @@
 // - peak resident memory (VmHWM) of the program and its two web processes;
 // - with FOLDER (see build/quartalo-bench-amplifying-folder), the same peaks
 //   in a fresh program after scanning that folder, and the reply's size;
+// - with --review FOLDER (e.g. 2,000 employees over 3 years made by
+//   build/quartalo-make-sample), the page as an accountant works it: the
+//   folder read through the real dialog, then from the input event to the
+//   second painted frame, a search keystroke, a keystroke in a Latin-name
+//   field, a year change, a language switch on the review and the export
+//   steps, and entering the export step; beside each, the time the page's
+//   own handlers took (to the end of the event's microtasks), the elements
+//   on the page, and the memory of the window's processes on each step;
+// - with --unknown FOLDER (a PAIES.DTA whose payees PERS0.DTA does not hold),
+//   the time from accepting the folder to the review on screen, and the peaks;
 // - the size of the executable.
 
 import { execFileSync, spawn } from 'node:child_process';
@@ -24,9 +34,19 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const require = createRequire(path.join(here, '../../ui/package.json'));
 const { Builder } = require('selenium-webdriver');
 
-const binary = path.resolve(process.argv[2] ?? 'build/quartalo');
-const runs = Number(process.argv[3] ?? 3);
-const scanFolder = process.argv[4] ? path.resolve(process.argv[4]) : null;
+// Options first, then the positional arguments.
+const argv = process.argv.slice(2);
+function option(name) {
+  const at = argv.indexOf(name);
+  if (at < 0) return null;
+  const [, value] = argv.splice(at, 2);
+  return path.resolve(value);
+}
+const reviewFolder = option('--review');
+const unknownFolder = option('--unknown');
+const binary = path.resolve(argv[0] ?? 'build/quartalo');
+const runs = Number(argv[1] ?? 3);
+const scanFolder = argv[2] ? path.resolve(argv[2]) : null;
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'quartalo-bench-'));
 const env = {
   ...process.env,
@@ -175,6 +195,171 @@ if (scanFolder) {
       .filter((p) => /quartalo|WebKitWebProces/.test(p.comm))
       .map((p) => ({ name: p.comm, peakMiB: peakKiB(p.pid) / 1024 })),
   };
+  await session.quit();
+}
+
+// ---- The page at work ------------------------------------------------------
+
+function findWindow(title) {
+  try {
+    return execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]).toString().trim().split('\n')[0];
+  } catch {
+    return '';
+  }
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Presses the page's folder button and answers the real folder picker with
+// the folder typed in its location entry; resolves when the dialog has closed,
+// with the time it closed.
+async function readFolderThroughDialog(session, folder) {
+  await session.executeScript(`
+    const button = [...document.querySelectorAll('button')].find((b) => b.textContent.includes('Choisir le dossier de paie'));
+    setTimeout(() => button.click(), 0);`);
+  const title = 'Choisir le dossier de paie';
+  let id = '';
+  for (let i = 0; i < 200 && !id; i++) {
+    id = findWindow(title);
+    if (!id) await sleep(100);
+  }
+  if (!id) throw new Error('the folder picker did not open');
+  // The chooser may not listen yet when it first shows: wait until its location entry takes the text.
+  await sleep(800);
+  execFileSync('xdotool', ['windowfocus', '--sync', id]);
+  execFileSync('xdotool', ['key', '--clearmodifiers', 'ctrl+l']);
+  await sleep(300);
+  execFileSync('xdotool', ['type', '--delay', '10', folder]);
+  await sleep(300);
+  let accepted = 0;
+  for (let attempt = 0; attempt < 20 && findWindow(title); attempt++) {
+    accepted = Date.now();
+    try {
+      execFileSync('xdotool', ['windowfocus', '--sync', id], { stdio: 'ignore' });
+      execFileSync('xdotool', ['key', '--clearmodifiers', 'Return'], { stdio: 'ignore' });
+    } catch {}
+    await sleep(200);
+  }
+  return accepted;
+}
+
+async function waitForReview(session, timeoutMs) {
+  const started = Date.now();
+  while (Date.now() - started < timeoutMs) {
+    const shown = await session.executeScript(`return !!document.querySelector('#employer-heading') && !document.querySelector('[aria-busy="true"]');`);
+    if (shown) return Date.now();
+    await sleep(50);
+  }
+  throw new Error('the review did not show');
+}
+
+function memoryNow(pid) {
+  const procs = descendants(pid).filter((p) => /quartalo|WebKitWebProces|WebKitNetworkPr/.test(p.comm));
+  const read = (p, key) => {
+    try {
+      return Number(new RegExp(`${key}:\\s+(\\d+)`).exec(fs.readFileSync(`/proc/${p.pid}/status`, 'utf8'))[1]) / 1024;
+    } catch {
+      return NaN;
+    }
+  };
+  return {
+    rss: procs.reduce((sum, p) => sum + read(p, 'VmRSS'), 0),
+    peak: procs.reduce((sum, p) => sum + read(p, 'VmHWM'), 0),
+  };
+}
+
+// Runs one action of the page SAMPLES times, each from its event to the second
+// frame painted after it; also to the end of the event's own work (handlers and
+// the microtasks they queue).
+const MEASURE = `
+  const [kind, samples] = arguments;
+  const done = arguments[arguments.length - 1];
+  const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
+  const microtasks = () => new Promise((r) => queueMicrotask(() => queueMicrotask(r)));
+  const byText = (text) => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === text);
+  const type = (field, value) => {
+    field.value = value;
+    field.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText', data: value.slice(-1) }));
+  };
+  const actions = {
+    search: (i) => type(document.querySelector('input[type="search"]'), ['b', 'be', 'ben', 'be', 'b', ''][i % 6]),
+    latinName: (i) => type(document.querySelector('tr.row-edit [data-field="nom"]'), 'BENALI'.slice(0, 1 + (i % 6))),
+    year: (i) => [...document.querySelectorAll('#year-chips button')][i % document.querySelectorAll('#year-chips button').length].click(),
+    language: (i) => byText(i % 2 === 0 ? 'ع' : 'FR').click(),
+    enterExport: () => document.querySelector('.nav-row .btn-primary').click(),
+  };
+  (async () => {
+    const toScript = [];
+    const toPaint = [];
+    await frame();
+    await frame();
+    for (let i = 0; i < samples; i++) {
+      const start = performance.now();
+      actions[kind](i);
+      await microtasks();
+      toScript.push(performance.now() - start);
+      await frame();
+      await frame();
+      toPaint.push(performance.now() - start);
+    }
+    done({ toScript, toPaint, elements: document.getElementsByTagName('*').length });
+  })();`;
+
+const stats = (xs) => {
+  const sorted = [...xs].sort((a, b) => a - b);
+  return { median: sorted[Math.floor(sorted.length / 2)], worst: sorted[sorted.length - 1] };
+};
+
+function printMeasure(label, result) {
+  const paint = stats(result.toPaint);
+  const script = stats(result.toScript);
+  console.log(
+    `  ${label}: ${paint.median.toFixed(0)} ms median, ${paint.worst.toFixed(0)} ms at worst to the second frame; ` +
+      `handlers ${script.median.toFixed(1)} ms median; ${result.elements} elements on the page`,
+  );
+}
+
+async function reviewAtWork(folder) {
+  const session = await new Builder()
+    .usingServer(`http://127.0.0.1:${port}`)
+    .withCapabilities({ browserName: 'Quartalo', 'webkitgtk:browserOptions': { binary, args: [] } })
+    .build();
+  await session.manage().setTimeouts({ script: 600000 });
+  await session.wait(async () => session.executeScript('return document.readyState === "complete" && !!window.__QUARTALO__'), 60000);
+  const accepted = await readFolderThroughDialog(session, folder);
+  const shown = await waitForReview(session, 900000);
+  const program = driver.pid;
+  console.log(`review of ${folder}: on screen ${shown - accepted} ms after the folder was accepted`);
+  return { session, program };
+}
+
+if (reviewFolder) {
+  const { session, program } = await reviewAtWork(reviewFolder);
+  const samples = 30;
+  const measure = async (label, kind, n = samples) => {
+    const result = await session.executeAsyncScript(MEASURE, kind, n);
+    printMeasure(label, result);
+  };
+  console.log(`  memory on the review step: ${memoryNow(program).rss.toFixed(0)} MiB resident`);
+  await measure('search keystroke', 'search');
+  await session.executeScript(`document.querySelector('input[type="search"]').value = ''; document.querySelector('input[type="search"]').dispatchEvent(new InputEvent('input', { bubbles: true }));
+    document.querySelector('tbody tr[data-matricule] [data-cell="correct"]').click();`);
+  await measure('Latin-name keystroke', 'latinName');
+  await measure('year change', 'year', 12);
+  await measure('language switch on the review step', 'language', 10);
+  await measure('entering the export step', 'enterExport', 1);
+  console.log(`  memory on the export step: ${memoryNow(program).rss.toFixed(0)} MiB resident`);
+  await measure('language switch on the export step', 'language', 10);
+  const after = memoryNow(program);
+  console.log(`  memory after the run: ${after.rss.toFixed(0)} MiB resident, ${after.peak.toFixed(0)} MiB peak (sum of the window's processes)`);
+  await session.quit();
+}
+
+if (unknownFolder) {
+  const { session, program } = await reviewAtWork(unknownFolder);
+  const drawn = await session.executeScript(`return { items: document.querySelectorAll('li:not(.spacer)').length, rows: document.querySelectorAll('tbody tr[data-matricule]').length };`);
+  const memory = memoryNow(program);
+  console.log(`  ${drawn.items} list items and ${drawn.rows} rows drawn; ${memory.peak.toFixed(0)} MiB peak, ${memory.rss.toFixed(0)} MiB resident (sum of the window's processes)`);
   await session.quit();
 }
 

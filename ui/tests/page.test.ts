@@ -993,8 +993,7 @@ describe('identifiers drawn as they are', () => {
         return at(s.indexOf('1')) < at(s.indexOf('4'));
       });
     expect(order).toBe(true);
-    await page.getByRole('searchbox').fill('1234');
-    await expect.poll(() => page.locator('tbody .nas-number, tbody .nas-editor').first().evaluate((el) => (el as HTMLInputElement).value ?? el.textContent)).toContain('[U+200F]');
+    await expect.poll(() => row(page, '\u202E1234').locator('.nas-editor').inputValue()).toBe('88[U+200F]07070707');
   });
 });
 

@@ -99,6 +99,42 @@ describe('reading a folder', () => {
     expect(s.wf.folderPath.value).toBe('/paie/D2');
   });
 
+  it('keeps the review on screen when the folder read again cannot be reached', async () => {
+    const s = setup();
+    await read(s);
+    s.wf.setField('adresse', 'ailleurs');
+    const scan = s.wf.scan.value;
+    const done = s.wf.rereadFolder();
+    await s.answer('scanFolder', 'Cannot open /paie/D1: No such file or directory (os error 2)', true);
+    await done;
+    expect([s.wf.step.value, s.wf.scan.value === scan, s.wf.form.value.adresse, s.wf.banner.value]).toEqual([1, true, 'ailleurs', null]);
+    expect(s.wf.unreachable.value).toBe('Cannot open /paie/D1: No such file or directory (os error 2)');
+    // Read again once it is back, the word goes.
+    const again = s.wf.rereadFolder();
+    await s.answer('scanFolder', SCAN);
+    await again;
+    expect(s.wf.unreachable.value).toBe(null);
+  });
+
+  it('keeps the order of the warning kinds while the user types', async () => {
+    const s = setup();
+    await read(s);
+    const codes = () => s.wf.warningGroups.value.map((g) => g.code);
+    const before = codes();
+    expect(before.length).toBeGreaterThan(1);
+    // Mending the first kind's only employee and breaking it again brings the kind back where it was.
+    const first = s.wf.warningGroups.value[0]!;
+    for (const issue of first.issues) {
+      if (issue.rowHint !== undefined) s.wf.toggleExcluded(SCAN.employees[issue.rowHint - 1]!.matricule);
+    }
+    expect(codes()).not.toContain(first.code);
+    expect(codes()).toEqual(before.filter((code) => code !== first.code));
+    for (const issue of first.issues) {
+      if (issue.rowHint !== undefined) s.wf.toggleExcluded(SCAN.employees[issue.rowHint - 1]!.matricule);
+    }
+    expect(codes()).toEqual(before);
+  });
+
   it('keeps the form and the choices on a new reading of the same folder', async () => {
     const s = setup();
     await read(s);

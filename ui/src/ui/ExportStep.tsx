@@ -1,3 +1,4 @@
+import { useState } from 'preact/hooks';
 import { fill, formatCentimes } from '../domain';
 import { FIXED } from '../i18n/texts';
 import { PLATFORM_URL } from '../platform/links';
@@ -101,25 +102,29 @@ function LeftOutList() {
   const { wf } = useModels();
   const { t } = useLang();
   const left = wf.leftOut.value;
+  // Hundreds may be left out: the list is drawn only once opened.
+  const [open, setOpen] = useState(false);
   if (left.length === 0) return null;
   const amount = left.reduce((sum, l) => sum + l.centimes, 0);
   return (
-    <details class="left-out">
+    <details class="left-out" onToggle={(e) => setOpen(e.currentTarget.open)}>
       <summary>{fillIsolated(t('leftOutTitle'), { count: left.length, amount: formatCentimes(amount) })}</summary>
-      <ul>
-        {left.map((l) => (
-          <li key={l.index}>
-            <span class="issue-tag" dir="ltr">
-              <EmployeeTag employee={l.employee} />
-            </span>{' '}
-            <span class="badge badge-nocnas">{l.reason === 'noCnas' ? t('leftOutNoCnas') : t('leftOutExcluded')}</span>{' '}
-            <b class="mono" dir="ltr">
-              {formatCentimes(l.centimes)}
-              {FIXED.currency}
-            </b>
-          </li>
-        ))}
-      </ul>
+      {open && (
+        <ul>
+          {left.map((l) => (
+            <li key={l.index}>
+              <span class="issue-tag" dir="ltr">
+                <EmployeeTag employee={l.employee} />
+              </span>{' '}
+              <span class="badge badge-nocnas">{l.reason === 'noCnas' ? t('leftOutNoCnas') : t('leftOutExcluded')}</span>{' '}
+              <b class="mono" dir="ltr">
+                {formatCentimes(l.centimes)}
+                {FIXED.currency}
+              </b>
+            </li>
+          ))}
+        </ul>
+      )}
     </details>
   );
 }

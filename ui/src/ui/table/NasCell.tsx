@@ -50,7 +50,7 @@ function NasEditor({ row, access, tab }: { row: TableRow; access: LangAccess; ta
       placeholder={FIXED.nasPlaceholder}
       aria-label={`${t('colNas')} — ${employeeTag(row.employee, row.corrections)}`}
       aria-invalid={row.needsNumber || undefined}
-      value={cleared ? '' : row.shownNas}
+      value={cleared ? '' : visibleControls(row.shownNas)}
       onFocus={() => wf.setEditingNas(matricule)}
       onBlur={() => {
         setCleared(false);
