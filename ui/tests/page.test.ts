@@ -1044,6 +1044,17 @@ describe('the rough edges of the review', () => {
       .toBe(true);
   });
 
+  it('names both employees of a number declared twice, with the number as typed', async () => {
+    const page = await openPage({ scan: smallScan() });
+    await readFolder(page);
+    await row(page, 'E002').getByRole('textbox').fill('851234567826');
+    const toggle = page.locator('#warnings-panel .group-toggle', { hasText: 'NAS déclaré deux fois' });
+    await toggle.click();
+    await expect
+      .poll(() => page.locator('#warnings-panel li[data-code="NAS_DUPLICATE"] .group-item').allTextContents())
+      .toEqual(['HADJ Amina · E002 N° SS 851234567826 déjà déclaré pour BENALI Karim · E001']);
+  });
+
   it('says where the year chips would be that the folder holds no pay record', async () => {
     const scan = smallScan();
     scan.years = [];

@@ -89,6 +89,10 @@ export const texts = {
   colNas: { fr: 'N° SS', ar: '(N° SS) رقم الضمان' },
   colName: { fr: 'Nom / Prénom', ar: 'اللقب / الاسم' },
   colFonction: { fr: 'Fonction', ar: 'الوظيفة' },
+  nasDuplicateOf: {
+    fr: 'N° SS {nas} déjà déclaré pour {other}',
+    ar: 'رقم الضمان {nas} مصرَّح به أيضًا لـ {other}',
+  },
   noMatch: {
     fr: 'Aucun salarié ne correspond à « {search} ».',
     ar: 'لا يوجد أجير يطابق «{search}».',

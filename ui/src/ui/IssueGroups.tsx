@@ -2,8 +2,10 @@ import type { ComponentChildren } from 'preact';
 import { memo } from 'preact/compat';
 import { useState } from 'preact/hooks';
 import type { EmployeeCorrections, EmployeeRecord, IssueGroup, Lang, ValidationIssue } from '../domain';
-import { groupTitle, issueMessage } from '../domain';
-import { employeeOf } from '../app/review';
+import { fill, groupTitle, issueMessage } from '../domain';
+import { firstHolderOf } from '../app/duplicates';
+import { visibleControls } from '../app/visibleText';
+import { employeeOf, employeeTag } from '../app/review';
 import { useLang, useModels } from './context';
 import { idOf } from './list/issueIds';
 import { EmployeeTag } from './Isolate';
@@ -18,6 +20,8 @@ const OVERSCAN = 6;
 
 interface ItemProps {
   issue: ValidationIssue;
+  /** The text shown, in the current language. */
+  message: string;
   employee: EmployeeRecord | null;
   typed: EmployeeCorrections | undefined;
   lang: Lang;
@@ -26,8 +30,7 @@ interface ItemProps {
   pick: (issue: ValidationIssue) => void;
 }
 
-function ItemView({ issue, employee, typed, lang, at, tabbable, pick }: ItemProps) {
-  const message = issueMessage(lang, issue);
+function ItemView({ issue, message, employee, typed, at, tabbable, pick }: ItemProps) {
   return (
     <li data-at={at}>
       <button type="button" class="group-item" tabIndex={tabbable ? 0 : -1} title={message} onClick={() => pick(issue)}>
@@ -48,6 +51,7 @@ const Item = memo(
   ItemView,
   (a, b) =>
     a.issue === b.issue &&
+    a.message === b.message &&
     a.employee === b.employee &&
     a.typed === b.typed &&
     a.lang === b.lang &&
@@ -61,10 +65,18 @@ const NO_TALL = -1;
 /** The issues of one kind, drawn as far as they are in view, one Tab stop for all. */
 export function GroupItems({ issues, pick }: { issues: readonly ValidationIssue[]; pick: (issue: ValidationIssue) => void }) {
   const { wf } = useModels();
-  const { lang } = useLang();
+  const { lang, t } = useLang();
   const scan = wf.scan.value;
   const corrections = wf.corrections.value;
   const count = issues.length;
+  // A number declared twice: this employee's tag, the number as shown, and the other employee.
+  const messageOf = (issue: ValidationIssue) => {
+    const first = firstHolderOf(wf.lines.value, issue);
+    const other = first && scan?.employees[first.empIndex];
+    if (!other) return issueMessage(lang, issue);
+    const nas = wf.lines.value[issue.lineIndex!]!.nas;
+    return fill(t('nasDuplicateOf'), { nas: visibleControls(nas), other: employeeTag(other, corrections.get(other.matricule)) });
+  };
   const list = useWindowedList<HTMLUListElement>(
     { count, itemHeight: ITEM_HEIGHT, tallAt: NO_TALL, tallExtra: 0 },
     { overscan: OVERSCAN, minHeight: Math.min(LIST_HEIGHT, count * ITEM_HEIGHT) },
@@ -79,6 +91,7 @@ export function GroupItems({ issues, pick }: { issues: readonly ValidationIssue[
           <Item
             key={idOf(issue)}
             issue={issue}
+            message={messageOf(issue)}
             employee={employee}
             typed={employee ? corrections.get(employee.matricule) : undefined}
             lang={lang}
