@@ -215,7 +215,7 @@ async function reviewAndSaveInWindow(session) {
       20000,
     );
   const pressIssue = async (text) => {
-    const buttons = await session.findElements(By.css('.issue-panel[data-tone="error"] .issue-pick'));
+    const buttons = await session.findElements(By.css('.issue-panel[data-tone="error"] .group-item'));
     for (const button of buttons) {
       if ((await button.getText()).includes(text)) return button.click();
     }
