@@ -32,6 +32,7 @@ public:
     std::vector<FieldLayout> m_layout;
     std::uint16_t m_record_length = 0;
     std::optional<MemoFile> m_memo;
+    TableExtent m_extent;
 
     // Records are read ahead in large pieces; these track the unread part.
     std::unique_ptr<char[]> m_buffer;
@@ -58,11 +59,14 @@ constexpr std::size_t descriptor_size = 32;
 constexpr std::size_t name_width = 11;
 constexpr std::size_t type_offset = 11;
 constexpr std::size_t length_offset = 16;
+constexpr std::size_t record_count_offset = 4;
 constexpr std::size_t header_length_offset = 8;
 constexpr std::size_t record_length_offset = 10;
 // The header, its descriptors and the one terminator byte.
 constexpr std::size_t smallest_header_length = header_size + 1;
 constexpr char deleted_flag = '*';
+// The byte dBase writers append after the last record.
+constexpr char end_of_file_mark = '\x1A';
 // Records are read in pieces of this size, or of one record if larger.
 constexpr std::size_t read_ahead_size = std::size_t{256} * 1024;
 /// Text given for a fixed-size read that meets the end of the file.
@@ -89,15 +93,15 @@ FieldKind kind_of(char type) {
     }
 }
 
-std::string failure_text(std::string_view prefix, base::IoOutcome const& got) {
-    std::string text(prefix);
-    text += got.error != 0 ? base::error_text(got.error) : std::string(end_of_file_text);
-    return text;
+std::uint32_t read_u32le(std::string_view bytes, std::size_t offset) {
+    return static_cast<std::uint32_t>(read_u16le(bytes, offset)) |
+           static_cast<std::uint32_t>(read_u16le(bytes, offset + 2)) << 16;
 }
 
-bool is_ascii(std::string_view bytes) {
-    return std::all_of(bytes.begin(), bytes.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+std::string failure_text(std::string_view prefix, base::IoOutcome const& got) {
+    std::string text(prefix);
+    text += got.error != 0 ? base::error_text_with_code(got.error) : std::string(end_of_file_text);
+    return text;
 }
 
 // Dates, numbers and block numbers are UTF-8 text. They are nearly always
@@ -222,13 +226,22 @@ DbfValue RecordView::value(std::size_t field) const {
 
 std::string_view RecordView::text(std::size_t field, std::string& scratch) const {
     FieldLayout const& layout = m_table->m_layout.at(field);
-    // Character fields without a byte-order mark whose trimmed bytes are
-    // ASCII are their own text: windows-1256 leaves ASCII as it is.
-    if (layout.kind == FieldKind::text && layout.fits) {
+    // Text without a byte-order mark whose bytes are ASCII is its own text:
+    // windows-1256 leaves ASCII as it is. Most character fields and memos
+    // are such, and are read where they lie.
+    if (layout.fits && (layout.kind == FieldKind::text || layout.kind == FieldKind::memo)) {
         std::string_view const raw(m_bytes + layout.offset, layout.length);
-        if (!has_byte_order_mark(raw)) {
-            std::string_view const trimmed = trim_windows_1256_white_space(raw);
-            if (is_ascii(trimmed)) return trimmed;
+        if (layout.kind == FieldKind::text) {
+            if (!has_byte_order_mark(raw)) {
+                std::string_view const trimmed = trim_windows_1256_white_space(raw);
+                if (is_ascii(trimmed)) return trimmed;
+            }
+        } else {
+            std::optional<std::string_view> const bytes = memo_bytes_of(*m_table, raw);
+            if (!bytes) return {};
+            if (!has_byte_order_mark(*bytes) && is_ascii(*bytes)) return trim_white_space(*bytes);
+            scratch = decode_text(*bytes);
+            return trim_white_space(scratch);
         }
     }
     DbfValue decoded = value(field);
@@ -239,10 +252,25 @@ std::string_view RecordView::text(std::size_t field, std::string& scratch) const
     return scratch;
 }
 
-std::optional<std::string_view> RecordView::memo_bytes(std::size_t field) const {
-    FieldLayout const& layout = m_table->m_layout.at(field);
-    if (layout.kind != FieldKind::memo || !layout.fits) return std::nullopt;
-    return memo_bytes_of(*m_table, std::string_view(m_bytes + layout.offset, layout.length));
+NamedFields::NamedFields(DbfTable const& table, std::initializer_list<std::string_view> names)
+    : m_scratch(names.size()) {
+    m_positions.reserve(names.size());
+    for (std::string_view const name : names) m_positions.push_back(find_field(table, name));
+}
+
+std::string_view NamedFields::text(RecordView const& record, std::size_t which) {
+    std::optional<std::size_t> const position = m_positions[which];
+    return position ? record.text(*position, m_scratch[which]) : std::string_view();
+}
+
+double NamedFields::number(RecordView const& record, std::size_t which) const {
+    std::optional<std::size_t> const position = m_positions[which];
+    return position ? number_of(record.value(*position)) : 0;
+}
+
+bool NamedFields::flag(RecordView const& record, std::size_t which) const {
+    std::optional<std::size_t> const position = m_positions[which];
+    return position && flag_of(record.value(*position));
 }
 
 std::vector<DbfField> const& DbfTable::fields() const {
@@ -254,6 +282,9 @@ std::uint16_t DbfTable::record_length() const {
 bool DbfTable::has_memo_file() const {
     return m_impl->m_memo.has_value();
 }
+TableExtent const& DbfTable::extent() const {
+    return m_impl->m_extent;
+}
 
 Result<DbfTable> open_table(std::string_view path) {
     auto table = std::make_unique<DbfTableImpl>();
@@ -261,7 +292,7 @@ Result<DbfTable> open_table(std::string_view path) {
     int open_error = 0;
     table->m_file = base::open_for_reading(path_text, open_error);
     if (!table->m_file.is_open())
-        return fail("Cannot open " + path_text + ": " + base::error_text(open_error));
+        return fail("Cannot open " + path_text + ": " + base::error_text_with_code(open_error));
     base::FileHandle const& file = table->m_file;
 
     char header[header_size];
@@ -269,6 +300,7 @@ Result<DbfTable> open_table(std::string_view path) {
     if (got.count < header_size) return fail(failure_text("Cannot read header: ", got));
     std::uint16_t const header_length = read_u16le({header, header_size}, header_length_offset);
     table->m_record_length = read_u16le({header, header_size}, record_length_offset);
+    table->m_extent.announced = read_u32le({header, header_size}, record_count_offset);
 
     // A header length below 33 cannot hold the header and its terminator.
     // Such a table is taken to have no fields and no terminator; its records
@@ -308,7 +340,7 @@ Result<DbfTable> open_table(std::string_view path) {
     }
 
     if (base::OsError const error = base::seek_to(file, header_length); error != 0)
-        return fail(base::error_text(error));
+        return fail(base::error_text_with_code(error));
     return TableAccess::make(std::move(table));
 }
 
@@ -346,20 +378,33 @@ Result<std::optional<RecordView>> next_record_view(DbfTable& table) {
                 std::size_t const wanted = t.m_buffer_capacity - left;
                 base::IoOutcome const got = base::read_full(t.m_file, {t.m_buffer.get() + left, wanted});
                 t.m_buffer_end += got.count;
-                if (got.error != 0) return fail("Cannot read record: " + base::error_text(got.error));
+                if (got.error != 0)
+                    return fail("Cannot read record: " + base::error_text_with_code(got.error));
                 if (got.count < wanted) t.m_file_exhausted = true;
             }
             // Data that ends inside a record (a cut file, or the 0x1A that
-            // dBase writers append) ends the table without an error.
+            // dBase writers append) ends the table without an error; only
+            // the cut is remembered.
             if (t.m_buffer_end - t.m_buffer_begin < record_length) {
                 t.m_at_end = true;
+                t.m_extent.last_record_cut =
+                    t.m_buffer_end > t.m_buffer_begin && t.m_buffer[t.m_buffer_begin] != end_of_file_mark;
                 return std::optional<RecordView>();
             }
         }
         char const* const record = t.m_buffer.get() + t.m_buffer_begin;
         t.m_buffer_begin += record_length;
+        ++t.m_extent.whole_records;
         if (record[0] == deleted_flag) continue;
         return std::optional<RecordView>(TableAccess::view(t, record));
+    }
+}
+
+Result<void> skip_to_end(DbfTable& table) {
+    for (;;) {
+        Result<std::optional<RecordView>> next = next_record_view(table);
+        if (!next) return std::move(next).failure();
+        if (!*next) return {};
     }
 }
 
@@ -387,22 +432,28 @@ std::string text_of(DbfValue const& value) {
 
 double field_number(DbfRecord const& record, std::string_view name) {
     DbfValue const* value = find_value(record, name);
-    if (value == nullptr) return 0;
-    if (auto const* text = std::get_if<Text>(value)) return parse_decimal(text->value).value_or(0);
-    if (auto const* number = std::get_if<Number>(value)) return number->value;
-    return 0;
+    return value == nullptr ? 0 : number_of(*value);
 }
 
 bool field_flag(DbfRecord const& record, std::string_view name) {
     DbfValue const* value = find_value(record, name);
-    if (value == nullptr) return false;
-    if (auto const* text = std::get_if<Text>(value)) {
+    return value != nullptr && flag_of(*value);
+}
+
+double number_of(DbfValue const& value) {
+    if (auto const* text = std::get_if<Text>(&value)) return parse_decimal(text->value).value_or(0);
+    if (auto const* number = std::get_if<Number>(&value)) return number->value;
+    return 0;
+}
+
+bool flag_of(DbfValue const& value) {
+    if (auto const* text = std::get_if<Text>(&value)) {
         std::string const& t = text->value;
         return t.size() == 1 && (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y' || t[0] == '1');
     }
     // A not-a-number compares unequal to 0 and so counts as true.
-    if (auto const* number = std::get_if<Number>(value)) return number->value != 0;
-    if (auto const* logical = std::get_if<Logical>(value)) return logical->value;
+    if (auto const* number = std::get_if<Number>(&value)) return number->value != 0;
+    if (auto const* logical = std::get_if<Logical>(&value)) return logical->value;
     return false;
 }
 
