@@ -51,52 +51,7 @@ bool needs_escape(unsigned char c) {
     return c < 0x20 || c == '"' || c == '\\';
 }
 
-// The upper case of a name, as far as it matters for comparing with an ASCII
-// name: every byte the mapping does not touch is kept, and being non-ASCII
-// it can never match.
-std::string upper_for_match(std::string_view name) {
-    struct Special {
-        std::string_view utf8;
-        std::string_view upper;
-    };
-    static constexpr Special specials[] = {
-        {"\xC4\xB1", "I"},      {"\xC5\xBF", "S"},      {"\xC3\x9F", "SS"},      {"\xEF\xAC\x80", "FF"},
-        {"\xEF\xAC\x81", "FI"}, {"\xEF\xAC\x82", "FL"}, {"\xEF\xAC\x83", "FFI"}, {"\xEF\xAC\x84", "FFL"},
-        {"\xEF\xAC\x85", "ST"}, {"\xEF\xAC\x86", "ST"},
-    };
-    std::string out;
-    out.reserve(name.size());
-    for (std::size_t i = 0; i < name.size();) {
-        char const c = name[i];
-        if (c >= 'a' && c <= 'z') {
-            out += static_cast<char>(c - 'a' + 'A');
-            ++i;
-            continue;
-        }
-        bool mapped = false;
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            for (auto const& s : specials) {
-                if (name.substr(i, s.utf8.size()) == s.utf8) {
-                    out += s.upper;
-                    i += s.utf8.size();
-                    mapped = true;
-                    break;
-                }
-            }
-        }
-        if (!mapped) {
-            out += c;
-            ++i;
-        }
-    }
-    return out;
-}
-
 }  // namespace
-
-bool answers_to_name(std::string_view file_name, std::string_view ascii_name) {
-    return upper_for_match(file_name) == upper_for_match(ascii_name);
-}
 
 Utf8Step utf8_step(std::string_view text, std::size_t at) {
     unsigned char const lead = byte_at(text, at);

@@ -22,13 +22,6 @@ constexpr bool equal_ignoring_ascii_case(std::string_view a, std::string_view b)
     return true;
 }
 
-/// Whether a file name answers to a name written in ASCII capitals when
-/// letter case is ignored as the full Unicode upper-case mapping ignores it:
-/// ASCII letters, and the few lower-case letters whose capital is plain ASCII
-/// (dotless i, long s, sharp s, the Latin ligatures). pers0.dta, Pers0.Dta
-/// and PERS0.DTA all answer to PERS0.DTA.
-bool answers_to_name(std::string_view file_name, std::string_view ascii_name);
-
 /// What starts at one position of a UTF-8 text: a well-formed sequence, or
 /// the bytes that one U+FFFD stands for under the WHATWG decoder (the
 /// maximal subpart of a sequence, at least one byte).

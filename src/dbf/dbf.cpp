@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
 #include "base/file.h"
+#include "base/path_text.h"
 #include "base/strings.h"
 #include "dbf/memo.h"
 #include "dbf/text.h"
@@ -196,10 +199,61 @@ DbfValue decode_field(DbfTableImpl& table, FieldLayout const& field, char const*
     return Null{};
 }
 
-DbfValue const* find_value(DbfRecord const& record, std::string_view name) {
-    for (auto const& [field_name, value] : record.fields)
-        if (base::equal_ignoring_ascii_case(field_name, name)) return &value;
-    return nullptr;
+// The upper case of a file name, as far as it matters for comparing with a
+// name in ASCII capitals under the full Unicode mapping: ASCII letters, and
+// the few lower-case letters whose capital is plain ASCII (dotless i, long s,
+// sharp s, the Latin ligatures). Every other byte is kept, and being
+// non-ASCII it can never match.
+std::string upper_for_match(std::string_view name) {
+    struct Special {
+        std::string_view utf8;
+        std::string_view upper;
+    };
+    static constexpr Special specials[] = {
+        {"\xC4\xB1", "I"},      {"\xC5\xBF", "S"},      {"\xC3\x9F", "SS"},      {"\xEF\xAC\x80", "FF"},
+        {"\xEF\xAC\x81", "FI"}, {"\xEF\xAC\x82", "FL"}, {"\xEF\xAC\x83", "FFI"}, {"\xEF\xAC\x84", "FFL"},
+        {"\xEF\xAC\x85", "ST"}, {"\xEF\xAC\x86", "ST"},
+    };
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t i = 0; i < name.size();) {
+        char const c = name[i];
+        if (c >= 'a' && c <= 'z') {
+            out += static_cast<char>(c - 'a' + 'A');
+            ++i;
+            continue;
+        }
+        bool mapped = false;
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            for (auto const& s : specials) {
+                if (name.substr(i, s.utf8.size()) == s.utf8) {
+                    out += s.upper;
+                    i += s.utf8.size();
+                    mapped = true;
+                    break;
+                }
+            }
+        }
+        if (!mapped) {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+// "PAIES.DTA en double : le dossier contient PAIES.DTA et paies.dta, ..."
+std::string several_files_text(std::string_view name, std::vector<std::string> names) {
+    // Sorted, so that the text does not depend on the order the system lists them in.
+    std::sort(names.begin(), names.end());
+    std::string text(name);
+    text += " en double : le dossier contient ";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) text += i + 1 == names.size() ? " et " : ", ";
+        text += names[i];
+    }
+    text += ", dont les noms ne diffèrent que par la casse des lettres. Gardez-en un seul.";
+    return text;
 }
 
 }  // namespace
@@ -208,6 +262,49 @@ DbfTable::DbfTable(std::unique_ptr<DbfTableImpl> impl) : m_impl(std::move(impl))
 DbfTable::DbfTable(DbfTable&&) noexcept = default;
 DbfTable& DbfTable::operator=(DbfTable&&) noexcept = default;
 DbfTable::~DbfTable() = default;
+
+Result<std::optional<std::string>> find_file_in_folder(std::string_view folder, std::string_view name) {
+    namespace fs = std::filesystem;
+    // A bare file name has no parent folder: it lies in the current one.
+    fs::path const folder_path = folder.empty() ? fs::path(".") : base::path_from_text(folder);
+    std::string const wanted = upper_for_match(name);
+    std::error_code ec;
+    fs::directory_iterator it(folder_path, ec);
+    // A folder that cannot be listed simply holds no such file.
+    if (ec) return std::optional<std::string>();
+    std::vector<std::string> found;
+    for (fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) return std::optional<std::string>();
+        std::error_code type_ec;
+        if (!it->is_regular_file(type_ec) || type_ec) continue;
+        std::string entry_name = base::path_text(it->path().filename());
+        if (upper_for_match(entry_name) == wanted) found.push_back(std::move(entry_name));
+    }
+    if (found.empty()) return std::optional<std::string>();
+    if (found.size() > 1) return fail(several_files_text(name, std::move(found)));
+    return std::optional<std::string>(
+        base::path_text(base::path_from_text(folder) / base::path_from_text(found.front())));
+}
+
+Result<std::optional<MemoFile>> find_memo_file(std::string_view table_path) {
+    std::filesystem::path const path = base::path_from_text(table_path);
+    if (!path.has_filename()) return std::optional<MemoFile>();
+    // A folder copied from a system that ignores case may carry the memo
+    // file under any case, such as paies.dbt beside PAIES.DTA; without it
+    // every pay amount would read as empty. Only a regular file (or a link to
+    // one) counts: a folder, a pipe or a socket of that name is no memo file,
+    // its memo fields read as Null and the table opens all the same.
+    Result<std::optional<std::string>> found =
+        find_file_in_folder(base::path_text(path.parent_path()), base::path_text(path.stem()) + ".DBT");
+    if (!found) return std::move(found).failure();
+    if (!*found) return std::optional<MemoFile>();
+    std::string const& chosen = **found;
+    int error = 0;
+    base::FileHandle file = base::open_for_reading(chosen, error);
+    if (!file.is_open())
+        return fail("Cannot open memo file " + chosen + ": " + base::error_text_with_code(error));
+    return std::optional<MemoFile>(std::in_place, std::move(file), chosen);
+}
 
 std::optional<std::size_t> find_field(DbfTable const& table, std::string_view name) {
     std::vector<DbfField> const& fields = table.fields();
@@ -253,14 +350,30 @@ std::string_view RecordView::text(std::size_t field, std::string& scratch) const
 }
 
 NamedFields::NamedFields(DbfTable const& table, std::initializer_list<std::string_view> names)
-    : m_scratch(names.size()) {
+    : m_scratch(names.size()), m_texts(names.size()) {
     m_positions.reserve(names.size());
     for (std::string_view const name : names) m_positions.push_back(find_field(table, name));
+    std::size_t memos = 0;
+    for (std::optional<std::size_t> const position : m_positions) {
+        bool const memo = position && TableAccess::of(table).m_layout[*position].kind == FieldKind::memo;
+        m_keep_memo.push_back(memo);
+        if (memo) ++memos;
+    }
+    if (memos < 2) m_keep_memo.assign(m_keep_memo.size(), false);
 }
 
-std::string_view NamedFields::text(RecordView const& record, std::size_t which) {
-    std::optional<std::size_t> const position = m_positions[which];
-    return position ? record.text(*position, m_scratch[which]) : std::string_view();
+std::span<std::string_view const> NamedFields::texts(RecordView const& record) {
+    for (std::size_t i = 0; i < m_positions.size(); ++i) {
+        m_texts[i] = m_positions[i] ? record.text(*m_positions[i], m_scratch[i]) : std::string_view();
+        std::string const& scratch = m_scratch[i];
+        bool const in_scratch =
+            m_texts[i].data() >= scratch.data() && m_texts[i].data() <= scratch.data() + scratch.size();
+        if (m_keep_memo[i] && !in_scratch) {
+            m_scratch[i].assign(m_texts[i]);
+            m_texts[i] = m_scratch[i];
+        }
+    }
+    return m_texts;
 }
 
 double NamedFields::number(RecordView const& record, std::size_t which) const {
@@ -344,18 +457,6 @@ Result<DbfTable> open_table(std::string_view path) {
     return TableAccess::make(std::move(table));
 }
 
-Result<std::optional<DbfRecord>> next_record(DbfTable& table) {
-    Result<std::optional<RecordView>> view = next_record_view(table);
-    if (!view) return std::move(view).failure();
-    if (!*view) return std::optional<DbfRecord>();
-    DbfTableImpl const& t = TableAccess::of(table);
-    DbfRecord out;
-    out.fields.reserve(t.m_fields.size());
-    for (std::size_t i = 0; i < t.m_fields.size(); ++i)
-        out.fields.emplace_back(t.m_fields[i].name, (*view)->value(i));
-    return std::optional<DbfRecord>(std::move(out));
-}
-
 Result<std::optional<RecordView>> next_record_view(DbfTable& table) {
     DbfTableImpl& t = TableAccess::of(table);
     std::size_t const record_length = t.m_record_length;
@@ -406,55 +507,6 @@ Result<void> skip_to_end(DbfTable& table) {
         if (!next) return std::move(next).failure();
         if (!*next) return {};
     }
-}
-
-std::string field_text(DbfRecord const& record, std::string_view name) {
-    DbfValue const* value = find_value(record, name);
-    if (value == nullptr) return {};
-    return text_of(*value);
-}
-
-std::string text_of(DbfValue const& value) {
-    return std::visit(
-        [](auto const& v) -> std::string {
-            using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, Text> || std::is_same_v<V, Date>)
-                return v.value;
-            else if constexpr (std::is_same_v<V, Number>)
-                return format_number(v.value);
-            else if constexpr (std::is_same_v<V, Logical>)
-                return v.value ? "T" : "F";
-            else
-                return {};
-        },
-        value);
-}
-
-double field_number(DbfRecord const& record, std::string_view name) {
-    DbfValue const* value = find_value(record, name);
-    return value == nullptr ? 0 : number_of(*value);
-}
-
-bool field_flag(DbfRecord const& record, std::string_view name) {
-    DbfValue const* value = find_value(record, name);
-    return value != nullptr && flag_of(*value);
-}
-
-double number_of(DbfValue const& value) {
-    if (auto const* text = std::get_if<Text>(&value)) return parse_decimal(text->value).value_or(0);
-    if (auto const* number = std::get_if<Number>(&value)) return number->value;
-    return 0;
-}
-
-bool flag_of(DbfValue const& value) {
-    if (auto const* text = std::get_if<Text>(&value)) {
-        std::string const& t = text->value;
-        return t.size() == 1 && (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y' || t[0] == '1');
-    }
-    // A not-a-number compares unequal to 0 and so counts as true.
-    if (auto const* number = std::get_if<Number>(&value)) return number->value != 0;
-    if (auto const* logical = std::get_if<Logical>(&value)) return logical->value;
-    return false;
 }
 
 }  // namespace quartalo::dbf

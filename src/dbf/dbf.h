@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "dbf/memo.h"
 
 namespace quartalo::dbf {
 
@@ -121,10 +123,10 @@ class NamedFields {
 public:
     NamedFields(DbfTable const& table, std::initializer_list<std::string_view> names);
 
-    /// The trimmed text (RecordView::text). Each field has a scratch text of
-    /// its own, so the views of different fields can be held together; a
-    /// view lasts until this field is read again or the table moves on.
-    std::string_view text(RecordView const& record, std::size_t which);
+    /// Every field's trimmed text (RecordView::text), in the order of the
+    /// names, read at once. The views last until the next call or until the
+    /// table moves on.
+    std::span<std::string_view const> texts(RecordView const& record);
     /// The value as field_number reads it.
     double number(RecordView const& record, std::size_t which) const;
     /// The value as field_flag reads it.
@@ -133,7 +135,26 @@ public:
 private:
     std::vector<std::optional<std::size_t>> m_positions;
     std::vector<std::string> m_scratch;
+    std::vector<std::string_view> m_texts;
+    // Memo fields whose text must be kept in its scratch: a view into the
+    // memo file's window lasts only until the next memo is read, which is
+    // the next memo field of the same record when it has several.
+    std::vector<bool> m_keep_memo;
 };
+
+/// The full path of the regular file (or link to one) directly inside
+/// `folder` whose name is `name` (given in ASCII capitals) when letter case is
+/// ignored as the full Unicode upper-case mapping ignores it: pers0.dta,
+/// Pers0.Dta and PERS0.DTA are all PERS0.DTA. Nothing when there is none or
+/// the folder cannot be listed. Several such files fail with a text naming
+/// each: which one was meant cannot be told, and taking whichever the system
+/// lists first would read different data on different machines.
+Result<std::optional<std::string>> find_file_in_folder(std::string_view folder, std::string_view name);
+
+/// The memo file beside a table path, its stem + ".DBT" found as
+/// find_file_in_folder finds it: the opened file, std::nullopt when there is
+/// none, or a failure text.
+Result<std::optional<MemoFile>> find_memo_file(std::string_view table_path);
 
 /// Opens a table by path, attaching its memo file when it has memo fields.
 Result<DbfTable> open_table(std::string_view path);

@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 
-#include "base/find_file.h"
-#include "base/path_text.h"
 #include "dbf/text.h"
 
 namespace quartalo::dbf {
@@ -98,26 +95,6 @@ Result<std::string_view> MemoFile::read_text_bytes(std::uint64_t block) {
         }
         loaded_here = true;
     }
-}
-
-Result<std::optional<MemoFile>> find_memo_file(std::string_view table_path) {
-    std::filesystem::path const path = base::path_from_text(table_path);
-    if (!path.has_filename()) return std::optional<MemoFile>();
-    // A folder copied from a system that ignores case may carry the memo
-    // file under any case, such as paies.dbt beside PAIES.DTA; without it
-    // every pay amount would read as empty. Only a regular file (or a link to
-    // one) counts: a folder, a pipe or a socket of that name is no memo file,
-    // its memo fields read as Null and the table opens all the same.
-    Result<std::optional<std::string>> found =
-        base::find_file_in_folder(base::path_text(path.parent_path()), base::path_text(path.stem()) + ".DBT");
-    if (!found) return std::move(found).failure();
-    if (!*found) return std::optional<MemoFile>();
-    std::string const& chosen = **found;
-    int error = 0;
-    base::FileHandle file = base::open_for_reading(chosen, error);
-    if (!file.is_open())
-        return fail("Cannot open memo file " + chosen + ": " + base::error_text_with_code(error));
-    return std::optional<MemoFile>(std::in_place, std::move(file), chosen);
 }
 
 Result<std::string> read_memo(std::optional<MemoFile>& memo, std::uint64_t block) {

@@ -6,11 +6,11 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 #include <utility>
 #include <variant>
 
-#include "base/find_file.h"
 #include "base/path_text.h"
 #include "base/strings.h"
 #include "dbf/dbf.h"
@@ -58,7 +58,7 @@ struct FolderTable {
 // The table of that name in the folder, letter case ignored; nothing when
 // the folder has none.
 Result<std::optional<FolderTable>> open_folder_table(std::string_view folder, std::string_view name) {
-    Result<std::optional<std::string>> path = base::find_file_in_folder(folder, name);
+    Result<std::optional<std::string>> path = dbf::find_file_in_folder(folder, name);
     if (!path) return std::move(path).failure();
     if (!*path) return std::optional<FolderTable>();
     Result<dbf::DbfTable> table = dbf::open_table(**path);
@@ -140,11 +140,11 @@ Result<void> fill_identity_text(std::string& target, std::string_view text, std:
     return grow_result(context, target.size());
 }
 
-Result<void> fill_identity(PayIdentity& identity, PayEntry const& entry, dbf::RecordView const& record,
-                           dbf::NamedFields& fields, ScanContext& context) {
+Result<void> fill_identity(PayIdentity& identity, PayEntry const& entry,
+                           std::span<std::string_view const> texts, ScanContext& context) {
     EmployeeRecord const* const master = entry.from_master ? entry.employee : nullptr;
     if (identity.nas.empty()) {
-        NormalizedNas normalized = normalize_nas(fields.text(record, pay_nas));
+        NormalizedNas normalized = normalize_nas(texts[pay_nas]);
         if (!normalized.nas.empty()) {
             identity.nas_fixed = normalized.nas_fixed;
             Result<void> done = fill_identity_text(identity.nas, normalized.nas, nas_cut, identity,
@@ -153,13 +153,13 @@ Result<void> fill_identity(PayIdentity& identity, PayEntry const& entry, dbf::Re
         }
     }
     if (identity.nom.empty()) {
-        Result<void> done = fill_identity_text(identity.nom, fields.text(record, pay_nom), nom_cut, identity,
+        Result<void> done = fill_identity_text(identity.nom, texts[pay_nom], nom_cut, identity,
                                                master ? &master->nom : nullptr, context);
         if (!done) return done;
     }
     if (identity.prenom.empty()) {
-        Result<void> done = fill_identity_text(identity.prenom, fields.text(record, pay_prenom), prenom_cut,
-                                               identity, master ? &master->prenom : nullptr, context);
+        Result<void> done = fill_identity_text(identity.prenom, texts[pay_prenom], prenom_cut, identity,
+                                               master ? &master->prenom : nullptr, context);
         if (!done) return done;
     }
     return {};
@@ -174,12 +174,6 @@ std::uint64_t empty_year_size() {
         return employee_json_size(e) - without;
     }();
     return size;
-}
-
-void add_pay(std::array<QuarterTotals, 4>& quarters, PayPeriod period, std::int64_t centimes) {
-    QuarterTotals& quarter = quarters[static_cast<std::size_t>((period.month - 1) / 3)];
-    if (!period.has_letter && quarter.months < std::numeric_limits<std::uint8_t>::max()) ++quarter.months;
-    quarter.centimes = add_saturated(quarter.centimes, centimes);
 }
 
 // The reader's failures say what went wrong but not in which table; the page
@@ -232,21 +226,22 @@ Result<void> read_employer_file(std::string_view folder, ScanContext& context) {
         context.warnings.emplace_back(empty_employer_file);
     } else {
         dbf::RecordView const& record = **next;
+        std::span<std::string_view const> const texts = fields.texts(record);
         CompanyInfo company;
         std::uint32_t cut = 0;
-        std::string matricule = digits_of(fields.text(record, nsecu));
+        std::string matricule = digits_of(texts[nsecu]);
         // Twelve digits are the employer number and its two-digit key; the
         // declaration takes the number alone.
         if (matricule.size() == 12) matricule.resize(10);
         company.matricule = limited_text(matricule, cut);
-        company.raison_sociale = limited_text(fields.text(record, nom), cut);
-        std::string_view const street = fields.text(record, rue);
-        std::string_view const town = fields.text(record, vil);
+        company.raison_sociale = limited_text(texts[nom], cut);
+        std::string_view const street = texts[rue];
+        std::string_view const town = texts[vil];
         std::string adresse(street);
         if (!street.empty() && !town.empty()) adresse += ' ';
         adresse += town;
         company.adresse = limited_text(adresse, cut);
-        company.centre_payeur = limited_text(digits_of(fields.text(record, sec1)), cut);
+        company.centre_payeur = limited_text(digits_of(texts[sec1]), cut);
         context.employer_texts_cut = cut;
         company.annee_cloture = closing_year(fields.number(record, clot_annee));
         context.company = std::move(company);
@@ -292,20 +287,21 @@ Result<void> read_employee_master(std::string_view folder, ScanContext& context)
         if (!next) return next.failure();
         if (!*next) break;
         dbf::RecordView const& record = **next;
+        std::span<std::string_view const> const texts = fields.texts(record);
 
         EmployeeRecord employee;
         std::uint32_t cut = 0;
-        employee.matricule = limited_text(fields.text(record, matricule), cut);
+        employee.matricule = limited_text(texts[matricule], cut);
         if (employee.matricule.empty()) continue;
-        NormalizedNas normalized = normalize_nas(fields.text(record, nas));
+        NormalizedNas normalized = normalize_nas(texts[nas]);
         employee.nas = limited_text(normalized.nas, cut);
         employee.nas_fixed = normalized.nas_fixed;
-        employee.nom = limited_text(fields.text(record, nom), cut);
-        employee.prenom = limited_text(fields.text(record, prenom), cut);
-        employee.naissance = limited_text(format_date_text(fields.text(record, naissance)), cut);
-        employee.entree = limited_text(format_date_text(fields.text(record, entree)), cut);
-        employee.sortie = limited_text(format_date_text(fields.text(record, sortie)), cut);
-        employee.fonction = limited_text(fields.text(record, emploi), cut);
+        employee.nom = limited_text(texts[nom], cut);
+        employee.prenom = limited_text(texts[prenom], cut);
+        employee.naissance = limited_text(format_date_text(texts[naissance]), cut);
+        employee.entree = limited_text(format_date_text(texts[entree]), cut);
+        employee.sortie = limited_text(format_date_text(texts[sortie]), cut);
+        employee.fonction = limited_text(texts[emploi], cut);
         employee.no_cnas = fields.flag(record, no_cnas);
 
         // A later record of the same matricule replaces the earlier one
@@ -340,10 +336,10 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
         Result<std::optional<dbf::RecordView>> next = dbf::next_record_view(pay.table);
         if (!next) return next.failure();
         if (!*next) break;
-        dbf::RecordView const& record = **next;
+        std::span<std::string_view const> const texts = fields.texts(**next);
         ++context.paies_records;
 
-        std::string_view matricule = fields.text(record, pay_matricule);
+        std::string_view matricule = texts[pay_matricule];
         if (matricule.empty()) continue;
         std::uint32_t matricule_cut = 0;
         std::string long_matricule;
@@ -373,16 +369,15 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
             if (matricule_cut != 0 && !created.from_master) identities.back().cut |= matricule_cut_bit;
         }
         PayEntry& entry = found->second;
-        Result<void> filled = fill_identity(identities[entry.identity], entry, record, fields, context);
+        Result<void> filled = fill_identity(identities[entry.identity], entry, texts, context);
         if (!filled) return filled;
 
-        std::optional<PayPeriod> const period = parse_period(fields.text(record, pay_mois));
-        if (!period) {
+        std::optional<PayLine> const line =
+            read_pay_line(texts[pay_mois], texts[pay_montants], context.contributory_codes);
+        if (!line) {
             ++context.periods_skipped;
             continue;
         }
-        std::int64_t const centimes =
-            to_centimes(contributory_amount(fields.text(record, pay_montants), context.contributory_codes));
 
         if (entry.employee == nullptr) {
             // Unknown to the master (found so when the entry was made): the
@@ -393,16 +388,16 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
             entry.employee =
                 &context.employees.emplace(std::string(matricule), std::move(created)).first->second;
         }
-        if (entry.quarters == nullptr || entry.year != period->year) {
-            auto [year, inserted] = entry.employee->years.try_emplace(period->year);
+        if (entry.quarters == nullptr || entry.year != line->period.year) {
+            auto [year, inserted] = entry.employee->years.try_emplace(line->period.year);
             if (inserted) {
                 Result<void> grown = grow_result(context, empty_year_size());
                 if (!grown) return grown;
             }
             entry.quarters = &year->second;
-            entry.year = period->year;
+            entry.year = line->period.year;
         }
-        add_pay(*entry.quarters, *period, centimes);
+        add_to_quarter(*entry.quarters, *line);
     }
 
     // Identities fill only what the employee master left empty, also for an

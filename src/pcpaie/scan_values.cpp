@@ -296,6 +296,20 @@ double contributory_amount(std::string_view memo, ContributoryCodes const& codes
     return amount_500 ? *amount_500 : sum;
 }
 
+std::optional<PayLine> read_pay_line(std::string_view period, std::string_view memo,
+                                     ContributoryCodes const& codes) {
+    std::optional<PayPeriod> const read = parse_period(period);
+    if (!read) return std::nullopt;
+    return PayLine{*read, to_centimes(contributory_amount(memo, codes))};
+}
+
+void add_to_quarter(std::array<QuarterTotals, 4>& quarters, PayLine const& line) {
+    QuarterTotals& quarter = quarters[static_cast<std::size_t>((line.period.month - 1) / 3)];
+    if (!line.period.has_letter && quarter.months < std::numeric_limits<std::uint8_t>::max())
+        ++quarter.months;
+    quarter.centimes = add_saturated(quarter.centimes, line.centimes);
+}
+
 std::int64_t to_centimes(double dinars) {
     double const product = std::round(dinars * 100.0);
     if (std::isnan(product)) return 0;

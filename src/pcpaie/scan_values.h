@@ -4,6 +4,7 @@
 // pay lines read. Pure functions of their arguments, given the texts the
 // table reader gives; public so that tests can reach each rule alone.
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <optional>
@@ -11,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "pcpaie/scan_result.h"
 
 namespace quartalo::pcpaie {
 
@@ -66,6 +69,23 @@ std::optional<PayPeriod> parse_period(std::string_view text);
 
 /// The contributory amount in dinars of one pay record's item lines.
 double contributory_amount(std::string_view memo, ContributoryCodes const& codes);
+
+/// What a pay record adds to its employee's year: its period, and its
+/// contributory amount in centimes.
+struct PayLine {
+    PayPeriod period;
+    std::int64_t centimes = 0;
+};
+
+/// The pay line of a record's period (MOIS) and item lines (MONTANTS);
+/// nothing when the period does not read.
+std::optional<PayLine> read_pay_line(std::string_view period, std::string_view memo,
+                                     ContributoryCodes const& codes);
+
+/// Adds a pay line to the quarter of its month: one month more, held at
+/// 255, unless the period holds a letter; the centimes held at the limits of
+/// the signed 64-bit range.
+void add_to_quarter(std::array<QuarterTotals, 4>& quarters, PayLine const& line);
 
 /// Dinars to centimes: halves away from zero, NaN gives 0, out of range saturates.
 std::int64_t to_centimes(double dinars);

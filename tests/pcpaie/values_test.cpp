@@ -9,7 +9,6 @@
 #include <random>
 #include <string>
 
-#include "base/find_file.h"
 #include "dbf/dbf.h"
 #include "dbf/text.h"
 #include "fixture.h"
@@ -336,7 +335,7 @@ TEST(FindFileInFolder, IgnoresLetterCaseAndSkipsFolders) {
 
     using Found = std::optional<std::string>;
     auto const find = [](std::string const& in, std::string_view name) {
-        Result<Found> found = base::find_file_in_folder(in, name);
+        Result<Found> found = dbf::find_file_in_folder(in, name);
         EXPECT_TRUE(found) << found.error();
         return found ? *found : Found();
     };
@@ -359,12 +358,12 @@ TEST(FindFileInFolder, SeveralFilesOfOneNameAreRefused) {
         GTEST_SKIP() << "this file system ignores letter case: the two names are one file";
     folder.write("Paies.Dta", "x");
     folder.write("PERS0.DTA", "x");
-    Result<std::optional<std::string>> const found = base::find_file_in_folder(folder.path(), "PAIES.DTA");
+    Result<std::optional<std::string>> const found = dbf::find_file_in_folder(folder.path(), "PAIES.DTA");
     ASSERT_FALSE(found);
     EXPECT_EQ(found.error(),
               "PAIES.DTA en double : le dossier contient PAIES.DTA, Paies.Dta et paies.dta, dont les noms ne "
               "diffèrent que par la casse des lettres. Gardez-en un seul.");
-    EXPECT_TRUE(base::find_file_in_folder(folder.path(), "PERS0.DTA"));
+    EXPECT_TRUE(dbf::find_file_in_folder(folder.path(), "PERS0.DTA"));
 }
 
 }  // namespace
