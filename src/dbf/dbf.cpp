@@ -363,17 +363,25 @@ NamedFields::NamedFields(DbfTable const& table, std::initializer_list<std::strin
 }
 
 std::span<std::string_view const> NamedFields::texts(RecordView const& record) {
-    for (std::size_t i = 0; i < m_positions.size(); ++i) {
-        m_texts[i] = m_positions[i] ? record.text(*m_positions[i], m_scratch[i]) : std::string_view();
-        std::string const& scratch = m_scratch[i];
-        bool const in_scratch =
-            m_texts[i].data() >= scratch.data() && m_texts[i].data() <= scratch.data() + scratch.size();
-        if (m_keep_memo[i] && !in_scratch) {
-            m_scratch[i].assign(m_texts[i]);
-            m_texts[i] = m_scratch[i];
-        }
-    }
+    for (std::size_t i = 0; i < m_positions.size(); ++i) read(record, i);
     return m_texts;
+}
+
+std::span<std::string_view const> NamedFields::texts(RecordView const& record,
+                                                     std::initializer_list<std::size_t> which) {
+    for (std::size_t const i : which) read(record, i);
+    return m_texts;
+}
+
+void NamedFields::read(RecordView const& record, std::size_t i) {
+    std::string& scratch = m_scratch[i];
+    m_texts[i] = m_positions[i] ? record.text(*m_positions[i], scratch) : std::string_view();
+    bool const in_scratch =
+        m_texts[i].data() >= scratch.data() && m_texts[i].data() <= scratch.data() + scratch.size();
+    if (m_keep_memo[i] && !in_scratch) {
+        scratch.assign(m_texts[i]);
+        m_texts[i] = scratch;
+    }
 }
 
 double NamedFields::number(RecordView const& record, std::size_t which) const {

@@ -124,15 +124,21 @@ public:
     NamedFields(DbfTable const& table, std::initializer_list<std::string_view> names);
 
     /// Every field's trimmed text (RecordView::text), in the order of the
-    /// names, read at once. The views last until the next call or until the
-    /// table moves on.
+    /// names, read at once. A view lasts until its field is read again or
+    /// the table moves on.
     std::span<std::string_view const> texts(RecordView const& record);
+    /// The same, reading only the fields at these places in the names; the
+    /// others keep what they were last read as.
+    std::span<std::string_view const> texts(RecordView const& record,
+                                            std::initializer_list<std::size_t> which);
     /// The value as field_number reads it.
     double number(RecordView const& record, std::size_t which) const;
     /// The value as field_flag reads it.
     bool flag(RecordView const& record, std::size_t which) const;
 
 private:
+    void read(RecordView const& record, std::size_t which);
+
     std::vector<std::optional<std::size_t>> m_positions;
     std::vector<std::string> m_scratch;
     std::vector<std::string_view> m_texts;

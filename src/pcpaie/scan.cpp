@@ -140,8 +140,12 @@ Result<void> fill_identity_text(std::string& target, std::string_view text, std:
     return grow_result(context, target.size());
 }
 
-Result<void> fill_identity(PayIdentity& identity, PayEntry const& entry,
-                           std::span<std::string_view const> texts, ScanContext& context) {
+Result<void> fill_identity(PayIdentity& identity, PayEntry const& entry, dbf::RecordView const& record,
+                           dbf::NamedFields& fields, ScanContext& context) {
+    // Most employees have every identity text from their first record on:
+    // their later records need not be read for it.
+    if (!identity.nas.empty() && !identity.nom.empty() && !identity.prenom.empty()) return {};
+    std::span<std::string_view const> const texts = fields.texts(record, {pay_nas, pay_nom, pay_prenom});
     EmployeeRecord const* const master = entry.from_master ? entry.employee : nullptr;
     if (identity.nas.empty()) {
         NormalizedNas normalized = normalize_nas(texts[pay_nas]);
@@ -336,7 +340,12 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
         Result<std::optional<dbf::RecordView>> next = dbf::next_record_view(pay.table);
         if (!next) return next.failure();
         if (!*next) break;
-        std::span<std::string_view const> const texts = fields.texts(**next);
+        dbf::RecordView const& record = **next;
+        // Read once the fields every record needs; a view into a memo lasts
+        // until the next memo read, which the identity fields, if memos too,
+        // would make: the reader keeps such texts apart.
+        std::span<std::string_view const> const texts =
+            fields.texts(record, {pay_matricule, pay_mois, pay_montants});
         ++context.paies_records;
 
         std::string_view matricule = texts[pay_matricule];
@@ -369,7 +378,7 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
             if (matricule_cut != 0 && !created.from_master) identities.back().cut |= matricule_cut_bit;
         }
         PayEntry& entry = found->second;
-        Result<void> filled = fill_identity(identities[entry.identity], entry, texts, context);
+        Result<void> filled = fill_identity(identities[entry.identity], entry, record, fields, context);
         if (!filled) return filled;
 
         std::optional<PayLine> const line =
