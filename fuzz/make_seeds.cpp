@@ -131,8 +131,8 @@ void hand_made(fs::path const& out) {
     longer[4] = 1;
     put(out / "scan", "cut-tables",
         pack({dossier.bytes().substr(0, dossier.bytes().size() - 5), longer,
-              pers_bytes.substr(0, pers_bytes.size() - 1 - pers.record_length()), table.substr(0, table.size() - 9),
-              memo}));
+              pers_bytes.substr(0, pers_bytes.size() - 1 - pers.record_length()),
+              table.substr(0, table.size() - 9), memo}));
 
     static char const* const arguments[] = {
         R"({"path":"/tmp/quartalo-none"})",

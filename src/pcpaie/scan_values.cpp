@@ -36,27 +36,24 @@ bool all_digits(std::string_view text) {
 std::optional<double> read_amount(std::string_view text) {
     static constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    std::size_t i = 0;
+    char const* at = text.data();
+    char const* const end = at + text.size();
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (at < end && (*at == '+' || *at == '-')) negative = *at++ == '-';
+    // Too many digits only wrap the mantissa around: such an amount goes to
+    // the full reader below.
     std::uint64_t mantissa = 0;
-    int digits = 0;
-    int fraction_digits = 0;
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        char const c = text[i];
-        if (is_digit(c)) {
-            if (digits == 15) return dbf::parse_decimal(text);
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-            ++digits;
-            if (point) ++fraction_digits;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            return dbf::parse_decimal(text);
-        }
+    char const* const units = at;
+    while (at < end && is_digit(*at)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*at++ - '0');
+    auto const unit_digits = static_cast<std::size_t>(at - units);
+    std::size_t fraction_digits = 0;
+    if (at < end && *at == '.') {
+        char const* const fraction = ++at;
+        while (at < end && is_digit(*at)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*at++ - '0');
+        fraction_digits = static_cast<std::size_t>(at - fraction);
     }
-    if (digits == 0) return dbf::parse_decimal(text);
+    std::size_t const digits = unit_digits + fraction_digits;
+    if (at != end || digits == 0 || digits > 15) return dbf::parse_decimal(text);
     double const value = static_cast<double>(mantissa) / powers_of_ten[fraction_digits];
     return negative ? -value : value;
 }
@@ -79,7 +76,7 @@ std::uint64_t line_feeds_in(char const* at, std::size_t available) {
     std::uint64_t mask = 0;
 #if defined(__SSE2__)
     __m128i const feed = _mm_set1_epi8('\n');
-    for (int part = 0; part < 4; ++part) {
+    for (std::size_t part = 0; part < 4; ++part) {
         __m128i bytes;
         std::memcpy(&bytes, at + 16 * part, sizeof bytes);
         auto const bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
@@ -123,9 +120,10 @@ void ContributoryCodes::add_position(std::uint64_t position) {
 }
 
 bool ContributoryCodes::contains(std::string_view code) const {
-    if (code.size() == 3 && all_digits(code))
-        return m_three_digit.test(
-            static_cast<std::size_t>((code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0')));
+    if (code.size() == 3 && all_digits(code)) {
+        int const value = (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0');
+        return m_three_digit.test(static_cast<std::size_t>(value));
+    }
     return m_longer.find(std::string(code)) != m_longer.end();
 }
 
