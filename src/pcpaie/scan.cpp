@@ -119,13 +119,9 @@ struct PayEntry {
     std::size_t identity = 0;
 };
 
-// The fields of the pay table the step reads, looked up once by name: records
-// hold them at the same places.
+// The fields of the pay table the step reads, in the order the step names
+// them: looked up once by name, since records hold them at the same places.
 enum PayField : std::size_t { pay_matricule, pay_nas, pay_nom, pay_prenom, pay_mois, pay_montants };
-
-dbf::NamedFields pay_fields(dbf::DbfTable const& table) {
-    return dbf::NamedFields(table, {"MATRICULE", "N_SECU_SLE", "NOM", "PRENOM", "MOIS", "MONTANTS"});
-}
 
 // Takes one identity text when the entry has none yet. It counts towards the
 // result when it may end up there: for an employee of the master only when
@@ -333,7 +329,7 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
         return {};
     }
     FolderTable& pay = **opened;
-    dbf::NamedFields fields = pay_fields(pay.table);
+    dbf::NamedFields fields(pay.table, {"MATRICULE", "N_SECU_SLE", "NOM", "PRENOM", "MOIS", "MONTANTS"});
     TextMap<PayEntry> entries;
     std::vector<PayIdentity> identities;
     for (;;) {
