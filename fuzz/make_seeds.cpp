@@ -124,6 +124,15 @@ void hand_made(fs::path const& out) {
     put(out / "scan", "no-pay", pack({std::nullopt, std::nullopt, pers.bytes(), std::nullopt, std::nullopt}));
     put(out / "scan", "empty",
         pack({std::string(), std::string(), std::string(), std::string(), std::string()}));
+    // Tables cut short, inside a record and at a record's end, and one whose
+    // header counts fewer records than it holds.
+    std::string const pers_bytes = pers.bytes();
+    std::string longer = items.bytes();
+    longer[4] = 1;
+    put(out / "scan", "cut-tables",
+        pack({dossier.bytes().substr(0, dossier.bytes().size() - 5), longer,
+              pers_bytes.substr(0, pers_bytes.size() - 1 - pers.record_length()),
+              table.substr(0, table.size() - 9), memo}));
 
     static char const* const arguments[] = {
         R"({"path":"/tmp/quartalo-none"})",

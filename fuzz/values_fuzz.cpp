@@ -58,7 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     if (!fuzz::is_valid_utf8(dbf::decode_utf8(text))) std::abort();
     std::string_view const trimmed = dbf::trim_white_space(decoded);
     if (trimmed.size() > decoded.size()) std::abort();
-    (void)pcpaie::trim(decoded);
     if (auto const number = dbf::parse_decimal(text); number && std::isfinite(*number)) {
         std::string const shortest = dbf::format_number(*number);
         auto const back = dbf::parse_decimal(shortest);

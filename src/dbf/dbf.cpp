@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
 #include "base/file.h"
+#include "base/path_text.h"
 #include "base/strings.h"
 #include "dbf/memo.h"
 #include "dbf/text.h"
@@ -32,6 +35,7 @@ public:
     std::vector<FieldLayout> m_layout;
     std::uint16_t m_record_length = 0;
     std::optional<MemoFile> m_memo;
+    TableExtent m_extent;
 
     // Records are read ahead in large pieces; these track the unread part.
     std::unique_ptr<char[]> m_buffer;
@@ -58,11 +62,14 @@ constexpr std::size_t descriptor_size = 32;
 constexpr std::size_t name_width = 11;
 constexpr std::size_t type_offset = 11;
 constexpr std::size_t length_offset = 16;
+constexpr std::size_t record_count_offset = 4;
 constexpr std::size_t header_length_offset = 8;
 constexpr std::size_t record_length_offset = 10;
 // The header, its descriptors and the one terminator byte.
 constexpr std::size_t smallest_header_length = header_size + 1;
 constexpr char deleted_flag = '*';
+// The byte dBase writers append after the last record.
+constexpr char end_of_file_mark = '\x1A';
 // Records are read in pieces of this size, or of one record if larger.
 constexpr std::size_t read_ahead_size = std::size_t{256} * 1024;
 /// Text given for a fixed-size read that meets the end of the file.
@@ -89,15 +96,15 @@ FieldKind kind_of(char type) {
     }
 }
 
-std::string failure_text(std::string_view prefix, base::IoOutcome const& got) {
-    std::string text(prefix);
-    text += got.error != 0 ? base::error_text(got.error) : std::string(end_of_file_text);
-    return text;
+std::uint32_t read_u32le(std::string_view bytes, std::size_t offset) {
+    return static_cast<std::uint32_t>(read_u16le(bytes, offset)) |
+           static_cast<std::uint32_t>(read_u16le(bytes, offset + 2)) << 16;
 }
 
-bool is_ascii(std::string_view bytes) {
-    return std::all_of(bytes.begin(), bytes.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+std::string failure_text(std::string_view prefix, base::IoOutcome const& got) {
+    std::string text(prefix);
+    text += got.error != 0 ? base::error_text_with_code(got.error) : std::string(end_of_file_text);
+    return text;
 }
 
 // Dates, numbers and block numbers are UTF-8 text. They are nearly always
@@ -192,10 +199,61 @@ DbfValue decode_field(DbfTableImpl& table, FieldLayout const& field, char const*
     return Null{};
 }
 
-DbfValue const* find_value(DbfRecord const& record, std::string_view name) {
-    for (auto const& [field_name, value] : record.fields)
-        if (base::equal_ignoring_ascii_case(field_name, name)) return &value;
-    return nullptr;
+// The upper case of a file name, as far as it matters for comparing with a
+// name in ASCII capitals under the full Unicode mapping: ASCII letters, and
+// the few lower-case letters whose capital is plain ASCII (dotless i, long s,
+// sharp s, the Latin ligatures). Every other byte is kept, and being
+// non-ASCII it can never match.
+std::string upper_for_match(std::string_view name) {
+    struct Special {
+        std::string_view utf8;
+        std::string_view upper;
+    };
+    static constexpr Special specials[] = {
+        {"\xC4\xB1", "I"},      {"\xC5\xBF", "S"},      {"\xC3\x9F", "SS"},      {"\xEF\xAC\x80", "FF"},
+        {"\xEF\xAC\x81", "FI"}, {"\xEF\xAC\x82", "FL"}, {"\xEF\xAC\x83", "FFI"}, {"\xEF\xAC\x84", "FFL"},
+        {"\xEF\xAC\x85", "ST"}, {"\xEF\xAC\x86", "ST"},
+    };
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t i = 0; i < name.size();) {
+        char const c = name[i];
+        if (c >= 'a' && c <= 'z') {
+            out += static_cast<char>(c - 'a' + 'A');
+            ++i;
+            continue;
+        }
+        bool mapped = false;
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            for (auto const& s : specials) {
+                if (name.substr(i, s.utf8.size()) == s.utf8) {
+                    out += s.upper;
+                    i += s.utf8.size();
+                    mapped = true;
+                    break;
+                }
+            }
+        }
+        if (!mapped) {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+// "PAIES.DTA en double : le dossier contient PAIES.DTA et paies.dta, ..."
+std::string several_files_text(std::string_view name, std::vector<std::string> names) {
+    // Sorted, so that the text does not depend on the order the system lists them in.
+    std::sort(names.begin(), names.end());
+    std::string text(name);
+    text += " en double : le dossier contient ";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) text += i + 1 == names.size() ? " et " : ", ";
+        text += names[i];
+    }
+    text += ", dont les noms ne diffèrent que par la casse des lettres. Gardez-en un seul.";
+    return text;
 }
 
 }  // namespace
@@ -204,6 +262,49 @@ DbfTable::DbfTable(std::unique_ptr<DbfTableImpl> impl) : m_impl(std::move(impl))
 DbfTable::DbfTable(DbfTable&&) noexcept = default;
 DbfTable& DbfTable::operator=(DbfTable&&) noexcept = default;
 DbfTable::~DbfTable() = default;
+
+Result<std::optional<std::string>> find_file_in_folder(std::string_view folder, std::string_view name) {
+    namespace fs = std::filesystem;
+    // A bare file name has no parent folder: it lies in the current one.
+    fs::path const folder_path = folder.empty() ? fs::path(".") : base::path_from_text(folder);
+    std::string const wanted = upper_for_match(name);
+    std::error_code ec;
+    fs::directory_iterator it(folder_path, ec);
+    // A folder that cannot be listed simply holds no such file.
+    if (ec) return std::optional<std::string>();
+    std::vector<std::string> found;
+    for (fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) return std::optional<std::string>();
+        std::error_code type_ec;
+        if (!it->is_regular_file(type_ec) || type_ec) continue;
+        std::string entry_name = base::path_text(it->path().filename());
+        if (upper_for_match(entry_name) == wanted) found.push_back(std::move(entry_name));
+    }
+    if (found.empty()) return std::optional<std::string>();
+    if (found.size() > 1) return fail(several_files_text(name, std::move(found)));
+    return std::optional<std::string>(
+        base::path_text(base::path_from_text(folder) / base::path_from_text(found.front())));
+}
+
+Result<std::optional<MemoFile>> find_memo_file(std::string_view table_path) {
+    std::filesystem::path const path = base::path_from_text(table_path);
+    if (!path.has_filename()) return std::optional<MemoFile>();
+    // A folder copied from a system that ignores case may carry the memo
+    // file under any case, such as paies.dbt beside PAIES.DTA; without it
+    // every pay amount would read as empty. Only a regular file (or a link to
+    // one) counts: a folder, a pipe or a socket of that name is no memo file,
+    // its memo fields read as Null and the table opens all the same.
+    Result<std::optional<std::string>> found =
+        find_file_in_folder(base::path_text(path.parent_path()), base::path_text(path.stem()) + ".DBT");
+    if (!found) return std::move(found).failure();
+    if (!*found) return std::optional<MemoFile>();
+    std::string const& chosen = **found;
+    int error = 0;
+    base::FileHandle file = base::open_for_reading(chosen, error);
+    if (!file.is_open())
+        return fail("Cannot open memo file " + chosen + ": " + base::error_text_with_code(error));
+    return std::optional<MemoFile>(std::in_place, std::move(file), chosen);
+}
 
 std::optional<std::size_t> find_field(DbfTable const& table, std::string_view name) {
     std::vector<DbfField> const& fields = table.fields();
@@ -222,13 +323,22 @@ DbfValue RecordView::value(std::size_t field) const {
 
 std::string_view RecordView::text(std::size_t field, std::string& scratch) const {
     FieldLayout const& layout = m_table->m_layout.at(field);
-    // Character fields without a byte-order mark whose trimmed bytes are
-    // ASCII are their own text: windows-1256 leaves ASCII as it is.
-    if (layout.kind == FieldKind::text && layout.fits) {
+    // Text without a byte-order mark whose bytes are ASCII is its own text:
+    // windows-1256 leaves ASCII as it is. Most character fields and memos
+    // are such, and are read where they lie.
+    if (layout.fits && (layout.kind == FieldKind::text || layout.kind == FieldKind::memo)) {
         std::string_view const raw(m_bytes + layout.offset, layout.length);
-        if (!has_byte_order_mark(raw)) {
-            std::string_view const trimmed = trim_windows_1256_white_space(raw);
-            if (is_ascii(trimmed)) return trimmed;
+        if (layout.kind == FieldKind::text) {
+            if (!has_byte_order_mark(raw)) {
+                std::string_view const trimmed = trim_windows_1256_white_space(raw);
+                if (is_ascii(trimmed)) return trimmed;
+            }
+        } else {
+            std::optional<std::string_view> const bytes = memo_bytes_of(*m_table, raw);
+            if (!bytes) return {};
+            if (!has_byte_order_mark(*bytes) && is_ascii(*bytes)) return trim_white_space(*bytes);
+            scratch = decode_text(*bytes);
+            return trim_white_space(scratch);
         }
     }
     DbfValue decoded = value(field);
@@ -239,10 +349,49 @@ std::string_view RecordView::text(std::size_t field, std::string& scratch) const
     return scratch;
 }
 
-std::optional<std::string_view> RecordView::memo_bytes(std::size_t field) const {
-    FieldLayout const& layout = m_table->m_layout.at(field);
-    if (layout.kind != FieldKind::memo || !layout.fits) return std::nullopt;
-    return memo_bytes_of(*m_table, std::string_view(m_bytes + layout.offset, layout.length));
+NamedFields::NamedFields(DbfTable const& table, std::initializer_list<std::string_view> names)
+    : m_scratch(names.size()), m_texts(names.size()) {
+    m_positions.reserve(names.size());
+    for (std::string_view const name : names) m_positions.push_back(find_field(table, name));
+    std::size_t memos = 0;
+    for (std::optional<std::size_t> const position : m_positions) {
+        bool const memo = position && TableAccess::of(table).m_layout[*position].kind == FieldKind::memo;
+        m_keep_memo.push_back(memo);
+        if (memo) ++memos;
+    }
+    if (memos < 2) m_keep_memo.assign(m_keep_memo.size(), false);
+}
+
+std::span<std::string_view const> NamedFields::texts(RecordView const& record) {
+    for (std::size_t i = 0; i < m_positions.size(); ++i) read(record, i);
+    return m_texts;
+}
+
+std::span<std::string_view const> NamedFields::texts(RecordView const& record,
+                                                     std::initializer_list<std::size_t> which) {
+    for (std::size_t const i : which) read(record, i);
+    return m_texts;
+}
+
+void NamedFields::read(RecordView const& record, std::size_t i) {
+    std::string& scratch = m_scratch[i];
+    m_texts[i] = m_positions[i] ? record.text(*m_positions[i], scratch) : std::string_view();
+    bool const in_scratch =
+        m_texts[i].data() >= scratch.data() && m_texts[i].data() <= scratch.data() + scratch.size();
+    if (m_keep_memo[i] && !in_scratch) {
+        scratch.assign(m_texts[i]);
+        m_texts[i] = scratch;
+    }
+}
+
+double NamedFields::number(RecordView const& record, std::size_t which) const {
+    std::optional<std::size_t> const position = m_positions[which];
+    return position ? number_of(record.value(*position)) : 0;
+}
+
+bool NamedFields::flag(RecordView const& record, std::size_t which) const {
+    std::optional<std::size_t> const position = m_positions[which];
+    return position && flag_of(record.value(*position));
 }
 
 std::vector<DbfField> const& DbfTable::fields() const {
@@ -254,6 +403,9 @@ std::uint16_t DbfTable::record_length() const {
 bool DbfTable::has_memo_file() const {
     return m_impl->m_memo.has_value();
 }
+TableExtent const& DbfTable::extent() const {
+    return m_impl->m_extent;
+}
 
 Result<DbfTable> open_table(std::string_view path) {
     auto table = std::make_unique<DbfTableImpl>();
@@ -261,7 +413,7 @@ Result<DbfTable> open_table(std::string_view path) {
     int open_error = 0;
     table->m_file = base::open_for_reading(path_text, open_error);
     if (!table->m_file.is_open())
-        return fail("Cannot open " + path_text + ": " + base::error_text(open_error));
+        return fail("Cannot open " + path_text + ": " + base::error_text_with_code(open_error));
     base::FileHandle const& file = table->m_file;
 
     char header[header_size];
@@ -269,6 +421,7 @@ Result<DbfTable> open_table(std::string_view path) {
     if (got.count < header_size) return fail(failure_text("Cannot read header: ", got));
     std::uint16_t const header_length = read_u16le({header, header_size}, header_length_offset);
     table->m_record_length = read_u16le({header, header_size}, record_length_offset);
+    table->m_extent.announced = read_u32le({header, header_size}, record_count_offset);
 
     // A header length below 33 cannot hold the header and its terminator.
     // Such a table is taken to have no fields and no terminator; its records
@@ -308,20 +461,8 @@ Result<DbfTable> open_table(std::string_view path) {
     }
 
     if (base::OsError const error = base::seek_to(file, header_length); error != 0)
-        return fail(base::error_text(error));
+        return fail(base::error_text_with_code(error));
     return TableAccess::make(std::move(table));
-}
-
-Result<std::optional<DbfRecord>> next_record(DbfTable& table) {
-    Result<std::optional<RecordView>> view = next_record_view(table);
-    if (!view) return std::move(view).failure();
-    if (!*view) return std::optional<DbfRecord>();
-    DbfTableImpl const& t = TableAccess::of(table);
-    DbfRecord out;
-    out.fields.reserve(t.m_fields.size());
-    for (std::size_t i = 0; i < t.m_fields.size(); ++i)
-        out.fields.emplace_back(t.m_fields[i].name, (*view)->value(i));
-    return std::optional<DbfRecord>(std::move(out));
 }
 
 Result<std::optional<RecordView>> next_record_view(DbfTable& table) {
@@ -346,64 +487,34 @@ Result<std::optional<RecordView>> next_record_view(DbfTable& table) {
                 std::size_t const wanted = t.m_buffer_capacity - left;
                 base::IoOutcome const got = base::read_full(t.m_file, {t.m_buffer.get() + left, wanted});
                 t.m_buffer_end += got.count;
-                if (got.error != 0) return fail("Cannot read record: " + base::error_text(got.error));
+                if (got.error != 0)
+                    return fail("Cannot read record: " + base::error_text_with_code(got.error));
                 if (got.count < wanted) t.m_file_exhausted = true;
             }
             // Data that ends inside a record (a cut file, or the 0x1A that
-            // dBase writers append) ends the table without an error.
+            // dBase writers append) ends the table without an error; only
+            // the cut is remembered.
             if (t.m_buffer_end - t.m_buffer_begin < record_length) {
                 t.m_at_end = true;
+                t.m_extent.last_record_cut =
+                    t.m_buffer_end > t.m_buffer_begin && t.m_buffer[t.m_buffer_begin] != end_of_file_mark;
                 return std::optional<RecordView>();
             }
         }
         char const* const record = t.m_buffer.get() + t.m_buffer_begin;
         t.m_buffer_begin += record_length;
+        ++t.m_extent.whole_records;
         if (record[0] == deleted_flag) continue;
         return std::optional<RecordView>(TableAccess::view(t, record));
     }
 }
 
-std::string field_text(DbfRecord const& record, std::string_view name) {
-    DbfValue const* value = find_value(record, name);
-    if (value == nullptr) return {};
-    return text_of(*value);
-}
-
-std::string text_of(DbfValue const& value) {
-    return std::visit(
-        [](auto const& v) -> std::string {
-            using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, Text> || std::is_same_v<V, Date>)
-                return v.value;
-            else if constexpr (std::is_same_v<V, Number>)
-                return format_number(v.value);
-            else if constexpr (std::is_same_v<V, Logical>)
-                return v.value ? "T" : "F";
-            else
-                return {};
-        },
-        value);
-}
-
-double field_number(DbfRecord const& record, std::string_view name) {
-    DbfValue const* value = find_value(record, name);
-    if (value == nullptr) return 0;
-    if (auto const* text = std::get_if<Text>(value)) return parse_decimal(text->value).value_or(0);
-    if (auto const* number = std::get_if<Number>(value)) return number->value;
-    return 0;
-}
-
-bool field_flag(DbfRecord const& record, std::string_view name) {
-    DbfValue const* value = find_value(record, name);
-    if (value == nullptr) return false;
-    if (auto const* text = std::get_if<Text>(value)) {
-        std::string const& t = text->value;
-        return t.size() == 1 && (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y' || t[0] == '1');
+Result<void> skip_to_end(DbfTable& table) {
+    for (;;) {
+        Result<std::optional<RecordView>> next = next_record_view(table);
+        if (!next) return std::move(next).failure();
+        if (!*next) return {};
     }
-    // A not-a-number compares unequal to 0 and so counts as true.
-    if (auto const* number = std::get_if<Number>(value)) return number->value != 0;
-    if (auto const* logical = std::get_if<Logical>(value)) return logical->value;
-    return false;
 }
 
 }  // namespace quartalo::dbf

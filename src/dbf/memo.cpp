@@ -3,12 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <limits>
-#include <system_error>
 
-#include "base/path_text.h"
-#include "base/strings.h"
 #include "dbf/text.h"
 
 namespace quartalo::dbf {
@@ -20,29 +16,6 @@ constexpr std::size_t memo_prefix = 2;
 // in a few blocks. Reads that follow on grow, up to the largest window.
 constexpr std::size_t smallest_read = 4096;
 constexpr std::size_t largest_read = std::size_t{512} * 1024;
-
-// Only a regular file (or a link to one) can be a memo file. Anything else
-// under that name (a folder, a pipe, a socket) counts as no memo file: its
-// memo fields read as Null and the table opens all the same.
-bool is_memo_candidate(std::filesystem::path const& path) {
-    std::error_code ignored;
-    return std::filesystem::is_regular_file(path, ignored);
-}
-
-// A folder copied from a system that ignores case may carry the memo file
-// under any case, such as paies.dbt beside PAIES.DTA. Without it every pay
-// amount would read as empty, so the folder is searched as a last resort.
-std::optional<std::filesystem::path> find_ignoring_case(std::filesystem::path const& folder,
-                                                        std::string const& wanted) {
-    std::error_code error;
-    std::filesystem::directory_iterator it(folder.empty() ? std::filesystem::path(".") : folder, error);
-    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-        if (base::equal_ignoring_ascii_case(base::path_text(it->path().filename()), wanted) &&
-            is_memo_candidate(folder / it->path().filename()))
-            return folder / it->path().filename();
-    }
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -117,35 +90,11 @@ Result<std::string_view> MemoFile::read_text_bytes(std::uint64_t block) {
             // These are the failures of positioning the file, not of reading it.
             if (error == ESPIPE || error == EINVAL || error == EOVERFLOW)
                 return fail("Cannot seek to memo block " + std::to_string(block) + ": " +
-                            base::error_text(error));
-            return fail("Cannot read memo block: " + base::error_text(error));
+                            base::error_text_with_code(error));
+            return fail("Cannot read memo block: " + base::error_text_with_code(error));
         }
         loaded_here = true;
     }
-}
-
-Result<std::optional<MemoFile>> find_memo_file(std::string_view table_path) {
-    std::filesystem::path const path = base::path_from_text(table_path);
-    if (!path.has_filename()) return std::optional<MemoFile>();
-    // A bare file name has no parent folder; its memo file is looked for
-    // beside it, in the same (current) folder, like any other table's.
-    std::filesystem::path const folder = path.parent_path();
-    std::string const stem = base::path_text(path.stem());
-
-    std::filesystem::path chosen = folder / base::path_from_text(stem + ".DBT");
-    if (!is_memo_candidate(chosen)) {
-        chosen = folder / base::path_from_text(stem + ".dbt");
-        if (!is_memo_candidate(chosen)) {
-            auto found = find_ignoring_case(folder, stem + ".DBT");
-            if (!found) return std::optional<MemoFile>();
-            chosen = *found;
-        }
-    }
-    std::string const chosen_text = base::path_text(chosen);
-    int error = 0;
-    base::FileHandle file = base::open_for_reading(chosen_text, error);
-    if (!file.is_open()) return fail("Cannot open memo file " + chosen_text + ": " + base::error_text(error));
-    return std::optional<MemoFile>(std::in_place, std::move(file), chosen_text);
 }
 
 Result<std::string> read_memo(std::optional<MemoFile>& memo, std::uint64_t block) {

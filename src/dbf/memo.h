@@ -53,10 +53,6 @@ private:
     std::size_t m_read_size;
 };
 
-/// The memo file beside a table path (stem + ".DBT", then stem + ".dbt"):
-/// the opened file, std::nullopt when neither exists, or a failure text.
-Result<std::optional<MemoFile>> find_memo_file(std::string_view table_path);
-
 /// The decoded memo text at a block, possibly empty, or a failure text.
 Result<std::string> read_memo(std::optional<MemoFile>& memo, std::uint64_t block);
 

@@ -11,6 +11,10 @@
 #include "dbf/text_detail.h"
 #include "dbf/windows_1256.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quartalo::dbf {
 namespace {
 
@@ -160,6 +164,31 @@ double out_of_range_value(std::string_view mantissa, std::string_view exponent) 
 
 }  // namespace
 
+bool is_ascii(std::string_view bytes) {
+    // Memos run to hundreds of bytes: their high bits are gathered 64 bytes
+    // at a time and looked at once.
+    std::size_t i = 0;
+    std::size_t const n = bytes.size();
+#if defined(__SSE2__)
+    __m128i high = _mm_setzero_si128();
+    for (; i + 64 <= n; i += 64) {
+        __m128i parts[4];
+        std::memcpy(parts, bytes.data() + i, sizeof parts);
+        high = _mm_or_si128(high,
+                            _mm_or_si128(_mm_or_si128(parts[0], parts[1]), _mm_or_si128(parts[2], parts[3])));
+    }
+    if (_mm_movemask_epi8(high) != 0) return false;
+#endif
+    std::uint64_t word_high = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        word_high |= word;
+    }
+    for (; i < n; ++i) word_high |= byte_at(bytes, i);
+    return (word_high & 0x8080808080808080ull) == 0;
+}
+
 std::string decode_utf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
@@ -218,6 +247,14 @@ std::size_t wide_white_space(std::string_view text) {
 std::string_view trim_white_space(std::string_view text) {
     std::size_t begin = 0;
     std::size_t end = text.size();
+    // Runs of blanks, such as the columns that align the amounts of pay
+    // lines, are passed eight at a time.
+    while (end - begin >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + begin, sizeof word);
+        if (word != 0x2020202020202020ull) break;
+        begin += 8;
+    }
     while (begin < end) {
         unsigned char const c = byte_at(text, begin);
         if (is_ascii_white_space(c)) {

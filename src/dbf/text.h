@@ -18,7 +18,12 @@ std::string decode_text(std::string_view bytes);
 /// Bytes as UTF-8 with each invalid sequence replaced by U+FFFD.
 std::string decode_utf8(std::string_view bytes);
 
-/// Removes Unicode White_Space at both ends of a UTF-8 text.
+/// Whether every byte is below 0x80: such text reads the same in UTF-8 and
+/// windows-1256, and needs no decoding.
+bool is_ascii(std::string_view bytes);
+
+/// Removes Unicode White_Space at both ends of a UTF-8 text: the one trim of
+/// every text the tables hold.
 std::string_view trim_white_space(std::string_view text);
 
 /// The decimal grammar of numeric fields; nullopt when the text does not read.

@@ -6,13 +6,14 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 #include <utility>
 #include <variant>
 
+#include "base/path_text.h"
 #include "base/strings.h"
 #include "dbf/dbf.h"
-#include "dbf/text.h"
 #include "pcpaie/scan_context.h"
 #include "pcpaie/scan_json.h"
 
@@ -38,12 +39,49 @@ constexpr std::string_view counted_no_cnas =
     " salarié(s) marqué(s) non affilié(s) (NO_CNAS) — exclus par défaut.";
 constexpr std::string_view counted_texts_cut =
     " texte(s) à plus de 255 caractères raccourci(s) automatiquement (noms, fonctions, numéros ou dates).";
+// "Table PAIES.DTA incomplète : 1313 enregistrements lus pour 1517 annoncés par son en-tête."
+constexpr std::string_view cut_table_start = "Table ";
+constexpr std::string_view cut_table_read = " incomplète : ";
+constexpr std::string_view cut_table_announced = " enregistrements lus pour ";
+constexpr std::string_view cut_table_end = " annoncés par son en-tête.";
+constexpr std::string_view cut_table_last_record = " Le dernier enregistrement est coupé.";
 constexpr std::string_view result_too_large =
     "Dossier trop volumineux : la lecture donnerait plus de 64 Mo de données. Ce dossier PCPAIE semble "
     "endommagé.";
 
-std::string trimmed_text(dbf::DbfRecord const& record, std::string_view name, std::uint32_t& cut) {
-    return limited_text(trim(dbf::field_text(record, name)), cut);
+// A table of the folder, open, with its file name as the folder spells it.
+struct FolderTable {
+    dbf::DbfTable table;
+    std::string file_name;
+};
+
+// The table of that name in the folder, letter case ignored; nothing when
+// the folder has none.
+Result<std::optional<FolderTable>> open_folder_table(std::string_view folder, std::string_view name) {
+    Result<std::optional<std::string>> path = dbf::find_file_in_folder(folder, name);
+    if (!path) return std::move(path).failure();
+    if (!*path) return std::optional<FolderTable>();
+    Result<dbf::DbfTable> table = dbf::open_table(**path);
+    if (!table) return std::move(table).failure();
+    return std::optional<FolderTable>(
+        FolderTable{std::move(table).value(), base::path_text(base::path_from_text(**path).filename())});
+}
+
+// A table read to its end that holds fewer records than its header
+// announces, or whose last record is cut, was most likely copied or saved
+// only in part: the reader still takes what is there, and the user is told.
+void warn_when_cut(FolderTable const& folder_table, ScanContext& context) {
+    dbf::TableExtent const& extent = folder_table.table.extent();
+    if (!extent.looks_cut()) return;
+    std::string warning(cut_table_start);
+    warning += folder_table.file_name;
+    warning += cut_table_read;
+    warning += std::to_string(extent.whole_records);
+    warning += cut_table_announced;
+    warning += std::to_string(extent.announced);
+    warning += cut_table_end;
+    if (extent.last_record_cut) warning += cut_table_last_record;
+    context.warnings.push_back(std::move(warning));
 }
 
 std::uint32_t closing_year(double value) {
@@ -81,44 +119,9 @@ struct PayEntry {
     std::size_t identity = 0;
 };
 
-// The fields of the pay table the step reads, found once by name: records
-// hold them at the same positions. Each has its own scratch text, since a
-// view into one must outlive the reads of the others.
-class PayFields {
-public:
-    explicit PayFields(dbf::DbfTable const& table)
-        : m_matricule(dbf::find_field(table, "MATRICULE")),
-          m_nas(dbf::find_field(table, "N_SECU_SLE")),
-          m_nom(dbf::find_field(table, "NOM")),
-          m_prenom(dbf::find_field(table, "PRENOM")),
-          m_mois(dbf::find_field(table, "MOIS")),
-          m_montants(dbf::find_field(table, "MONTANTS")) {}
-
-    std::string_view matricule(dbf::RecordView const& r) { return text(r, m_matricule, m_matricule_text); }
-    std::string_view nas(dbf::RecordView const& r) { return text(r, m_nas, m_identity_text); }
-    std::string_view nom(dbf::RecordView const& r) { return text(r, m_nom, m_identity_text); }
-    std::string_view prenom(dbf::RecordView const& r) { return text(r, m_prenom, m_identity_text); }
-    std::string_view mois(dbf::RecordView const& r) { return text(r, m_mois, m_period_text); }
-
-    /// The record's contributory amount. A memo without a byte-order mark is
-    /// windows-1256, where the pay lines are ASCII: it is read as stored.
-    double amount(dbf::RecordView const& r, ContributoryCodes const& codes) {
-        if (!m_montants) return 0;
-        std::optional<std::string_view> const bytes = r.memo_bytes(*m_montants);
-        if (bytes && !dbf::has_byte_order_mark(*bytes))
-            return contributory_amount_windows_1256(*bytes, codes);
-        return contributory_amount(text(r, m_montants, m_memo_text), codes);
-    }
-
-private:
-    static std::string_view text(dbf::RecordView const& r, std::optional<std::size_t> field,
-                                 std::string& scratch) {
-        return field ? r.text(*field, scratch) : std::string_view();
-    }
-
-    std::optional<std::size_t> m_matricule, m_nas, m_nom, m_prenom, m_mois, m_montants;
-    std::string m_matricule_text, m_identity_text, m_period_text, m_memo_text;
-};
+// The fields of the pay table the step reads, in the order the step names
+// them: looked up once by name, since records hold them at the same places.
+enum PayField : std::size_t { pay_matricule, pay_nas, pay_nom, pay_prenom, pay_mois, pay_montants };
 
 // Takes one identity text when the entry has none yet. It counts towards the
 // result when it may end up there: for an employee of the master only when
@@ -134,10 +137,14 @@ Result<void> fill_identity_text(std::string& target, std::string_view text, std:
 }
 
 Result<void> fill_identity(PayIdentity& identity, PayEntry const& entry, dbf::RecordView const& record,
-                           PayFields& fields, ScanContext& context) {
+                           dbf::NamedFields& fields, ScanContext& context) {
+    // Most employees have every identity text from their first record on:
+    // their later records need not be read for it.
+    if (!identity.nas.empty() && !identity.nom.empty() && !identity.prenom.empty()) return {};
+    std::span<std::string_view const> const texts = fields.texts(record, {pay_nas, pay_nom, pay_prenom});
     EmployeeRecord const* const master = entry.from_master ? entry.employee : nullptr;
     if (identity.nas.empty()) {
-        NormalizedNas normalized = normalize_nas(fields.nas(record));
+        NormalizedNas normalized = normalize_nas(texts[pay_nas]);
         if (!normalized.nas.empty()) {
             identity.nas_fixed = normalized.nas_fixed;
             Result<void> done = fill_identity_text(identity.nas, normalized.nas, nas_cut, identity,
@@ -146,13 +153,13 @@ Result<void> fill_identity(PayIdentity& identity, PayEntry const& entry, dbf::Re
         }
     }
     if (identity.nom.empty()) {
-        Result<void> done = fill_identity_text(identity.nom, trim(fields.nom(record)), nom_cut, identity,
+        Result<void> done = fill_identity_text(identity.nom, texts[pay_nom], nom_cut, identity,
                                                master ? &master->nom : nullptr, context);
         if (!done) return done;
     }
     if (identity.prenom.empty()) {
-        Result<void> done = fill_identity_text(identity.prenom, trim(fields.prenom(record)), prenom_cut,
-                                               identity, master ? &master->prenom : nullptr, context);
+        Result<void> done = fill_identity_text(identity.prenom, texts[pay_prenom], prenom_cut, identity,
+                                               master ? &master->prenom : nullptr, context);
         if (!done) return done;
     }
     return {};
@@ -167,12 +174,6 @@ std::uint64_t empty_year_size() {
         return employee_json_size(e) - without;
     }();
     return size;
-}
-
-void add_pay(std::array<QuarterTotals, 4>& quarters, PayPeriod period, std::int64_t centimes) {
-    QuarterTotals& quarter = quarters[static_cast<std::size_t>((period.month - 1) / 3)];
-    if (!period.has_letter && quarter.months < std::numeric_limits<std::uint8_t>::max()) ++quarter.months;
-    quarter.centimes = add_saturated(quarter.centimes, centimes);
 }
 
 // The reader's failures say what went wrong but not in which table; the page
@@ -209,85 +210,99 @@ std::string limited_text(std::string_view text, std::uint32_t& cut) {
 }
 
 Result<void> read_employer_file(std::string_view folder, ScanContext& context) {
-    std::optional<std::string> const path = find_table_file(folder, "DOSSIER.DTA");
-    if (!path) {
+    Result<std::optional<FolderTable>> opened = open_folder_table(folder, "DOSSIER.DTA");
+    if (!opened) return opened.failure();
+    if (!*opened) {
         context.warnings.emplace_back(no_employer_file);
         return {};
     }
-    Result<dbf::DbfTable> table = dbf::open_table(*path);
-    if (!table) return table.failure();
-    Result<std::optional<dbf::DbfRecord>> next = dbf::next_record(*table);
+    FolderTable& dossier = **opened;
+    enum : std::size_t { nsecu, nom, rue, vil, sec1, clot_annee };
+    dbf::NamedFields fields(dossier.table,
+                            {"DOSS_NSECU", "DOSS_NOM", "DOSS_RUE", "DOSS_VIL", "DOSS_SEC1", "CLOT_ANNEE"});
+    Result<std::optional<dbf::RecordView>> next = dbf::next_record_view(dossier.table);
     if (!next) return next.failure();
     if (!*next) {
         context.warnings.emplace_back(empty_employer_file);
-        return {};
+    } else {
+        dbf::RecordView const& record = **next;
+        std::span<std::string_view const> const texts = fields.texts(record);
+        CompanyInfo company;
+        std::uint32_t cut = 0;
+        std::string matricule = digits_of(texts[nsecu]);
+        // Twelve digits are the employer number and its two-digit key; the
+        // declaration takes the number alone.
+        if (matricule.size() == 12) matricule.resize(10);
+        company.matricule = limited_text(matricule, cut);
+        company.raison_sociale = limited_text(texts[nom], cut);
+        std::string_view const street = texts[rue];
+        std::string_view const town = texts[vil];
+        std::string adresse(street);
+        if (!street.empty() && !town.empty()) adresse += ' ';
+        adresse += town;
+        company.adresse = limited_text(adresse, cut);
+        company.centre_payeur = limited_text(digits_of(texts[sec1]), cut);
+        context.employer_texts_cut = cut;
+        company.annee_cloture = closing_year(fields.number(record, clot_annee));
+        context.company = std::move(company);
     }
-    dbf::DbfRecord const& record = **next;
-
-    CompanyInfo company;
-    std::uint32_t cut = 0;
-    std::string matricule = digits_of(dbf::field_text(record, "DOSS_NSECU"));
-    // Twelve digits are the employer number and its two-digit key; the
-    // declaration takes the number alone.
-    if (matricule.size() == 12) matricule.resize(10);
-    company.matricule = limited_text(matricule, cut);
-    company.raison_sociale = trimmed_text(record, "DOSS_NOM", cut);
-    std::string const street(trim(dbf::field_text(record, "DOSS_RUE")));
-    std::string const town(trim(dbf::field_text(record, "DOSS_VIL")));
-    std::string adresse = street;
-    if (!street.empty() && !town.empty()) adresse += ' ';
-    adresse += town;
-    company.adresse = limited_text(adresse, cut);
-    company.centre_payeur = limited_text(digits_of(dbf::field_text(record, "DOSS_SEC1")), cut);
-    context.employer_texts_cut = cut;
-    company.annee_cloture = closing_year(dbf::field_number(record, "CLOT_ANNEE"));
-    context.company = std::move(company);
+    // The employer is the first record alone, but the rest is read all the
+    // same to tell whether the table was cut short.
+    Result<void> rest = dbf::skip_to_end(dossier.table);
+    if (!rest) return rest;
+    warn_when_cut(dossier, context);
     return {};
 }
 
 Result<void> read_contributory_items(std::string_view folder, ScanContext& context) {
-    std::optional<std::string> const path = find_table_file(folder, "RUBRIQUEX.DTA");
-    if (!path) {
+    Result<std::optional<FolderTable>> opened = open_folder_table(folder, "RUBRIQUEX.DTA");
+    if (!opened) return opened.failure();
+    if (!*opened) {
         context.warnings.emplace_back(no_items_file);
         return {};
     }
-    Result<dbf::DbfTable> table = dbf::open_table(*path);
-    if (!table) return table.failure();
+    FolderTable& items = **opened;
+    dbf::NamedFields fields(items.table, {"IS_SECU_S"});
     // The item table has no code field: an item's code is its live position.
     for (std::uint64_t position = 1;; ++position) {
-        Result<std::optional<dbf::DbfRecord>> next = dbf::next_record(*table);
+        Result<std::optional<dbf::RecordView>> next = dbf::next_record_view(items.table);
         if (!next) return next.failure();
         if (!*next) break;
-        if (dbf::field_flag(**next, "IS_SECU_S")) context.contributory_codes.add_position(position);
+        if (fields.flag(**next, 0)) context.contributory_codes.add_position(position);
     }
+    warn_when_cut(items, context);
     return {};
 }
 
 Result<void> read_employee_master(std::string_view folder, ScanContext& context) {
-    std::optional<std::string> const path = find_table_file(folder, "PERS0.DTA");
-    if (!path) return fail(std::string(no_master_file));
-    Result<dbf::DbfTable> table = dbf::open_table(*path);
-    if (!table) return table.failure();
+    Result<std::optional<FolderTable>> opened = open_folder_table(folder, "PERS0.DTA");
+    if (!opened) return opened.failure();
+    if (!*opened) return fail(std::string(no_master_file));
+    FolderTable& master = **opened;
+    enum : std::size_t { matricule, nas, nom, prenom, naissance, entree, sortie, emploi, no_cnas };
+    dbf::NamedFields fields(master.table, {"MATRICULE", "N_SECU_SLE", "NOM", "PRENOM", "NAISS_DATE",
+                                           "DTE_ENTREE", "DTE_SORTIE", "EMPLOI", "NO_CNAS"});
     for (;;) {
-        Result<std::optional<dbf::DbfRecord>> next = dbf::next_record(*table);
+        Result<std::optional<dbf::RecordView>> next = dbf::next_record_view(master.table);
         if (!next) return next.failure();
         if (!*next) break;
-        dbf::DbfRecord const& record = **next;
+        dbf::RecordView const& record = **next;
+        std::span<std::string_view const> const texts = fields.texts(record);
 
         EmployeeRecord employee;
         std::uint32_t cut = 0;
-        employee.matricule = trimmed_text(record, "MATRICULE", cut);
+        employee.matricule = limited_text(texts[matricule], cut);
         if (employee.matricule.empty()) continue;
-        NormalizedNas nas = normalize_nas(dbf::field_text(record, "N_SECU_SLE"));
-        employee.nas = limited_text(nas.nas, cut);
-        employee.nas_fixed = nas.nas_fixed;
-        employee.nom = trimmed_text(record, "NOM", cut);
-        employee.prenom = trimmed_text(record, "PRENOM", cut);
-        employee.naissance = limited_text(format_date_text(dbf::field_text(record, "NAISS_DATE")), cut);
-        employee.entree = limited_text(format_date_text(dbf::field_text(record, "DTE_ENTREE")), cut);
-        employee.sortie = limited_text(format_date_text(dbf::field_text(record, "DTE_SORTIE")), cut);
-        employee.fonction = trimmed_text(record, "EMPLOI", cut);
-        employee.no_cnas = dbf::field_flag(record, "NO_CNAS");
+        NormalizedNas normalized = normalize_nas(texts[nas]);
+        employee.nas = limited_text(normalized.nas, cut);
+        employee.nas_fixed = normalized.nas_fixed;
+        employee.nom = limited_text(texts[nom], cut);
+        employee.prenom = limited_text(texts[prenom], cut);
+        employee.naissance = limited_text(format_date_text(texts[naissance]), cut);
+        employee.entree = limited_text(format_date_text(texts[entree]), cut);
+        employee.sortie = limited_text(format_date_text(texts[sortie]), cut);
+        employee.fonction = limited_text(texts[emploi], cut);
+        employee.no_cnas = fields.flag(record, no_cnas);
 
         // A later record of the same matricule replaces the earlier one
         // whole, its size and its cut texts with it.
@@ -302,29 +317,34 @@ Result<void> read_employee_master(std::string_view folder, ScanContext& context)
         std::string key = employee.matricule;
         context.employees.insert_or_assign(std::move(key), std::move(employee));
     }
+    warn_when_cut(master, context);
     return {};
 }
 
 Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
-    std::optional<std::string> const path = find_table_file(folder, "PAIES.DTA");
-    if (!path) {
+    Result<std::optional<FolderTable>> opened = open_folder_table(folder, "PAIES.DTA");
+    if (!opened) return opened.failure();
+    if (!*opened) {
         context.warnings.emplace_back(no_pay_file);
         return {};
     }
-    Result<dbf::DbfTable> table = dbf::open_table(*path);
-    if (!table) return table.failure();
-
-    PayFields fields(*table);
+    FolderTable& pay = **opened;
+    dbf::NamedFields fields(pay.table, {"MATRICULE", "N_SECU_SLE", "NOM", "PRENOM", "MOIS", "MONTANTS"});
     TextMap<PayEntry> entries;
     std::vector<PayIdentity> identities;
     for (;;) {
-        Result<std::optional<dbf::RecordView>> next = dbf::next_record_view(*table);
+        Result<std::optional<dbf::RecordView>> next = dbf::next_record_view(pay.table);
         if (!next) return next.failure();
         if (!*next) break;
         dbf::RecordView const& record = **next;
+        // Read once the fields every record needs; a view into a memo lasts
+        // until the next memo read, which the identity fields, if memos too,
+        // would make: the reader keeps such texts apart.
+        std::span<std::string_view const> const texts =
+            fields.texts(record, {pay_matricule, pay_mois, pay_montants});
         ++context.paies_records;
 
-        std::string_view matricule = trim(fields.matricule(record));
+        std::string_view matricule = texts[pay_matricule];
         if (matricule.empty()) continue;
         std::uint32_t matricule_cut = 0;
         std::string long_matricule;
@@ -357,12 +377,12 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
         Result<void> filled = fill_identity(identities[entry.identity], entry, record, fields, context);
         if (!filled) return filled;
 
-        std::optional<PayPeriod> const period = parse_period(fields.mois(record));
-        if (!period) {
+        std::optional<PayLine> const line =
+            read_pay_line(texts[pay_mois], texts[pay_montants], context.contributory_codes);
+        if (!line) {
             ++context.periods_skipped;
             continue;
         }
-        std::int64_t const centimes = to_centimes(fields.amount(record, context.contributory_codes));
 
         if (entry.employee == nullptr) {
             // Unknown to the master (found so when the entry was made): the
@@ -373,16 +393,16 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
             entry.employee =
                 &context.employees.emplace(std::string(matricule), std::move(created)).first->second;
         }
-        if (entry.quarters == nullptr || entry.year != period->year) {
-            auto [year, inserted] = entry.employee->years.try_emplace(period->year);
+        if (entry.quarters == nullptr || entry.year != line->period.year) {
+            auto [year, inserted] = entry.employee->years.try_emplace(line->period.year);
             if (inserted) {
                 Result<void> grown = grow_result(context, empty_year_size());
                 if (!grown) return grown;
             }
             entry.quarters = &year->second;
-            entry.year = period->year;
+            entry.year = line->period.year;
         }
-        add_pay(*entry.quarters, *period, centimes);
+        add_to_quarter(*entry.quarters, *line);
     }
 
     // Identities fill only what the employee master left empty, also for an
@@ -408,6 +428,7 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
         }
         if (cut != 0) context.employee_texts_cut[matricule] += cut;
     }
+    warn_when_cut(pay, context);
     return {};
 }
 

@@ -1,4 +1,4 @@
-// The value rules of the scan: numbers, dates, periods, pay lines, file names.
+// The value rules of the scan: numbers, dates, periods, pay lines.
 
 #include "pcpaie/scan_values.h"
 
@@ -7,13 +7,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <limits>
-#include <system_error>
 
-#include "base/path_text.h"
-#include "dbf/dbf.h"
 #include "dbf/text.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quartalo::pcpaie {
 namespace {
@@ -29,60 +29,6 @@ bool all_digits(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return is_digit(c); });
 }
 
-// Decimal digits to a number, held at `cap` so that long runs of digits
-// cannot overflow; callers only need to know whether the value is in range.
-std::uint32_t read_capped(std::string_view digits, std::uint32_t cap) {
-    std::uint32_t value = 0;
-    for (char c : digits) {
-        value = value * 10 + static_cast<std::uint32_t>(c - '0');
-        if (value > cap) return cap + 1;
-    }
-    return value;
-}
-
-// Upper case under the full Unicode mapping, as far as it matters for
-// comparing with an ASCII name: ASCII letters, and the few lower-case letters
-// whose upper case is plain ASCII (dotless i, long s, sharp s, the Latin
-// ligatures). Every other byte is kept, and being non-ASCII it can never
-// match an ASCII name.
-std::string upper_for_match(std::string_view name) {
-    struct Special {
-        std::string_view utf8;
-        std::string_view upper;
-    };
-    static constexpr Special specials[] = {
-        {"\xC4\xB1", "I"},      {"\xC5\xBF", "S"},      {"\xC3\x9F", "SS"},      {"\xEF\xAC\x80", "FF"},
-        {"\xEF\xAC\x81", "FI"}, {"\xEF\xAC\x82", "FL"}, {"\xEF\xAC\x83", "FFI"}, {"\xEF\xAC\x84", "FFL"},
-        {"\xEF\xAC\x85", "ST"}, {"\xEF\xAC\x86", "ST"},
-    };
-    std::string out;
-    out.reserve(name.size());
-    for (std::size_t i = 0; i < name.size();) {
-        char c = name[i];
-        if (c >= 'a' && c <= 'z') {
-            out += static_cast<char>(c - 'a' + 'A');
-            ++i;
-            continue;
-        }
-        bool mapped = false;
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            for (auto const& s : specials) {
-                if (name.substr(i, s.utf8.size()) == s.utf8) {
-                    out += s.upper;
-                    i += s.utf8.size();
-                    mapped = true;
-                    break;
-                }
-            }
-        }
-        if (!mapped) {
-            out += c;
-            ++i;
-        }
-    }
-    return out;
-}
-
 // A pay line amount. Plain amounts (a sign, at most 15 digits, one point) are
 // an integer below 2^53 over an exact power of ten, and one IEEE division
 // rounds that to the nearest double, as the full reader would; every other
@@ -90,98 +36,80 @@ std::string upper_for_match(std::string_view name) {
 std::optional<double> read_amount(std::string_view text) {
     static constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    std::size_t i = 0;
+    char const* at = text.data();
+    char const* const end = at + text.size();
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (at < end && (*at == '+' || *at == '-')) negative = *at++ == '-';
+    // Too many digits only wrap the mantissa around: such an amount goes to
+    // the full reader below.
     std::uint64_t mantissa = 0;
-    int digits = 0;
-    int fraction_digits = 0;
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        char const c = text[i];
-        if (is_digit(c)) {
-            if (digits == 15) return dbf::parse_decimal(text);
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-            ++digits;
-            if (point) ++fraction_digits;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            return dbf::parse_decimal(text);
-        }
+    char const* const units = at;
+    while (at < end && is_digit(*at)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*at++ - '0');
+    auto const unit_digits = static_cast<std::size_t>(at - units);
+    std::size_t fraction_digits = 0;
+    if (at < end && *at == '.') {
+        char const* const fraction = ++at;
+        while (at < end && is_digit(*at)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*at++ - '0');
+        fraction_digits = static_cast<std::size_t>(at - fraction);
     }
-    if (digits == 0) return dbf::parse_decimal(text);
+    std::size_t const digits = unit_digits + fraction_digits;
+    if (at != end || digits == 0 || digits > 15) return dbf::parse_decimal(text);
     double const value = static_cast<double>(mantissa) / powers_of_ten[fraction_digits];
     return negative ? -value : value;
 }
 
-// The first line feed from `from`, or `end`. Pay lines are a few dozen bytes
-// long, too short for a library call to pay: eight bytes are looked at at a
-// time, and the lowest byte the bit trick marks is always a true match.
-char const* find_line_feed(char const* from, char const* end) {
-    constexpr std::uint64_t ones = 0x0101010101010101ull;
-    constexpr std::uint64_t highs = 0x8080808080808080ull;
-    constexpr std::uint64_t feeds = ones * '\n';
-    while (end - from >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, from, sizeof word);
-        std::uint64_t const x = word ^ feeds;
-        std::uint64_t const found = (x - ones) & ~x & highs;
-        if (found != 0) {
-            // Bytes are loaded in memory order on a little-endian machine;
-            // elsewhere the first match is looked for byte by byte.
-            if constexpr (std::endian::native == std::endian::little)
-                return from + std::countr_zero(found) / 8;
-            break;
-        }
-        from += 8;
-    }
-    while (from < end && *from != '\n') ++from;
-    return from;
+bool is_ascii_white_space(unsigned char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// contributory_amount over a text whose lines `trim_line` trims.
-template <class Trim>
-double amount_of_lines(std::string_view memo, ContributoryCodes const& codes, Trim trim_line) {
-    double sum = 0;
-    std::optional<double> amount_500;
-    char const* const end = memo.data() + memo.size();
-    for (char const* start = memo.data(); start < end;) {
-        char const* const line_end = find_line_feed(start, end);
-        std::string_view const raw(start, static_cast<std::size_t>(line_end - start));
-        start = line_end + 1;
-
-        // Most lines start with their code, and most codes do not count:
-        // those are passed over before any trimming.
-        if (raw.size() >= 4 && raw[0] == 'R' && is_digit(raw[1]) && is_digit(raw[2]) && is_digit(raw[3])) {
-            int const code = (raw[1] - '0') * 100 + (raw[2] - '0') * 10 + (raw[3] - '0');
-            if (code != 500 && !codes.contains(code)) continue;
-        }
-        // The carriage return of a CRLF break is white space and goes with the trim.
-        std::string_view const line = trim_line(raw);
-        if (line.size() < 5 || line[0] != 'R' || !is_digit(line[1]) || !is_digit(line[2]) ||
-            !is_digit(line[3]))
-            continue;
-        int const code = (line[1] - '0') * 100 + (line[2] - '0') * 10 + (line[3] - '0');
-        bool const is_500 = code == 500;
-        // A line that would be ignored anyway needs no amount read.
-        if (!is_500 && !codes.contains(code)) continue;
-        std::optional<double> const amount = read_amount(trim_line(line.substr(4)));
-        if (!amount) continue;
-        if (is_500) {
-            amount_500 = *amount;
-        } else {
-            sum += *amount;
-        }
+// Bit i is set when byte i of the 64 at `at` is a line feed; of a shorter
+// tail, only its own bytes are looked at. Pay lines are a few dozen bytes
+// long: finding their ends for a whole stretch of the memo at once costs
+// less than a search per line.
+std::uint64_t line_feeds_in(char const* at, std::size_t available) {
+    char tail[64];
+    if (available < 64) {
+        std::memset(tail, 0, sizeof tail);
+        std::memcpy(tail, at, available);
+        at = tail;
     }
-    return amount_500 ? *amount_500 : sum;
+    std::uint64_t mask = 0;
+#if defined(__SSE2__)
+    __m128i const feed = _mm_set1_epi8('\n');
+    for (std::size_t part = 0; part < 4; ++part) {
+        __m128i bytes;
+        std::memcpy(&bytes, at + 16 * part, sizeof bytes);
+        auto const bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
+        mask |= std::uint64_t{bits} << (16 * part);
+    }
+#else
+    for (int i = 0; i < 64; ++i)
+        if (at[i] == '\n') mask |= std::uint64_t{1} << i;
+#endif
+    return mask;
+}
+
+// The amount of a pay item line, from the text after its code. Amounts are
+// nearly always set off by ASCII blanks alone, which are passed here; where a
+// character beyond ASCII stands at either end, the full trim decides.
+std::optional<double> line_amount(char const* begin, char const* end) {
+    constexpr std::uint64_t blanks = 0x2020202020202020ull;
+    while (end - begin >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, begin, sizeof word);
+        if (word != blanks) break;
+        begin += 8;
+    }
+    while (begin < end && is_ascii_white_space(static_cast<unsigned char>(*begin))) ++begin;
+    while (end > begin && is_ascii_white_space(static_cast<unsigned char>(end[-1]))) --end;
+    if (begin < end &&
+        (static_cast<unsigned char>(*begin) >= 0x80 || static_cast<unsigned char>(end[-1]) >= 0x80))
+        return read_amount(
+            dbf::trim_white_space(std::string_view(begin, static_cast<std::size_t>(end - begin))));
+    return read_amount(std::string_view(begin, static_cast<std::size_t>(end - begin)));
 }
 
 }  // namespace
-
-std::string_view trim_beyond_ascii(std::string_view text) {
-    return dbf::trim_white_space(text);
-}
 
 void ContributoryCodes::add_position(std::uint64_t position) {
     if (position < 1000) {
@@ -192,7 +120,10 @@ void ContributoryCodes::add_position(std::uint64_t position) {
 }
 
 bool ContributoryCodes::contains(std::string_view code) const {
-    if (code.size() == 3 && all_digits(code)) return m_three_digit.test(read_capped(code, 999));
+    if (code.size() == 3 && all_digits(code)) {
+        int const value = (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0');
+        return m_three_digit.test(static_cast<std::size_t>(value));
+    }
     return m_longer.find(std::string(code)) != m_longer.end();
 }
 
@@ -211,25 +142,6 @@ std::vector<std::string> ContributoryCodes::texts() const {
     out.insert(out.end(), m_longer.begin(), m_longer.end());
     std::sort(out.begin(), out.end());
     return out;
-}
-
-std::optional<std::string> find_table_file(std::string_view folder, std::string_view name) {
-    namespace fs = std::filesystem;
-    std::string const wanted = upper_for_match(name);
-    fs::path const folder_path = base::path_from_text(folder);
-    std::error_code ec;
-    fs::directory_iterator it(folder_path, ec);
-    // A folder that cannot be listed simply holds no table.
-    if (ec) return std::nullopt;
-    for (fs::directory_iterator end; it != end; it.increment(ec)) {
-        if (ec) return std::nullopt;
-        std::error_code type_ec;
-        if (!it->is_regular_file(type_ec) || type_ec) continue;
-        fs::path const entry_name = it->path().filename();
-        if (upper_for_match(base::path_text(entry_name)) != wanted) continue;
-        return base::path_text(folder_path / entry_name);
-    }
-    return std::nullopt;
 }
 
 std::string digits_of(std::string_view text) {
@@ -264,7 +176,7 @@ NormalizedNas normalize_nas(std::string_view text) {
 }
 
 std::string format_date_text(std::string_view text) {
-    std::string_view const t = trim(text);
+    std::string_view const t = dbf::trim_white_space(text);
     if (t.size() == 8 && all_digits(t)) {
         std::string out;
         out.reserve(10);
@@ -279,62 +191,121 @@ std::string format_date_text(std::string_view text) {
 }
 
 std::optional<PayPeriod> parse_period(std::string_view text) {
-    std::string_view const t = trim(text);
+    std::string_view const t = dbf::trim_white_space(text);
     PayPeriod period;
-    period.has_letter = std::any_of(t.begin(), t.end(), [](char c) { return is_ascii_letter(c); });
 
     // Pieces of digits between hyphens; every other sign vanishes, so that
-    // 03/2024 reads as 032024. Three pieces already make the period unreadable.
-    std::string kept;
-    kept.reserve(t.size());
-    for (char c : t)
-        if (is_digit(c) || c == '-') kept += c;
-    std::string_view pieces[3];
+    // 03/2024 reads as 032024. Three pieces already make the period
+    // unreadable. A piece is kept as its length and its value, held at a
+    // million: only a month can be longer than six digits, and it is then
+    // out of range whatever its digits.
+    struct Piece {
+        std::size_t length = 0;
+        std::uint32_t value = 0;
+    };
+    constexpr std::uint32_t held_at = 1'000'000;
+    Piece pieces[3];
     std::size_t count = 0;
-    std::string_view rest = kept;
-    while (!rest.empty()) {
-        std::size_t const hyphen = rest.find('-');
-        std::string_view const piece = rest.substr(0, hyphen);
-        rest = hyphen == std::string_view::npos ? std::string_view() : rest.substr(hyphen + 1);
-        if (piece.empty()) continue;
-        if (count == 3) return std::nullopt;
-        pieces[count++] = piece;
+    bool in_piece = false;
+    for (char const c : t) {
+        if (is_ascii_letter(c)) period.has_letter = true;
+        if (c == '-') {
+            in_piece = false;
+        } else if (is_digit(c)) {
+            if (!in_piece) {
+                if (count == 3) return std::nullopt;
+                ++count;
+                in_piece = true;
+            }
+            Piece& piece = pieces[count - 1];
+            ++piece.length;
+            piece.value = std::min(piece.value * 10 + static_cast<std::uint32_t>(c - '0'), held_at);
+        }
     }
 
-    std::string_view month;
-    std::string_view year;
-    if (count == 1 && pieces[0].size() == 6) {
-        month = pieces[0].substr(0, 2);
-        year = pieces[0].substr(2);
-    } else if (count == 2 && pieces[0].size() == 4) {
-        year = pieces[0];
-        month = pieces[1];
-    } else if (count == 2 && pieces[1].size() == 4) {
-        month = pieces[0];
-        year = pieces[1];
+    std::uint32_t month = 0;
+    std::uint32_t year = 0;
+    if (count == 1 && pieces[0].length == 6) {
+        month = pieces[0].value / 10000;
+        year = pieces[0].value % 10000;
+    } else if (count == 2 && pieces[0].length == 4) {
+        year = pieces[0].value;
+        month = pieces[1].value;
+    } else if (count == 2 && pieces[1].length == 4) {
+        month = pieces[0].value;
+        year = pieces[1].value;
     } else {
         return std::nullopt;
     }
-    std::uint32_t const m = read_capped(month, 12);
-    std::uint32_t const y = read_capped(year, 9999);
-    if (m < 1 || m > 12 || y < 1900 || y > 2100) return std::nullopt;
-    period.year = y;
-    period.month = static_cast<std::uint8_t>(m);
+    if (month < 1 || month > 12 || year < 1900 || year > 2100) return std::nullopt;
+    period.year = year;
+    period.month = static_cast<std::uint8_t>(month);
     return period;
 }
 
 double contributory_amount(std::string_view memo, ContributoryCodes const& codes) {
-    return amount_of_lines(memo, codes, [](std::string_view line) { return trim(line); });
+    double sum = 0;
+    std::optional<double> amount_500;
+    char const* const text = memo.data();
+    std::size_t const size = memo.size();
+    std::size_t line_start = 0;
+    // Line ends are found for 64 bytes at a time, and the lines taken in
+    // order as their ends come.
+    for (std::size_t block = 0; line_start < size; block += 64) {
+        std::size_t const available = block < size ? std::min<std::size_t>(64, size - block) : 0;
+        std::uint64_t feeds = available > 0 ? line_feeds_in(text + block, available) : 0;
+        // The end of the text closes its last line as a line feed would.
+        if (available < 64) feeds |= std::uint64_t{1} << available;
+        while (feeds != 0) {
+            std::size_t const line_end = block + static_cast<std::size_t>(std::countr_zero(feeds));
+            feeds &= feeds - 1;
+            char const* begin = text + line_start;
+            char const* end = text + line_end;
+            line_start = line_end + 1;
+            // Most lines start with their code and need no trimming in front;
+            // one that starts with any other character but white space is no
+            // item line.
+            if (begin == end) continue;
+            auto const first = static_cast<unsigned char>(*begin);
+            if (first != 'R') {
+                if (first < 0x80 && !is_ascii_white_space(first)) continue;
+                std::string_view const line =
+                    dbf::trim_white_space(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+                begin = line.data();
+                end = line.data() + line.size();
+            }
+            if (end - begin < 4 || begin[0] != 'R' || !is_digit(begin[1]) || !is_digit(begin[2]) ||
+                !is_digit(begin[3]))
+                continue;
+            int const code = (begin[1] - '0') * 100 + (begin[2] - '0') * 10 + (begin[3] - '0');
+            bool const is_500 = code == 500;
+            // Most codes do not count: their amounts are not read.
+            if (!is_500 && !codes.contains(code)) continue;
+            // The carriage return of a CRLF break is white space and goes with the trim.
+            std::optional<double> const amount = line_amount(begin + 4, end);
+            if (!amount) continue;
+            if (is_500) {
+                amount_500 = *amount;
+            } else {
+                sum += *amount;
+            }
+        }
+    }
+    return amount_500 ? *amount_500 : sum;
 }
 
-double contributory_amount_windows_1256(std::string_view bytes, ContributoryCodes const& codes) {
-    // The bytes windows-1256 decodes to white space: the ASCII ones and 0xA0.
-    auto const white = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == '\xA0'; };
-    return amount_of_lines(bytes, codes, [white](std::string_view line) {
-        while (!line.empty() && white(line.front())) line.remove_prefix(1);
-        while (!line.empty() && white(line.back())) line.remove_suffix(1);
-        return line;
-    });
+std::optional<PayLine> read_pay_line(std::string_view period, std::string_view memo,
+                                     ContributoryCodes const& codes) {
+    std::optional<PayPeriod> const read = parse_period(period);
+    if (!read) return std::nullopt;
+    return PayLine{*read, to_centimes(contributory_amount(memo, codes))};
+}
+
+void add_to_quarter(std::array<QuarterTotals, 4>& quarters, PayLine const& line) {
+    QuarterTotals& quarter = quarters[static_cast<std::size_t>((line.period.month - 1) / 3)];
+    if (!line.period.has_letter && quarter.months < std::numeric_limits<std::uint8_t>::max())
+        ++quarter.months;
+    quarter.centimes = add_saturated(quarter.centimes, line.centimes);
 }
 
 std::int64_t to_centimes(double dinars) {

@@ -1,9 +1,10 @@
 #pragma once
 
 // The value rules of a folder scan: how stored numbers, dates, periods and
-// pay lines read, and how table files are named. Pure functions of their arguments; public so that tests
-// can reach each rule alone.
+// pay lines read. Pure functions of their arguments, given the texts the
+// table reader gives; public so that tests can reach each rule alone.
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <optional>
@@ -11,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "pcpaie/scan_result.h"
 
 namespace quartalo::pcpaie {
 
@@ -49,25 +52,6 @@ struct NormalizedNas {
     bool operator==(NormalizedNas const&) const = default;
 };
 
-/// Full path of the file `name` directly inside `folder`, letter case ignored; nothing when absent.
-std::optional<std::string> find_table_file(std::string_view folder, std::string_view name);
-
-/// The full Unicode White_Space trim, for texts that end in a non-ASCII byte.
-std::string_view trim_beyond_ascii(std::string_view text);
-
-/// The text without Unicode White_Space at either end.
-inline std::string_view trim(std::string_view text) {
-    // ASCII blanks and line ends are nearly all there is to trim; anything
-    // else at either end goes through the full rule.
-    auto const blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    if (!text.empty() &&
-        (static_cast<unsigned char>(text.front()) >= 0x80 || static_cast<unsigned char>(text.back()) >= 0x80))
-        return trim_beyond_ascii(text);
-    return text;
-}
-
 /// The ASCII digits 0 to 9 of a text, in order.
 std::string digits_of(std::string_view text);
 
@@ -86,10 +70,22 @@ std::optional<PayPeriod> parse_period(std::string_view text);
 /// The contributory amount in dinars of one pay record's item lines.
 double contributory_amount(std::string_view memo, ContributoryCodes const& codes);
 
-/// contributory_amount of a memo's windows-1256 bytes without a byte-order
-/// mark, read as stored: the lines that count are ASCII, and the bytes that
-/// decode to white space are trimmed as their characters would be.
-double contributory_amount_windows_1256(std::string_view bytes, ContributoryCodes const& codes);
+/// What a pay record adds to its employee's year: its period, and its
+/// contributory amount in centimes.
+struct PayLine {
+    PayPeriod period;
+    std::int64_t centimes = 0;
+};
+
+/// The pay line of a record's period (MOIS) and item lines (MONTANTS);
+/// nothing when the period does not read.
+std::optional<PayLine> read_pay_line(std::string_view period, std::string_view memo,
+                                     ContributoryCodes const& codes);
+
+/// Adds a pay line to the quarter of its month: one month more, held at
+/// 255, unless the period holds a letter; the centimes held at the limits of
+/// the signed 64-bit range.
+void add_to_quarter(std::array<QuarterTotals, 4>& quarters, PayLine const& line);
 
 /// Dinars to centimes: halves away from zero, NaN gives 0, out of range saturates.
 std::int64_t to_centimes(double dinars);

@@ -177,7 +177,7 @@ TEST(MemoField, TypeWIsAMemoToo) {
     EXPECT_EQ(field_text(records[0], "W"), "wide");
 }
 
-TEST(FindMemoFile, ProbesUpperThenLowerCaseExtensionThenAnyCase) {
+TEST(FindMemoFile, FindsTheStemAndDbtInAnyLetterCase) {
     struct Case {
         char const* name;
         char const* table;
@@ -187,10 +187,9 @@ TEST(FindMemoFile, ProbesUpperThenLowerCaseExtensionThenAnyCase) {
     const Case cases[] = {
         {"upper-case extension", "PAIES.DTA", {"PAIES.DBT"}, "PAIES.DBT"},
         {"lower-case extension", "PAIES.DTA", {"PAIES.dbt"}, "PAIES.dbt"},
-        {"both: upper-case first", "PAIES.DTA", {"PAIES.dbt", "PAIES.DBT"}, "PAIES.DBT"},
         {"lower-case table", "paies.dta", {"paies.dbt"}, "paies.dbt"},
-        {"any case, as a last resort", "PAIES.DTA", {"paies.dbt"}, "paies.dbt"},
-        {"the two probes win over the search", "PAIES.DTA", {"paies.dbt", "PAIES.dbt"}, "PAIES.dbt"},
+        {"any case", "PAIES.DTA", {"paies.dbt"}, "paies.dbt"},
+        {"mixed case", "Paies.Dta", {"pAIES.dBt"}, "pAIES.dBt"},
         {"other extension", "PAIES.DTA", {"PAIES.FPT"}, nullptr},
         {"only the last extension goes", "PAIES.OLD.DTA", {"PAIES.OLD.DBT"}, "PAIES.OLD.DBT"},
         {"neither", "PAIES.DTA", {}, nullptr},
@@ -216,6 +215,30 @@ TEST(FindMemoFile, ProbesUpperThenLowerCaseExtensionThenAnyCase) {
                                                              : DbfValue(Null{})};
         EXPECT_EQ(memo_values(table_path), expected);
     }
+}
+
+// Two memo files whose names differ only in letter case (copied from a
+// system that tells them apart) cannot be told apart here: which one holds
+// the pay amounts is not guessed, the table does not open.
+TEST(FindMemoFile, TwoFilesOfOneNameFailTheOpen) {
+    ScratchFolder folder;
+    MemoBuilder memo;
+    memo.add("memo text");
+    folder.write("PAIES.DBT", memo.bytes());
+    folder.write("paies.dbt", memo.bytes());
+    if (std::filesystem::equivalent(folder.file("PAIES.DBT"), folder.file("paies.dbt")))
+        GTEST_SKIP() << "this file system ignores letter case: the two names are one file";
+    std::string const table_path = folder.write("PAIES.DTA", memo_table({"1"}));
+    std::string const expected =
+        "PAIES.DBT en double : le dossier contient PAIES.DBT et paies.dbt, dont les noms ne diffèrent que "
+        "par "
+        "la casse des lettres. Gardez-en un seul.";
+    auto found = find_memo_file(table_path);
+    ASSERT_FALSE(found);
+    EXPECT_EQ(found.error(), expected);
+    auto table = open_table(table_path);
+    ASSERT_FALSE(table);
+    EXPECT_EQ(table.error(), expected);
 }
 
 // A pipe is not a file anyone can finish reading: it must read as empty
@@ -342,7 +365,7 @@ TEST(OpenTable, MemoFileThatCannotBeOpenedFailsTheOpen) {
     auto table = open_table(folder.write("T.DTA", memo_table({"1"})));
     ASSERT_FALSE(table);
     EXPECT_EQ(table.error(),
-              "Cannot open memo file " + memo_path + ": " + base::error_text(locked.open_error()));
+              "Cannot open memo file " + memo_path + ": " + base::error_text_with_code(locked.open_error()));
 }
 
 // A table entry that cannot be opened fails the open with the system's reason.
@@ -350,7 +373,7 @@ TEST(OpenTable, TableThatCannotBeOpenedFails) {
     ScratchFolder folder;
     UnopenableEntry locked_table(folder.file("S.DTA"));
     ASSERT_TRUE(locked_table.ready());
-    std::string const reason = base::error_text(UnopenableEntry::open_error());
+    std::string const reason = base::error_text_with_code(UnopenableEntry::open_error());
     auto const table = open_table(folder.file("S.DTA"));
     ASSERT_FALSE(table);
     EXPECT_EQ(table.error(), "Cannot open " + folder.file("S.DTA") + ": " + reason);
@@ -372,7 +395,7 @@ TEST(MemoField, ReadFailureGivesNull) {
     ASSERT_TRUE(table->has_memo_file());
     auto text = read_memo(*table, 1);
     ASSERT_FALSE(text);
-    EXPECT_EQ(text.error(), "Cannot read memo block: " + base::error_text(EIO));
+    EXPECT_EQ(text.error(), "Cannot read memo block: " + base::error_text_with_code(EIO));
     auto records = read_all(*table);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[1].fields[0].second, DbfValue(Number{1}));

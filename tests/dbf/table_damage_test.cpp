@@ -392,3 +392,64 @@ TEST(ChangingMemo, ShrinksWhileRead) {
 
 }  // namespace
 }  // namespace quartalo::dbf
+
+namespace quartalo::dbf {
+namespace {
+
+// A table read to its end tells how its data compares with its header's
+// record count: fewer whole records, or a cut last one, look like a table
+// copied in part; more records, or the end-of-file byte, do not.
+TEST(TableExtent, TellsACutTableFromAWholeOne) {
+    TableBuilder builder({{"C", 'C', 9}});
+    for (std::string const value : {"one", "two", "three", "four"}) builder.add({value});
+    builder.add({"gone"}, true);  // deleted, still counted by the header
+    std::string const whole = builder.bytes(false);
+    std::size_t const header = 32 + 32 + 1;
+    std::size_t const record = builder.record_length();
+    auto with_count = [](std::string bytes, std::uint16_t count) {
+        testing::put_u16le(bytes, 4, count);
+        return bytes;
+    };
+    struct Case {
+        char const* name;
+        std::string bytes;
+        std::size_t live_records;
+        TableExtent extent;
+    };
+    Case const cases[] = {
+        {"whole", whole, 4, {5, 5, false}},
+        {"whole, with the end-of-file byte", whole + "\x1A", 4, {5, 5, false}},
+        {"cut inside the third record", whole.substr(0, header + 2 * record + 4), 2, {5, 2, true}},
+        {"cut at a record boundary", whole.substr(0, header + 3 * record), 3, {5, 3, false}},
+        {"cut inside the first record", whole.substr(0, header + 1), 0, {5, 0, true}},
+        {"no records left", whole.substr(0, header), 0, {5, 0, false}},
+        {"longer than announced", with_count(whole, 2), 4, {2, 5, false}},
+        {"longer than announced, its last record cut", with_count(whole, 2) + "  par", 4, {2, 5, true}},
+        {"a stale count of zero", with_count(whole, 0), 4, {0, 5, false}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch folder;
+        auto table = open_table(folder.write("T.DTA", c.bytes));
+        ASSERT_TRUE(table) << table.error();
+        EXPECT_EQ(testing::read_all(*table).size(), c.live_records);
+        TableExtent const& got = table->extent();
+        EXPECT_EQ(got.announced, c.extent.announced);
+        EXPECT_EQ(got.whole_records, c.extent.whole_records);
+        EXPECT_EQ(got.last_record_cut, c.extent.last_record_cut);
+        EXPECT_EQ(got.looks_cut(), c.extent.whole_records < c.extent.announced || c.extent.last_record_cut);
+    }
+
+    // skip_to_end reads the rest unseen, for a reader that wanted the first record only.
+    Scratch folder;
+    auto table = open_table(folder.write("T.DTA", whole.substr(0, header + 3 * record + 1)));
+    ASSERT_TRUE(table);
+    auto first = next_record_view(*table);
+    ASSERT_TRUE(first && first->has_value());
+    ASSERT_TRUE(skip_to_end(*table));
+    EXPECT_EQ(table->extent().whole_records, 3u);
+    EXPECT_TRUE(table->extent().last_record_cut);
+}
+
+}  // namespace
+}  // namespace quartalo::dbf

@@ -143,13 +143,14 @@ TEST(OpenTable, FailuresCarryTheirTexts) {
     std::string const missing = folder.file("NONE.DTA");
     auto table = open_table(missing);
     ASSERT_FALSE(table);
-    EXPECT_EQ(table.error(),
-              "Cannot open " + missing + ": " + base::error_text(test_support::missing_file_error()));
+    EXPECT_EQ(table.error(), "Cannot open " + missing + ": " +
+                                 base::error_text_with_code(test_support::missing_file_error()));
 
     std::filesystem::create_directory(folder.file("DIR.DTA"));
     table = open_table(folder.file("DIR.DTA"));
     ASSERT_FALSE(table);
-    EXPECT_EQ(table.error(), "Cannot read header: " + base::error_text(test_support::folder_read_error()));
+    EXPECT_EQ(table.error(),
+              "Cannot read header: " + base::error_text_with_code(test_support::folder_read_error()));
 }
 
 TEST(OpenTable, ClosesItsFilesOnEveryPath) {
@@ -482,8 +483,8 @@ TEST(Accessors, AnswerByValueKind) {
 }
 
 // A record read as a view gives each field exactly what next_record gives,
-// whatever the field's type: the same value, the same text as field_text,
-// and for memo fields the stored bytes that decode to that text.
+// whatever the field's type: the same value, and the text of field_text
+// trimmed, memo text included.
 TEST(RecordView, GivesWhatNextRecordGives) {
     MemoBuilder memo;
     std::string const plain = std::to_string(memo.add("R001 100\r\n\xC7\xA0"));
@@ -526,13 +527,8 @@ TEST(RecordView, GivesWhatNextRecordGives) {
             else
                 EXPECT_EQ(got, expected);
             std::string scratch;
-            EXPECT_EQ(view.text(f, scratch), field_text(records[r], records[r].fields[f].first));
-            std::optional<std::string_view> const memo_bytes = view.memo_bytes(f);
-            if (memo_bytes) {
-                EXPECT_EQ(records[r].fields[f].first, "M");
-                std::string const text = decode_text(*memo_bytes);
-                EXPECT_EQ(trim_white_space(text).empty() ? DbfValue(Null{}) : DbfValue(Text{text}), expected);
-            }
+            std::string const text = field_text(records[r], records[r].fields[f].first);
+            EXPECT_EQ(view.text(f, scratch), trim_white_space(text));
         }
     }
     auto end = next_record_view(*viewed);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -133,7 +134,16 @@ std::vector<FolderCase> const& folder_cases() {
          std::nullopt, [](auto const& r) { EXPECT_EQ(march_centimes(r), 0); }},
         {"pay table cut inside its second record",
          [](Scratch const& f) { f.write("PAIES.DTA", pay_bytes().table.substr(0, 32 + 96 + 1 + 31 + 10)); },
-         std::nullopt, [](auto const& r) { EXPECT_EQ(march_centimes(r), 100000); }},
+         std::nullopt,
+         [](auto const& r) {
+             EXPECT_EQ(march_centimes(r), 100000);
+             EXPECT_NE(
+                 std::find(
+                     r.warnings.begin(), r.warnings.end(),
+                     "Table PAIES.DTA incomplète : 1 enregistrements lus pour 2 annoncés par son en-tête. "
+                     "Le dernier enregistrement est coupé."),
+                 r.warnings.end());
+         }},
         {"pay table with record length 0",
          [](Scratch const& f) {
              std::string bytes = pay_bytes().table;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "dbf/dbf.h"
@@ -155,37 +157,96 @@ TEST(ContributoryAmount, AddsMarkedItemsUnlessAnItem500LineIsThere) {
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(contributory_amount(c.memo, codes), c.amount);
-        // The same ASCII memo read as stored bytes, as the pay step reads memos without a byte-order mark.
-        EXPECT_EQ(contributory_amount_windows_1256(c.memo, codes), c.amount);
     }
     EXPECT_EQ(contributory_amount("R500 7\nR001 1", ContributoryCodes{}), 7);
     EXPECT_EQ(contributory_amount("R001 1", ContributoryCodes{}), 0);
     EXPECT_TRUE(std::isnan(contributory_amount("R001 nan", codes)));
 }
 
-// A memo without a byte-order mark is read as its stored windows-1256 bytes;
-// it must give what its decoded text gives, the bytes beyond ASCII included:
-// 0xA0 decodes to a no-break space, which trims, and the others to letters.
-TEST(ContributoryAmount, StoredBytesReadLikeTheirDecodedText) {
+// Lines are split and trimmed by a quick path for the usual shape (the code
+// at the start, ASCII blanks, a CRLF end); every memo must come out exactly
+// as the rule reads it: each line trimmed, R and three digits, then the
+// amount trimmed and read by the reader's decimal grammar.
+double amount_by_the_rule(std::string_view memo, ContributoryCodes const& codes) {
+    double sum = 0;
+    std::optional<double> amount_500;
+    while (!memo.empty()) {
+        std::size_t const feed = memo.find('\n');
+        std::string_view const line = dbf::trim_white_space(memo.substr(0, feed));
+        memo = feed == std::string_view::npos ? std::string_view() : memo.substr(feed + 1);
+        auto const digit = [](char c) { return c >= '0' && c <= '9'; };
+        if (line.size() < 5 || line[0] != 'R' || !digit(line[1]) || !digit(line[2]) || !digit(line[3]))
+            continue;
+        int const code = (line[1] - '0') * 100 + (line[2] - '0') * 10 + (line[3] - '0');
+        if (code != 500 && !codes.contains(code)) continue;
+        std::optional<double> const amount = dbf::parse_decimal(dbf::trim_white_space(line.substr(4)));
+        if (!amount) continue;
+        if (code == 500)
+            amount_500 = *amount;
+        else
+            sum += *amount;
+    }
+    return amount_500 ? *amount_500 : sum;
+}
+
+TEST(ContributoryAmount, QuickLineReadingFollowsTheRule) {
     ContributoryCodes codes;
     codes.add_position(1);
-    std::string_view const memos[] = {
-        "\xA0R001 100\xA0\r\n",
-        "R001\xA0\xA0"
-        "250\n",
-        "R001 1\xA0"
-        "000\n",
-        "R001 100 \xCF\xC7\n",
-        "\xC7R001 100\nR001 5",
-        "R\xC7"
-        "01 100\nR500 \xA0 7 \xA0",
-        "R001 100\r\n\x85\nR001\t\v\f3\x1A",
-        "\n\n\r\nR001 1e2\r",
+    codes.add_position(10);
+    // Pieces that make and break lines, blanks of every kind (U+00A0, U+0085,
+    // U+3000 and the ASCII ones), codes that count and codes that do not.
+    static std::string_view const pieces[] = {
+        "R001",
+        "R010",
+        "R500",
+        "R002",
+        "R60",
+        " ",
+        "        ",
+        "\t",
+        "\r",
+        "\n",
+        "\r\n",
+        "12",
+        "3.5",
+        "-7",
+        "1e2",
+        "1 000",
+        "x",
+        "\xC2\xA0",
+        "\xC2\x85",
+        "\xE3\x80\x80",
+        "r001",
+        "R",
+        "00",
+        ".",
+        "+",
+        "nan",
+        "\xC7",
+        "\xFF",
+        "9999999999999999",
+        std::string_view("\0", 1),
     };
-    for (std::string_view memo : memos) {
-        SCOPED_TRACE(memo);
-        EXPECT_EQ(contributory_amount_windows_1256(memo, codes),
-                  contributory_amount(dbf::decode_text(memo), codes));
+    std::mt19937 random(19);
+    for (int i = 0; i < 20000; ++i) {
+        std::string memo;
+        for (int n = static_cast<int>(random() % 40); n > 0; --n)
+            memo += pieces[random() % std::size(pieces)];
+        double const quick = contributory_amount(memo, codes);
+        double const rule = amount_by_the_rule(memo, codes);
+        if (std::isnan(rule))
+            ASSERT_TRUE(std::isnan(quick)) << memo;
+        else
+            ASSERT_EQ(quick, rule) << memo;
+    }
+    // Lines across the 64-byte steps the line ends are found in, and a text
+    // that ends exactly at one.
+    for (std::size_t pad = 0; pad < 140; ++pad) {
+        SCOPED_TRACE(pad);
+        std::string const memo = std::string(pad, ' ') + "R001 5\r\nR010 " + std::string(pad, ' ') + "7";
+        EXPECT_EQ(contributory_amount(memo, codes), 12);
+        std::string const exact(64 * (pad % 3 + 1) - 6, 'x');
+        EXPECT_EQ(contributory_amount(exact + "\nR001 " + std::string(pad % 2, '9'), codes), pad % 2 ? 9 : 0);
     }
 }
 
@@ -218,27 +279,6 @@ TEST(ContributoryAmount, ReadsAmountsExactlyLikeTheDecimalReader) {
         ASSERT_TRUE(expected.has_value());
         double const got = contributory_amount("R001 " + std::string(amount), codes);
         EXPECT_EQ(got, *expected);
-    }
-}
-
-TEST(Trim, RemovesUnicodeWhiteSpaceLikeTheReader) {
-    std::string_view const texts[] = {
-        "  abc\r\n",
-        "\t\v\fabc",
-        "abc",
-        "",
-        "   ",
-        "\xC2\xA0"
-        "abc\xC2\xA0",
-        " \xE3\x80\x80 abc \xE2\x80\xAF ",
-        "\xD8\xA8 ",
-        " \xC2\x85",
-        "a b",
-        std::string_view("\0abc\0", 5),
-    };
-    for (std::string_view text : texts) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(trim(text), dbf::trim_white_space(text));
     }
 }
 
@@ -285,7 +325,7 @@ TEST(ContributoryCodes, NamesPositionsWithAtLeastThreeDigits) {
     EXPECT_FALSE(codes.contains("002"));
 }
 
-TEST(FindTableFile, IgnoresLetterCaseAndSkipsFolders) {
+TEST(FindFileInFolder, IgnoresLetterCaseAndSkipsFolders) {
     testing::TempFolder folder;
     folder.write("pers0.dta", "x");
     folder.write("Paies.Dta", "x");
@@ -293,12 +333,37 @@ TEST(FindTableFile, IgnoresLetterCaseAndSkipsFolders) {
     folder.write("RUBRIQUEX.DTA.bak", "x");
     std::filesystem::create_directory(folder.path("RUBRIQUEX.DTA"));
 
-    EXPECT_EQ(find_table_file(folder.path(), "PERS0.DTA"), folder.path("pers0.dta"));
-    EXPECT_EQ(find_table_file(folder.path(), "PAIES.DTA"), folder.path("Paies.Dta"));
-    EXPECT_EQ(find_table_file(folder.path(), "DOSSIER.DTA"), folder.path("DO\xC3\x9FIER.DTA"));
-    EXPECT_EQ(find_table_file(folder.path(), "RUBRIQUEX.DTA"), std::nullopt);
-    EXPECT_EQ(find_table_file(folder.path("no-such-folder"), "PERS0.DTA"), std::nullopt);
-    EXPECT_EQ(find_table_file(folder.path("pers0.dta"), "PERS0.DTA"), std::nullopt);
+    using Found = std::optional<std::string>;
+    auto const find = [](std::string const& in, std::string_view name) {
+        Result<Found> found = dbf::find_file_in_folder(in, name);
+        EXPECT_TRUE(found) << found.error();
+        return found ? *found : Found();
+    };
+    EXPECT_EQ(find(folder.path(), "PERS0.DTA"), folder.path("pers0.dta"));
+    EXPECT_EQ(find(folder.path(), "PAIES.DTA"), folder.path("Paies.Dta"));
+    EXPECT_EQ(find(folder.path(), "DOSSIER.DTA"), folder.path("DO\xC3\x9FIER.DTA"));
+    EXPECT_EQ(find(folder.path(), "RUBRIQUEX.DTA"), std::nullopt);
+    EXPECT_EQ(find(folder.path("no-such-folder"), "PERS0.DTA"), std::nullopt);
+    EXPECT_EQ(find(folder.path("pers0.dta"), "PERS0.DTA"), std::nullopt);
+}
+
+// Names that answer to one name fail the look-up, each named, in an order
+// that does not depend on the listing; on a system that ignores letter case
+// they are one file and there is nothing to tell.
+TEST(FindFileInFolder, SeveralFilesOfOneNameAreRefused) {
+    testing::TempFolder folder;
+    folder.write("paies.dta", "x");
+    folder.write("PAIES.DTA", "x");
+    if (std::filesystem::equivalent(folder.path("paies.dta"), folder.path("PAIES.DTA")))
+        GTEST_SKIP() << "this file system ignores letter case: the two names are one file";
+    folder.write("Paies.Dta", "x");
+    folder.write("PERS0.DTA", "x");
+    Result<std::optional<std::string>> const found = dbf::find_file_in_folder(folder.path(), "PAIES.DTA");
+    ASSERT_FALSE(found);
+    EXPECT_EQ(found.error(),
+              "PAIES.DTA en double : le dossier contient PAIES.DTA, Paies.Dta et paies.dta, dont les noms ne "
+              "diffèrent que par la casse des lettres. Gardez-en un seul.");
+    EXPECT_TRUE(dbf::find_file_in_folder(folder.path(), "PERS0.DTA"));
 }
 
 }  // namespace
