@@ -41,6 +41,16 @@ export const CHECK_MESSAGES: Readonly<Record<CheckCode, Bilingual>> = {
   },
 };
 
+/** What each kind of cross-check is about, as the title of its group of warnings. */
+export const CHECK_GROUP_TITLES: Readonly<Record<CheckCode, Bilingual>> = {
+  DAC_DIFFERENCE: { fr: 'Écart avec les DAC', ar: 'فارق مع التصريحات (DAC)' },
+  YEAR_EMPLOYEE_ABSENT: { fr: "Déclarés l'an dernier, absents cette année", ar: 'مصرَّح بهم السنة الماضية، غائبون هذه السنة' },
+  YEAR_HEADCOUNT_MOVED: { fr: "Effectif très différent de l'an dernier", ar: 'عدد عمال مختلف كثيراً عن السنة الماضية' },
+  YEAR_MASS_MOVED: { fr: "Masse salariale très différente de l'an dernier", ar: 'كتلة أجرية مختلفة كثيراً عن السنة الماضية' },
+  PAY_STOPPED: { fr: 'Paie arrêtée sans date de sortie', ar: 'أجر متوقف بلا تاريخ خروج' },
+  ENTREE_MISSING: { fr: "Date d'entrée manquante", ar: 'تاريخ الدخول ناقص' },
+};
+
 /** A value quoted in an Arabic sentence, kept in its own direction. */
 export function isolated(text: string): string {
   return `\u2068${text}\u2069`;
