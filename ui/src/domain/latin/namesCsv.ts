@@ -82,12 +82,6 @@ function refusal(line: number, reason: RefusalReason, values: Record<string, str
   return { line, reason, message: fill(REFUSALS[reason].fr, all), messageAr: fill(REFUSALS[reason].ar, ar) };
 }
 
-/** A Latin form of the DAS alphabet: letters, blanks, hyphen, apostrophe. */
-function latinOrNull(text: string): string | null {
-  const form = latinForm(text);
-  return form !== null && /^[A-Z][A-Z '-]*$/.test(form) ? form : null;
-}
-
 function isHeader(cells: readonly string[]): boolean {
   return (cells[0] ?? '').trim().toLowerCase() === NAMES_CSV_HEADER[0];
 }
@@ -125,9 +119,9 @@ export function importNamesCsv(text: string, known: ReadonlySet<string>): NamesI
     const nomText = nomCell.trim();
     const prenomText = prenomCell.trim();
     if (nomText === '' && prenomText === '') return void refused.push(refusal(line, 'empty'));
-    const nom = nomText === '' ? undefined : latinOrNull(nomText);
+    const nom = nomText === '' ? undefined : latinForm(nomText);
     if (nom === null) return void refused.push(refusal(line, 'invalidNom', { value: nomText }));
-    const prenom = prenomText === '' ? undefined : latinOrNull(prenomText);
+    const prenom = prenomText === '' ? undefined : latinForm(prenomText);
     if (prenom === null) return void refused.push(refusal(line, 'invalidPrenom', { value: prenomText }));
     firstLine.set(matricule, line);
     const names: ImportedNames = { matricule };

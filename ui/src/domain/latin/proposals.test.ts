@@ -110,6 +110,15 @@ describe('proposeLatinNames and learnName', () => {
     expect(proposeLatinNames(person, { previous: { nom: 'BEN GUERINA' }, learned }).nom).toEqual(p('BEN GUERINA', 'person'));
   });
 
+  it('learns each word of a name typed word for word, but not an element alone', () => {
+    const learned = learnName(new Map(), 'محمد قرينة', 'Mohammed Guerina');
+    expect(proposeName('قرينة', undefined, learned)).toEqual(p('GUERINA', 'learned'));
+    expect(proposeName('عمر قرينة', undefined, learned)).toEqual(p('OMAR GUERINA', 'table'));
+    const withBen = learnName(new Map(), 'بن قرينة', 'BEN GUERINA');
+    expect(withBen.has(arabicNameKey('بن'))).toBe(false);
+    expect(withBen.get(arabicNameKey('قرينة'))).toBe('GUERINA');
+  });
+
   it('learns nothing from a Latin name or a form the files cannot write', () => {
     expect(learnName(new Map(), 'Ali', 'ALI').size).toBe(0);
     expect(learnName(new Map(), 'علي', 'علي').size).toBe(0);
@@ -119,5 +128,7 @@ describe('proposeLatinNames and learnName', () => {
   it('folds a typed form as the files write it', () => {
     expect(latinForm(' Benaïssa  Aït\tAli ')).toBe('BENAISSA AIT ALI');
     expect(latinForm('€')).toBeNull();
+    expect(latinForm('ALI2')).toBeNull();
+    expect(latinForm("-ALI")).toBeNull();
   });
 });

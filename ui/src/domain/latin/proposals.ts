@@ -56,9 +56,9 @@ const CONSONANT_LEADS = new Set('TDRZSLN');
 const MAX_SPAN = 4;
 
 /**
- * A Latin form as the DAS files write it, or null when it is not one: folded
- * (accents dropped), upper case, blanks squeezed, nothing outside printable
- * ASCII, not empty.
+ * A Latin name as the DAS files write it, or null when it is not one: folded
+ * (accents dropped), upper case, blanks squeezed, made of letters A to Z,
+ * spaces, hyphens and apostrophes, beginning with a letter.
  *
  * @example latinForm(' Aïcha  ') // "AICHA"
  */
@@ -67,8 +67,10 @@ export function latinForm(text: string): string | null {
   const folded = dasText(text);
   if (folded === null) return null;
   const squeezed = folded.replace(/\s+/g, ' ').trim();
-  return squeezed === '' ? null : squeezed;
+  return LATIN_NAME_RE.test(squeezed) ? squeezed : null;
 }
+
+const LATIN_NAME_RE = /^[A-Z][A-Z '-]*$/;
 
 interface Part {
   latin: string;
@@ -203,13 +205,26 @@ export function proposeLatinNames(person: { nom: string; prenom: string }, conte
 
 /**
  * The learned map with one accepted form added: the Arabic name's key to its
- * Latin form. Names that are Latin already, or forms the DAS files cannot
- * write, teach nothing.
+ * Latin form, and, when both have as many words, each word to its own (so
+ * "محمد أمين" → MOHAMED AMINE also teaches أمين → AMINE). A lone element (بن,
+ * عبد…) is not learned alone: it is spelt with what follows it. Names that are
+ * Latin already, or forms the DAS files cannot write, teach nothing.
+ *
+ * @example learnName(new Map(), 'بن قرينة', 'Benguerina').get(arabicNameKey('بن قرينة')) // "BENGUERINA"
  */
 export function learnName(learned: LearnedNames, arabic: string, latin: string): Map<string, string> {
   const out = new Map(learned);
   const key = arabicNameKey(arabic);
   const form = latinForm(latin);
-  if (hasArabicLetter(arabic) && key !== '' && form !== null) out.set(key, form);
+  if (!hasArabicLetter(arabic) || key === '' || form === null) return out;
+  out.set(key, form);
+  const words = wordsOf(arabic);
+  const latinWords = form.split(' ');
+  if (words.length > 1 && words.length === latinWords.length) {
+    words.forEach((word, i) => {
+      const wordKey = arabicNameKey(word);
+      if (hasArabicLetter(word) && !JOINS_NEXT.has(wordKey) && wordKey !== ABD) out.set(wordKey, latinWords[i]!);
+    });
+  }
   return out;
 }
