@@ -162,8 +162,8 @@ function composed(text: string, learned: LearnedNames | undefined, table: Readon
 }
 
 /**
- * The proposal for one name: null when it is empty or holds no Arabic letter
- * (it needs none); else, in this order, the form typed before for the same
+ * The proposal for one name: null when it holds no Arabic letter (it needs
+ * none) or nothing Latin can be made of it (a lone hamza); else, in this order, the form typed before for the same
  * person, the form typed for the same Arabic name (whole), the table (whole),
  * and otherwise a composition of known runs of words (learned before table),
  * known names behind a joined prefix, and the rule for what is left.
