@@ -5,13 +5,15 @@ import { action, computed, createModel, signal } from '@preact/signals';
 import {
   dasFilePair,
   declarationSummary,
-  excludedEmployees,
   nasCorrections,
+  sha256Hex,
   typedCorrections,
   type Correction,
   type DeclarationSummary,
   type ScanResult,
+  type SummaryFiles,
 } from '../domain';
+import { baseName } from '../platform/paths';
 import { FIXED } from '../i18n/texts';
 import type { SaveFilter } from '../platform/bridge';
 import type { Workflow } from './model';
@@ -27,6 +29,9 @@ interface SavedPair {
   detailPath: string;
   headerText: string;
   detailText: string;
+  /** The SHA-256 of each file's bytes as written. */
+  headerSha256: string;
+  detailSha256: string;
   scan: ScanResult | null;
 }
 
@@ -38,7 +43,7 @@ const DAS_FILTER: SaveFilter = { name: FIXED.dasFilterName, extensions: ['TXT', 
 export const FilingModel = createModel((env: FilingEnv) => {
   const { wf } = env;
 
-  const pair = computed(() => dasFilePair(wf.form.value, wf.annee.value, wf.lines.value));
+  const pair = computed(() => dasFilePair(wf.declaration.value.employer, wf.annee.value, wf.lines.value));
   const dasErrors = computed(() => pair.value.issues.filter((i) => i.severity === 'error'));
   const dasWarnings = computed(() => pair.value.issues.filter((i) => i.severity === 'warning'));
 
@@ -58,14 +63,27 @@ export const FilingModel = createModel((env: FilingEnv) => {
     if (wf.busy.value || wf.blocked.value || files === null) return;
     const scan = wf.scan.value;
     const { header, detail } = files;
+    const headerBytes = ASCII.encode(header.text);
+    const detailBytes = ASCII.encode(detail.text);
+    let sums = { headerSha256: '', detailSha256: '' };
     await wf.saveFiles({
       filter: DAS_FILTER,
-      files: () => [
-        { name: header.name, bytes: ASCII.encode(header.text) },
-        { name: detail.name, bytes: ASCII.encode(detail.text) },
-      ],
+      async files() {
+        sums = { headerSha256: await sha256Hex(headerBytes), detailSha256: await sha256Hex(detailBytes) };
+        return [
+          { name: header.name, bytes: headerBytes },
+          { name: detail.name, bytes: detailBytes },
+        ];
+      },
       saved([headerPath, detailPath]) {
-        lastSaved.value = { headerPath: headerPath!, detailPath: detailPath!, headerText: header.text, detailText: detail.text, scan };
+        lastSaved.value = {
+          headerPath: headerPath!,
+          detailPath: detailPath!,
+          headerText: header.text,
+          detailText: detail.text,
+          ...sums,
+          scan,
+        };
       },
       lost(paths) {
         const last = lastSaved.value;
@@ -79,20 +97,27 @@ export const FilingModel = createModel((env: FilingEnv) => {
     ...nasCorrections(wf.scan.value, wf.nasOverrides.value),
     ...typedCorrections(wf.scan.value, wf.corrections.value),
   ]);
-  const excluded = computed(() =>
-    excludedEmployees(wf.scan.value, wf.annee.value, wf.includeNoCnas.value, wf.excluded.value, wf.nasOverrides.value),
-  );
+  /** The files written that are still the declaration on screen, as the summary names them. */
+  const writtenFiles = computed<SummaryFiles>(() => {
+    const pack = wf.saveState.value === 'saved' ? wf.savedPack.value : null;
+    const das = dasSaved.value;
+    return {
+      pack: pack === null ? null : { name: baseName(pack.path), sha256: pack.fileSha256, signature: pack.signature },
+      das:
+        das === null
+          ? []
+          : [
+              { name: baseName(das.headerPath), sha256: das.headerSha256 },
+              { name: baseName(das.detailPath), sha256: das.detailSha256 },
+            ],
+    };
+  });
 
   /** Whether the print view is on the page; it is built only for printing. */
   const printing = signal(false);
   const summary = computed<DeclarationSummary | null>(() => {
     if (!printing.value) return null;
-    const form = wf.form.value;
-    const annee = wf.annee.value;
-    const lines = wf.lines.value;
-    // The signature is printed only while the saved pack is the declaration printed.
-    const signature = wf.saveState.value === 'saved' ? (wf.savedPack.value?.signature ?? null) : null;
-    return declarationSummary(form, annee, lines, corrections.value, excluded.value, signature);
+    return declarationSummary(wf.declaration.value, corrections.value, writtenFiles.value);
   });
 
   const startPrint = action(() => {
@@ -111,7 +136,7 @@ export const FilingModel = createModel((env: FilingEnv) => {
     dasChanged,
     exportDas,
     corrections,
-    excluded,
+    writtenFiles,
     printing,
     summary,
     startPrint,

@@ -4,7 +4,8 @@ import { action, batch, computed, createModel, signal, type ReadonlySignal } fro
 import {
   buildPack,
   compactPackText,
-  deriveDeclarationLines,
+  declarationOf,
+  declareEmployees,
   groupIssues,
   nonPositiveNotices,
   withCorrection,
@@ -14,7 +15,7 @@ import {
   onlyDigits,
   packFile,
   PACK_EXTENSION,
-  salaryMass,
+  sha256Hex,
   validateEmployer,
   validateLines,
   yearAfterScan,
@@ -31,8 +32,6 @@ import { createSaveAction } from './saving';
 import {
   badEmployeeIndexes,
   employeeOf,
-  leftOutEmployees,
-  quarterTotals,
   searchIndex,
   sortedOrder,
   tableView,
@@ -65,6 +64,8 @@ interface SavedPack {
   readonly text: string;
   /** The pack's SHA-256 signature. */
   readonly signature: string;
+  /** The SHA-256 of the file's bytes as written. */
+  readonly fileSha256: string;
   readonly form: EmployerForm;
   readonly lines: readonly DeclarationLine[];
 }
@@ -150,7 +151,7 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
   /** The signature of the pack last saved, and the compact text it signs. */
   const savedPack = computed(() => {
     const last = saved.value;
-    return last === null ? null : { signature: last.signature, compact: last.text };
+    return last === null ? null : { signature: last.signature, compact: last.text, path: last.path, fileSha256: last.fileSha256 };
   });
 
   const nasOverrides = signal<ReadonlyMap<string, string>>(new Map());
@@ -166,18 +167,20 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
   const openRow = signal<string | null>(null);
   const focusRequest = signal<FocusRequest | null>(null);
 
-  const lines = computed(() =>
-    deriveDeclarationLines(
-      scan.value,
-      annee.value,
-      includeNoCnas.value,
-      excluded.value,
-      nasOverrides.value,
-      corrections.value,
-    ),
+  /** Who is declared, their lines and totals, and who is left out: decided once, rendered everywhere. */
+  const declared = computed(() =>
+    declareEmployees(scan.value, {
+      annee: annee.value,
+      includeNoCnas: includeNoCnas.value,
+      excluded: excluded.value,
+      nasOverrides: nasOverrides.value,
+      corrections: corrections.value,
+    }),
   );
-  const mass = computed(() => salaryMass(lines.value));
-  const totals = computed(() => quarterTotals(lines.value));
+  const lines = computed(() => declared.value.lines);
+  const mass = computed(() => declared.value.yearTotalCent);
+  const totals = computed(() => declared.value.totalsCent);
+  const declaration = computed(() => declarationOf(form.value, declared.value));
   const employerIssues = stableIssues(() => validateEmployer(form.value));
   const lineIssues = stableIssues(() => validateLines(lines.value, annee.value));
   const notices = stableIssues(() => nonPositiveNotices(scan.value, annee.value, includeNoCnas.value, excluded.value));
@@ -227,7 +230,7 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
     for (const e of scan.value?.employees ?? []) if (set.has(e.matricule)) seen.add(e.matricule);
     return seen.size;
   });
-  const leftOut = computed(() => leftOutEmployees(scan.value, annee.value, includeNoCnas.value, excluded.value));
+  const leftOut = computed(() => declared.value.leftOut);
   /** The step actually drawn: the review and export steps need a scan. */
   const screen = computed<Step>(() => (scan.value ? step.value : 0));
   const saveState = computed<SaveState>(() => {
@@ -322,13 +325,13 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
   const exportPack = action(async () => {
     if (busy.value || blocked.value) return;
     const inputs = { form: form.value, annee: annee.value, lines: lines.value };
-    let signed = { text: '', signature: '' };
+    let signed = { text: '', signature: '', fileSha256: '' };
     await saveFiles({
       filter: PACK_FILTER,
       async files() {
         const { pack, fileName } = buildPack(inputs.form, inputs.annee, inputs.lines);
         const { bytes, signature } = await packFile(pack);
-        signed = { text: compactPackText(pack), signature };
+        signed = { text: compactPackText(pack), signature, fileSha256: await sha256Hex(bytes) };
         return [{ name: fileName, bytes }];
       },
       saved([path]) {
@@ -483,6 +486,7 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
     openRow,
     focusRequest,
     lines,
+    declaration,
     mass,
     totals,
     employerIssues,

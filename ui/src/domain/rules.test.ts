@@ -180,7 +180,7 @@ describe('validateLine', () => {
   ['SALARY_NEGATIVE', { t3SalaireCent: -100 }, "t3Salaire", "T3 : montant négatif — corriger la paie puis relire le dossier.", "T3: مبلغ سالب — صحّحوا الأجور ثم أعيدوا قراءة المجلد."],
   ['DAYS_WITHOUT_SALARY', { t4Jours: 2, t4SalaireCent: 0 }, "t4Salaire", "T4 : 2 mois déclaré(s) mais salaire nul.", "T4: مدة 2 مصرَّح بها لكن الأجر معدوم."],
   ['SALARY_WITHOUT_DAYS', { t1Jours: 0 }, "t1Jours", "T1 : salaire déclaré mais durée nulle.", "T1: أجر مصرَّح به لكن المدة معدومة."],
-  ['SALARY_BELOW_SNMG', { t1SalaireCent: 5_999_999 }, "t1Salaire", "T1 : salaire mensuel moyen sous le SNMG (20 000 DA) — montant net saisi ?", "T1: متوسط الأجر الشهري دون الأجر الأدنى SNMG (20 000 دج) — هل أُدخل الصافي؟"],
+  ['SALARY_BELOW_SNMG', { t1SalaireCent: 5_999_999 }, "t1Salaire", "T1 : salaire mensuel moyen sous le SNMG (20 000 DA) — montant net saisi ?", "T1: متوسط الأجر الشهري دون الأجر الأدنى SNMG (\u206620.000\u2069 دج) — هل أُدخل الصافي؟"],
   ['SALARY_ZERO', { t1Jours: 0, t2Jours: 0, t3Jours: 0, t4Jours: 0, t1SalaireCent: 0, t2SalaireCent: 0, t3SalaireCent: 0, t4SalaireCent: 0 }, undefined, "Salarié sans aucune durée ni salaire sur l'année.", "أجير بلا مدة ولا أجر على مدار السنة."],
   ['PERIOD_GAP', { t2Jours: 0, t2SalaireCent: 0 }, "t3Jours", "T3 renseigné alors que le trimestre précédent est vide.", "T3 معبَّأ بينما الفصل السابق فارغ."],
   ])('%s', (code, patch, field, message, messageAr) => {
@@ -360,7 +360,7 @@ describe('quarter rules', () => {
   it('holds a year-less line to the later SNMG', () => {
     const [issue] = validateLine(line({ t1SalaireCent: 7_199_999, dateNaissance: '01/01/1985' }), undefined);
     expect(issue?.message).toBe("T1 : salaire mensuel moyen sous le SNMG (24 000 DA) — montant net saisi ?");
-    expect(issue?.messageAr).toBe("T1: متوسط الأجر الشهري دون الأجر الأدنى SNMG (24 000 دج) — هل أُدخل الصافي؟");
+    expect(issue?.messageAr).toBe("T1: متوسط الأجر الشهري دون الأجر الأدنى SNMG (\u206624.000\u2069 دج) — هل أُدخل الصافي؟");
   });
 
   // A fractional duration prorates the SNMG: 1.5 months are held to 1.5 × SNMG.
