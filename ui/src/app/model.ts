@@ -4,6 +4,8 @@ import { action, batch, computed, createModel, signal, type ReadonlySignal } fro
 import {
   buildPack,
   compactPackText,
+  cutTableIssues,
+  cutTables,
   declarationOf,
   declareEmployees,
   groupIssues,
@@ -166,6 +168,10 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
   /** The row whose correction fields are open. */
   const openRow = signal<string | null>(null);
   const focusRequest = signal<FocusRequest | null>(null);
+  /** The user said the folder is complete though a table is cut; lost on the next reading. */
+  const cutTablesConfirmed = signal(false);
+  /** The dialog that asks whether the folder is complete is open. */
+  const confirmingCut = signal(false);
 
   /** Who is declared, their lines and totals, and who is left out: decided once, rendered everywhere. */
   const declared = computed(() =>
@@ -181,13 +187,15 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
   const mass = computed(() => declared.value.yearTotalCent);
   const totals = computed(() => declared.value.totalsCent);
   const declaration = computed(() => declarationOf(form.value, declared.value));
+  const cuts = computed(() => cutTables(scan.value?.warnings ?? []));
+  const scanIssues = stableIssues(() => (cutTablesConfirmed.value ? [] : cutTableIssues(cuts.value)));
   const employerIssues = stableIssues(() => validateEmployer(form.value));
   const lineIssues = stableIssues(() => validateLines(lines.value, annee.value));
   const notices = stableIssues(() => nonPositiveNotices(scan.value, annee.value, includeNoCnas.value, excluded.value));
-  const issues = computed(() => [...employerIssues.value, ...lineIssues.value]);
+  const issues = computed(() => [...scanIssues.value, ...employerIssues.value, ...lineIssues.value]);
   const employerErrors = bySeverity(employerIssues, 'error');
   const lineErrors = bySeverity(lineIssues, 'error');
-  const errors = computed(() => [...employerErrors.value, ...lineErrors.value]);
+  const errors = computed(() => [...scanIssues.value, ...employerErrors.value, ...lineErrors.value]);
   // Employer rules only raise errors, so the warnings are the line warnings,
   // then the employees a non-positive year leaves out.
   const lineWarnings = bySeverity(lineIssues, 'warning');
@@ -269,6 +277,8 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
     try {
       const result = await platform.scanFolder(path);
       batch(() => {
+        cutTablesConfirmed.value = false;
+        confirmingCut.value = false;
         const same = choicesFolder.value !== null && folderKey(choicesFolder.value) === folderKey(path);
         const scannedNow = employerFormFromScan(result);
         if (same) {
@@ -436,8 +446,23 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
     focusRequest.value = { kind: 'row', matricule: employee.matricule, field: issue.field };
   });
 
-  /** Takes the user to what an issue is about: an employer field, the year, or the employee. */
+  /** Opens or closes the dialog that asks whether a folder with a cut table is complete. */
+  const askCutTables = action((open: boolean) => {
+    confirmingCut.value = open && cuts.value.length > 0;
+  });
+
+  /** The user says the folder is complete: the cut tables stop blocking until the next reading. */
+  const confirmCutTables = action(() => {
+    cutTablesConfirmed.value = true;
+    confirmingCut.value = false;
+  });
+
+  /** Takes the user to what an issue is about: an employer field, the year, the folder, or the employee. */
   const pick = action((issue: ValidationIssue) => {
+    if (issue.code === 'TABLE_CUT') {
+      askCutTables(true);
+      return;
+    }
     if (issue.rowHint !== undefined) {
       locate(issue);
       return;
@@ -503,6 +528,11 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
     table,
     hasNoCnas,
     leftOut,
+    cuts,
+    cutTablesConfirmed,
+    confirmingCut,
+    askCutTables,
+    confirmCutTables,
     screen,
     pickFolder,
     rereadFolder,

@@ -2,8 +2,11 @@
 // so that it can be checked in plain tests and recomputed cheaply on each keystroke.
 import {
   cnasKey,
-  formatCentimes,
+  formatAmount,
+  isolateLtr,
+  monthsText,
   wholeCentimes,
+  type Lang,
   yearQuarters,
   type CorrectionsByMatricule,
   type EmployeeCorrections,
@@ -105,9 +108,14 @@ export function quartersOf(employee: EmployeeRecord, annee: number): readonly Qu
   return [0, 1, 2, 3].map((q) => year?.[q] ?? EMPTY_QUARTER);
 }
 
-/** The text of a quarter cell: "{months}m · {amount}", or "—" without positive salary. */
-export function quarterCell(quarter: QuarterTotals): string {
-  return quarter.centimes > 0 ? `${quarter.months}m · ${formatCentimes(wholeCentimes(quarter.centimes))}` : '—';
+/**
+ * The text of a quarter cell, or "—" without positive salary: "3m · 45 000,00"
+ * in French, "3 أشهر · 45.000,00" in Arabic (the amount isolated, to read as one).
+ */
+export function quarterCell(quarter: QuarterTotals, lang: Lang = 'fr'): string {
+  if (!(quarter.centimes > 0)) return '—';
+  const amount = formatAmount(wholeCentimes(quarter.centimes), lang);
+  return `${monthsText(quarter.months, lang)} · ${lang === 'ar' ? isolateLtr(amount) : amount}`;
 }
 
 /** Lower-cased texts the search looks into, one entry per employee, in scan order. */

@@ -70,6 +70,7 @@ export const GROUP_TITLES = {
   PERIOD_GAP: { fr: 'Trimestre renseigné après un trimestre vide', ar: 'فصل معبَّأ بعد فصل فارغ' },
   NAS_DUPLICATE: { fr: 'NAS déclaré deux fois', ar: 'رقم ضمان مصرَّح به مرتين' },
   SALARY_NON_POSITIVE: { fr: 'Non déclarés : salaire nul ou négatif', ar: 'غير مصرَّح بهم: أجر معدوم أو سالب' },
+  TABLE_CUT: { fr: 'Table de paie incomplète', ar: 'جدول أجور ناقص' },
 } satisfies Record<Exclude<IssueCode, DasIssueCode>, Bilingual>;
 
 /** How many employees a group concerns: "11 salariés", "1 salarié". */

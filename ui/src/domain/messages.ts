@@ -37,6 +37,7 @@ export type IssueCode =
   | 'PERIOD_GAP'
   | 'NAS_DUPLICATE'
   | 'SALARY_NON_POSITIVE'
+  | 'TABLE_CUT'
   | DasIssueCode;
 
 /** The codes of what the fund's DAS file pair needs beyond the rules. */
@@ -193,6 +194,12 @@ export const MESSAGES = {
     fr: "Non déclaré : salaire de l'année nul ou négatif ({quarters}) — corriger la paie puis relire le dossier.",
     ar: "غير مصرَّح به: أجر السنة معدوم أو سالب ({quarters}) — صحّحوا الأجور ثم أعيدوا قراءة المجلد.",
   },
+  // A payroll table read short of what its header announces; blocks the
+  // export until the folder is read again or said to be complete.
+  TABLE_CUT: {
+    fr: "Table {table} incomplète : {read} enregistrements lus pour {announced} annoncés par son en-tête.{lastCut} Relisez le dossier une fois la copie complète, ou confirmez qu'il est complet.",
+    ar: "الجدول {table} ناقص: عدد التسجيلات المقروءة {read} من أصل {announced} أعلنتها ترويسته.{lastCut} أعيدوا قراءة المجلد بعد اكتمال نسخه، أو أكّدوا أنه كامل.",
+  },
   DAS_MATRICULE: {
     fr: "Fichier DAS : le N° employeur \"{value}\" doit compter exactement 10 chiffres.",
     ar: "ملف DAS: رقم المستخدم \"{value}\" يجب أن يتكوّن من 10 أرقام بالضبط.",
@@ -339,6 +346,7 @@ export const SEVERITY = {
   PERIOD_GAP: 'warning',
   NAS_DUPLICATE: 'warning',
   SALARY_NON_POSITIVE: 'warning',
+  TABLE_CUT: 'error',
   DAS_MATRICULE: 'error',
   DAS_TYPE: 'error',
   DAS_ANNEE: 'error',

@@ -238,6 +238,18 @@ export const texts = {
   printDate: { fr: 'Imprimé le {date}', ar: 'طُبع في {date}' },
   printStamp: { fr: "Cachet et signature de l'employeur", ar: 'ختم المستخدم وتوقيعه' },
   printStampPlace: { fr: 'Fait à ………………………… le ………………', ar: 'حُرّر بـ ………………………… في ………………' },
+  cutDialogTitle: { fr: 'Une table de paie est incomplète', ar: 'جدول أجور ناقص' },
+  cutDialogTable: {
+    fr: '{table} : {read} enregistrements lus pour {announced} annoncés par son en-tête.',
+    ar: '{table}: عدد التسجيلات المقروءة {read} من أصل {announced} أعلنتها ترويسته.',
+  },
+  cutDialogLastCut: { fr: 'Le dernier enregistrement est coupé.', ar: 'آخر تسجيل فيه مبتور.' },
+  cutDialogQuestion: {
+    fr: "Les salaires de la fin de l'année peuvent manquer. Relisez le dossier une fois la copie complète, ou confirmez que le dossier est complet tel quel.",
+    ar: 'قد تنقص أجور آخر السنة. أعيدوا قراءة المجلد بعد اكتمال نسخه، أو أكّدوا أنه كامل على حاله.',
+  },
+  cutDialogConfirm: { fr: 'Le dossier est complet', ar: 'المجلد كامل' },
+  cutDialogCancel: { fr: 'Annuler', ar: 'إلغاء' },
   pageRestarted: {
     fr: 'La page a dû être relancée après un incident : votre vérification est perdue, reprenez-la depuis le dossier de paie.',
     ar: 'أُعيد تشغيل الصفحة بعد عطل: ضاعت مراجعتكم، أعيدوها انطلاقًا من مجلد الأجور.',

@@ -1,6 +1,6 @@
 import { memo } from 'preact/compat';
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
-import { fill, formatCentimes, pad2, QUARTER_LABELS, type CorrectionField } from '../domain';
+import { fill, formatAmount, pad2, QUARTER_LABELS, type CorrectionField } from '../domain';
 import type { SortKey, TableRow } from '../app/review';
 import { employeeTag, quarterCell } from '../app/review';
 import { FIXED, type TextKey } from '../i18n/texts';
@@ -233,7 +233,7 @@ function RowView({ row, access, active, open }: { row: TableRow; access: LangAcc
         </td>
         {row.quarters.map((quarter, q) => (
           <td class="col-quarter mono" key={q}>
-            <span dir="ltr">{quarterCell(quarter)}</span>
+            <span dir="auto">{quarterCell(quarter, access.lang)}</span>
           </td>
         ))}
         <td class="col-action">
@@ -371,7 +371,7 @@ function SortHeader({ column, label, className }: { column: SortKey; label: stri
 
 function TotalsRow() {
   const { wf } = useModels();
-  const { t } = useLang();
+  const { t, lang } = useLang();
   const totals = wf.totals.value;
   return (
     <tfoot>
@@ -381,7 +381,7 @@ function TotalsRow() {
         </td>
         {totals.map((amount, q) => (
           <td class="col-quarter mono" key={q}>
-            <span dir="ltr">{formatCentimes(amount)}</span>
+            <span dir="ltr">{formatAmount(amount, lang)}</span>
           </td>
         ))}
         <td class="col-action" />

@@ -1,4 +1,4 @@
-import { fill, formatCentimes } from '../domain';
+import { amountText, fill, formatAmount } from '../domain';
 import { FIXED } from '../i18n/texts';
 import { PLATFORM_URL } from '../platform/links';
 import { useLang, useModels } from './context';
@@ -99,13 +99,13 @@ function WarningsLine() {
 /** Who the declaration leaves out, and the salary that goes with them. */
 function LeftOutList() {
   const { wf } = useModels();
-  const { t } = useLang();
+  const { t, lang } = useLang();
   const left = wf.leftOut.value;
   if (left.length === 0) return null;
-  const amount = left.reduce((sum, l) => sum + l.centimes, 0);
+  const amount = wf.declaration.value.leftOutCent;
   return (
     <details class="left-out">
-      <summary>{fillIsolated(t('leftOutTitle'), { count: left.length, amount: formatCentimes(amount) })}</summary>
+      <summary>{fillIsolated(t('leftOutTitle'), { count: left.length, amount: formatAmount(amount, lang) })}</summary>
       <ul>
         {left.map((l) => (
           <li key={l.index}>
@@ -113,10 +113,7 @@ function LeftOutList() {
               <EmployeeTag employee={l.employee} />
             </span>{' '}
             <span class="badge badge-nocnas">{l.reason === 'noCnas' ? t('leftOutNoCnas') : t('leftOutExcluded')}</span>{' '}
-            <b class="mono" dir="ltr">
-              {formatCentimes(l.centimes)}
-              {FIXED.currency}
-            </b>
+            <b class="mono">{amountText(l.centimes, lang)}</b>
           </li>
         ))}
       </ul>

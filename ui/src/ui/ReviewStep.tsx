@@ -1,4 +1,4 @@
-import { fill, formatCentimes } from '../domain';
+import { amountText, fill } from '../domain';
 import type { EmployerField } from '../app/model';
 import { scanTextIn } from '../i18n/scanTexts';
 import { FIXED, type TextKey } from '../i18n/texts';
@@ -129,7 +129,7 @@ function YearChips() {
 
 function SummaryChips() {
   const { wf } = useModels();
-  const { t } = useLang();
+  const { t, lang } = useLang();
   const included = wf.includeNoCnas.value;
   return (
     <div class="summary">
@@ -138,10 +138,7 @@ function SummaryChips() {
       </span>
       <span class="chip">
         {t('salaryMass')}{' '}
-        <b class="mono" dir="ltr">
-          {formatCentimes(wf.mass.value)}
-          {FIXED.currency}
-        </b>
+        <b class="mono">{amountText(wf.mass.value, lang)}</b>
       </span>
       <span class="chip">
         {wf.scan.value?.stats.paiesRecords ?? 0} {t('slipsRead')}
