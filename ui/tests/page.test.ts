@@ -6,7 +6,7 @@ import {
   cnasKey,
   deriveDeclarationLines,
   employerFormFromScan,
-  formatCentimes,
+  formatAmount,
   salaryMass,
   validateLines,
   yearAfterScan,
@@ -101,7 +101,7 @@ describe('the road of one declaration', () => {
       const lines = deriveDeclarationLines(scan, annee, false, new Set(), new Map());
       const summary = await page.locator('.summary').textContent();
       expect(summary).toContain(`${lines.length} ${say(lang, 'declaredCount')}`);
-      expect(summary).toContain(`${formatCentimes(salaryMass(lines))} DA`);
+      expect(summary).toContain(`${formatAmount(salaryMass(lines), lang)}\u00a0${say(lang, 'currencyUnit')}`);
       expect(summary).toContain(`${scan.stats.paiesRecords} ${say(lang, 'slipsRead')}`);
       await shot(page, `${lang}-2-review`);
 
@@ -445,7 +445,7 @@ describe('language', () => {
     await readFolder(page, 'ar');
     const arrow = page.locator('.nav-row .btn-primary .arrow');
     expect(await arrow.evaluate((el) => getComputedStyle(el).transform)).toBe('matrix(-1, 0, 0, 1, 0, 0)');
-    for (const selector of ['.summary b', '.col-quarter span', '.issue-tag', 'input[name="matriculeEmployeur"]']) {
+    for (const selector of ['.summary b', '.col-quarter [dir="ltr"]', '.issue-tag', 'input[name="matriculeEmployeur"]']) {
       expect(await page.locator(selector).first().evaluate((el) => getComputedStyle(el).direction), selector).toBe('ltr');
     }
     expect(await page.locator('.card h2').first().evaluate((el) => getComputedStyle(el).direction)).toBe('rtl');
@@ -700,12 +700,12 @@ describe('corrections made in place', () => {
       await row(page, 'E002').getByRole('textbox').fill('901122334451');
       await row(page, 'E005').getByRole('button', { name: say(lang, 'exclude') }).click();
       await page.getByRole('button', { name: say(lang, 'continueExport') }).click();
-      // E005 excluded by hand, E003 marked NO_CNAS: 366000.00 each.
-      expect(await text(page, '.left-out summary')).toContain('732000.00');
+      // E005 excluded by hand, E003 marked NO_CNAS: 366 000,00 each.
+      expect(await text(page, '.left-out summary')).toContain(formatAmount(73_200_000, lang));
       await page.locator('.left-out summary').click();
       expect(await page.locator('.left-out li').allTextContents()).toEqual([
-        `SAIDI Yacine · E003 ${say(lang, 'leftOutNoCnas')} 366000.00 DA`,
-        `OULD ALI Mourad · E005 ${say(lang, 'leftOutExcluded')} 366000.00 DA`,
+        `SAIDI Yacine · E003 ${say(lang, 'leftOutNoCnas')} ${formatAmount(36_600_000, lang)}\u00a0${say(lang, 'currencyUnit')}`,
+        `OULD ALI Mourad · E005 ${say(lang, 'leftOutExcluded')} ${formatAmount(36_600_000, lang)}\u00a0${say(lang, 'currencyUnit')}`,
       ]);
       await shot(page, `${lang}-9-export-left-out`);
       await page.getByRole('button', { name: say(lang, 'saveButton') }).click();
@@ -730,7 +730,7 @@ describe('nothing leaves silently, the year meant, the minimum wage of the year'
     const toggle = page.locator('.group-toggle', { hasText: 'Non déclarés' });
     await toggle.click();
     expect(await text(page, '#warnings-panel .group-items')).toContain('MEZIANE Rania · E008');
-    expect(await text(page, '#warnings-panel .group-items')).toContain('T2 : 2m · -2000.00 DA');
+    expect(await text(page, '#warnings-panel .group-items')).toContain('T2 : 2m · -2\u202f000,00\u00a0DA');
 
     // 19,000 DA a month was above the 18,000 DA of 2019, below the 20,000 DA of 2025.
     await page.getByRole('button', { name: '2019', exact: true }).click();
@@ -797,7 +797,7 @@ describe('forms and steps that guide', () => {
     expect((await rowMatricules(page)).slice(0, 3)).toEqual(['E001', 'AB12c', 'E002']);
     const lines = deriveDeclarationLines(scan, 2024, false, new Set(), new Map());
     expect(await page.locator('tfoot .col-quarter').first().textContent()).toBe(
-      formatCentimes(lines.reduce((sum, l) => sum + l.t1SalaireCent, 0)),
+      formatAmount(lines.reduce((sum, l) => sum + l.t1SalaireCent, 0), 'fr'),
     );
 
     // From the search box to the continue button: the table and each list are one stop.

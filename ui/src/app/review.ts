@@ -108,14 +108,20 @@ export function quartersOf(employee: EmployeeRecord, annee: number): readonly Qu
   return [0, 1, 2, 3].map((q) => year?.[q] ?? EMPTY_QUARTER);
 }
 
+/** The two parts of a quarter cell, months and amount, or null without positive salary. */
+export function quarterCellParts(quarter: QuarterTotals, lang: Lang = 'fr'): { months: string; amount: string } | null {
+  if (!(quarter.centimes > 0)) return null;
+  return { months: monthsText(quarter.months, lang), amount: formatAmount(wholeCentimes(quarter.centimes), lang) };
+}
+
 /**
  * The text of a quarter cell, or "—" without positive salary: "3m · 45 000,00"
  * in French, "3 أشهر · 45.000,00" in Arabic (the amount isolated, to read as one).
  */
 export function quarterCell(quarter: QuarterTotals, lang: Lang = 'fr'): string {
-  if (!(quarter.centimes > 0)) return '—';
-  const amount = formatAmount(wholeCentimes(quarter.centimes), lang);
-  return `${monthsText(quarter.months, lang)} · ${lang === 'ar' ? isolateLtr(amount) : amount}`;
+  const parts = quarterCellParts(quarter, lang);
+  if (parts === null) return '—';
+  return `${parts.months} · ${lang === 'ar' ? isolateLtr(parts.amount) : parts.amount}`;
 }
 
 /** Lower-cased texts the search looks into, one entry per employee, in scan order. */

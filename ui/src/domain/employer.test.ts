@@ -4,8 +4,8 @@ import type { EmployerForm, ScanResult } from './types';
 
 const MESSAGES: Record<string, [string, string]> = {
 MATRICULE_FORMAT: ["Le N° employeur (cotisant) doit contenir exactement 10 chiffres.", "رقم المستخدم (المساهم) يجب أن يتكوّن من 10 أرقام بالضبط."],
-  RAISON_SOCIALE_MISSING: ["La raison sociale est obligatoire.", "التسمية القانونية (raison sociale) إلزامية."],
-  CENTRE_PAYEUR_INVALID: ["Le code du centre payeur CNAS est obligatoire (≤ 5 chiffres).", "رمز مركز الدفع (centre payeur) التابع لـCNAS إلزامي (5 أرقام كحدّ أقصى)."],
+  RAISON_SOCIALE_MISSING: ["La raison sociale est obligatoire.", "التسمية القانونية إلزامية."],
+  CENTRE_PAYEUR_INVALID: ["Le code du centre payeur CNAS est obligatoire (≤ 5 chiffres).", "رمز مركز الدفع التابع لـCNAS إلزامي (5 أرقام كحدّ أقصى)."],
   TYPE_DECLARATION_INVALID: ["Type de déclaration invalide : 'N' (normale) ou 'C' (complémentaire).", "نوع التصريح غير صالح: 'N' (عادي) أو 'C' (تكميلي)."],
 };
 

@@ -28,6 +28,8 @@ export { emptyEmployerForm, employerFormFromScan, validateEmployer } from './emp
 export { checkDeclarationYear, yearAfterScan } from './year';
 export { cnasKey, snmgFor, validateLines } from './rules';
 export { hasErrors, issueMessage } from './messages';
+export type { FixPlace, IssueCode } from './issues';
+export { fixPlaceOf } from './issues';
 export { buildPack, compactPackText, PACK_EXTENSION, packFile, sha256Hex } from './pack';
 export type { CorrectionField, CorrectionsByMatricule, EmployeeCorrections } from './corrections';
 export { withCorrection } from './corrections';

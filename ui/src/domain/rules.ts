@@ -289,12 +289,9 @@ function checkLine(
     const acte = zerosAt(digits, 2, 4);
     const serie = zerosAt(digits, 6, 4);
     if (acte || serie) {
+      const { structureActe: a, structureSerie: s, structureJoiner: j } = MESSAGE_PARTS;
       const problems =
-        acte && serie
-          ? MESSAGE_PARTS.structureActe + MESSAGE_PARTS.structureJoiner + MESSAGE_PARTS.structureSerie
-          : acte
-            ? MESSAGE_PARTS.structureActe
-            : MESSAGE_PARTS.structureSerie;
+        acte && serie ? { fr: a.fr + j.fr + s.fr, ar: a.ar + j.ar + s.ar } : acte ? a : s;
       report(at, 'NAS_BAD_STRUCTURE', { digits, problems }, 'nas');
     }
   }

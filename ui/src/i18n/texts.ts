@@ -51,6 +51,7 @@ export const texts = {
   yearHeading: { fr: 'Année de référence', ar: 'سنة المرجع (année)' },
   declaredCount: { fr: 'salariés déclarés', ar: 'أجيرًا مصرّحًا بهم' },
   salaryMass: { fr: 'masse salariale', ar: 'الكتلة الأجرية' },
+  currencyUnit: { fr: 'DA', ar: 'دج' },
   slipsRead: { fr: 'bulletins lus', ar: 'قسيمة أجر مقروءة' },
   noCnasExcluded: { fr: 'NO_CNAS exclus — cliquer pour inclure', ar: 'NO_CNAS مُستبعَدون — انقر للإدراج' },
   noCnasIncluded: { fr: 'NO_CNAS inclus — cliquer pour exclure', ar: 'NO_CNAS مُدرَجون — انقر للاستبعاد' },

@@ -2,7 +2,7 @@ import { memo } from 'preact/compat';
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { fill, formatAmount, pad2, QUARTER_LABELS, type CorrectionField } from '../domain';
 import type { SortKey, TableRow } from '../app/review';
-import { employeeTag, quarterCell } from '../app/review';
+import { employeeTag, quarterCellParts } from '../app/review';
 import { FIXED, type TextKey } from '../i18n/texts';
 import { useLang, useModels, type LangAccess } from './context';
 import { rovingTarget, useFocusRequest } from './focus';
@@ -174,6 +174,16 @@ function CorrectionRow({ row, access }: { row: TableRow; access: LangAccess }) {
   );
 }
 
+/** Months in the interface language, then the amount, kept left to right. */
+function QuarterCell({ parts }: { parts: { months: string; amount: string } | null }) {
+  if (parts === null) return <span dir="ltr">—</span>;
+  return (
+    <>
+      <span>{parts.months}</span> · <span dir="ltr">{parts.amount}</span>
+    </>
+  );
+}
+
 function RowView({ row, access, active, open }: { row: TableRow; access: LangAccess; active: boolean; open: boolean }) {
   const { wf } = useModels();
   const { t } = access;
@@ -233,7 +243,7 @@ function RowView({ row, access, active, open }: { row: TableRow; access: LangAcc
         </td>
         {row.quarters.map((quarter, q) => (
           <td class="col-quarter mono" key={q}>
-            <span dir="auto">{quarterCell(quarter, access.lang)}</span>
+            <QuarterCell parts={quarterCellParts(quarter, access.lang)} />
           </td>
         ))}
         <td class="col-action">

@@ -1,4 +1,5 @@
-import { amountText, fill, formatAmount } from '../domain';
+import { fill, formatAmount } from '../domain';
+import { Money } from './Money';
 import { FIXED } from '../i18n/texts';
 import { PLATFORM_URL } from '../platform/links';
 import { useLang, useModels } from './context';
@@ -113,7 +114,7 @@ function LeftOutList() {
               <EmployeeTag employee={l.employee} />
             </span>{' '}
             <span class="badge badge-nocnas">{l.reason === 'noCnas' ? t('leftOutNoCnas') : t('leftOutExcluded')}</span>{' '}
-            <b class="mono">{amountText(l.centimes, lang)}</b>
+            <Money cent={l.centimes} />
           </li>
         ))}
       </ul>

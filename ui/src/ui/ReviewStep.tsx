@@ -1,4 +1,5 @@
-import { amountText, fill } from '../domain';
+import { fill, fixPlaceOf } from '../domain';
+import { Money } from './Money';
 import type { EmployerField } from '../app/model';
 import { scanTextIn } from '../i18n/scanTexts';
 import { FIXED, type TextKey } from '../i18n/texts';
@@ -129,7 +130,7 @@ function YearChips() {
 
 function SummaryChips() {
   const { wf } = useModels();
-  const { t, lang } = useLang();
+  const { t } = useLang();
   const included = wf.includeNoCnas.value;
   return (
     <div class="summary">
@@ -138,7 +139,7 @@ function SummaryChips() {
       </span>
       <span class="chip">
         {t('salaryMass')}{' '}
-        <b class="mono">{amountText(wf.mass.value, lang)}</b>
+        <Money cent={wf.mass.value} />
       </span>
       <span class="chip">
         {wf.scan.value?.stats.paiesRecords ?? 0} {t('slipsRead')}
@@ -159,14 +160,12 @@ function SummaryChips() {
 }
 
 // Errors the program cannot mend: the payroll itself must be corrected and read again.
-const PAYROLL_CODES: ReadonlySet<string> = new Set(['DAYS_INVALID', 'SALARY_NEGATIVE']);
-
 function ReviewErrors() {
   const { wf } = useModels();
   const { t } = useLang();
   const errors = wf.errors.value;
   if (errors.length === 0) return null;
-  const fromPayroll = errors.some((issue) => PAYROLL_CODES.has(issue.code));
+  const fromPayroll = errors.some((issue) => fixPlaceOf(issue.code) === 'payroll');
   return (
     <IssuePanel
       tone="error"
