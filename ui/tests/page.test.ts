@@ -6,6 +6,7 @@ import {
   cnasKey,
   deriveDeclarationLines,
   employerFormFromScan,
+  counted,
   formatAmount,
   salaryMass,
   validateLines,
@@ -100,9 +101,9 @@ describe('the road of one declaration', () => {
       const annee = yearAfterScan(scan, THIS_YEAR);
       const lines = deriveDeclarationLines(scan, annee, false, new Set(), new Map());
       const summary = await page.locator('.summary').textContent();
-      expect(summary).toContain(`${lines.length} ${say(lang, 'declaredCount')}`);
+      expect(summary).toContain(counted(lines.length, 'declared', lang));
       expect(summary).toContain(`${formatAmount(salaryMass(lines), lang)}\u00a0${say(lang, 'currencyUnit')}`);
-      expect(summary).toContain(`${scan.stats.paiesRecords} ${say(lang, 'slipsRead')}`);
+      expect(summary).toContain(counted(scan.stats.paiesRecords, 'slip', lang));
       await shot(page, `${lang}-2-review`);
 
       // The year and the choices are fixed, so that the saved pack is always the same file.

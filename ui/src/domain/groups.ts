@@ -1,6 +1,7 @@
 // Issues gathered by kind, so that a folder with hundreds of findings reads as
 // a short list of kinds with a count each, every kind opening to its issues.
 import type { Bilingual } from './languages';
+import { counted } from './counts';
 import { ISSUES, type IssueFacts } from './issues';
 import type { Lang, ValidationIssue } from './types';
 
@@ -38,11 +39,6 @@ export const GROUP_TITLES: Readonly<Record<string, Bilingual>> = Object.fromEntr
   Object.entries(ISSUES as Record<string, IssueFacts>).flatMap(([code, facts]) => (facts.title ? [[code, facts.title]] : [])),
 );
 
-/** How many employees a group concerns: "11 salariés", "1 salarié". */
-const EMPLOYEE_COUNT: Record<Lang, (n: number) => string> = {
-  fr: (n) => `${n} ${n === 1 ? 'salarié' : 'salariés'}`,
-  ar: (n) => `${n} ${n === 1 ? 'أجير' : 'أجيرًا'}`,
-};
 
 /**
  * The title of a group: its kind, a dash and the number of employees,
@@ -53,5 +49,5 @@ export function groupTitle(lang: Lang, group: IssueGroup): string {
   const titles: Record<string, Bilingual | undefined> = GROUP_TITLES;
   const kind = titles[group.code]?.[lang] ?? group.code;
   const count = group.employees > 0 ? group.employees : group.issues.length;
-  return `${kind} — ${EMPLOYEE_COUNT[lang](count)}`;
+  return `${kind} — ${counted(count, 'employee', lang)}`;
 }

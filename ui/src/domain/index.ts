@@ -16,6 +16,8 @@ export { DEFAULT_LANG, directionOf, langFromStored, LANGUAGES } from './language
 export { cutTemplate, fill, valueIn } from './template';
 export { amountText, formatAmount, formatCentimes, isolateLtr, monthsText, onlyDigits, pad2 } from './format';
 export { parseScan } from './parseScan';
+export type { CountedNoun } from './counts';
+export { counted } from './counts';
 export type { CutTable } from './cutTables';
 export { cutTableIssues, cutTables } from './cutTables';
 export type { Declaration, DeclarationChoices, DeclaredEmployees, LeftOut, LeftOutReason } from './declaration';

@@ -116,7 +116,7 @@ export const ISSUES = {
     severity: 'warning',
     fixIn: 'review',
     fr: "NAS \"{nas}\" contient des caractères non numériques — ignorés à l'export.",
-    ar: 'رقم الضمان "{nas}" يحوي أحرفاً غير رقمية — تُهمل عند التصدير.',
+    ar: 'رقم الضمان "{nas}" يحوي أحرفًا غير رقمية — تُهمل عند التصدير.',
     title: { fr: 'NAS avec des caractères non numériques', ar: 'رقم ضمان بأحرف غير رقمية' },
   },
   NAS_BAD_STRUCTURE: {
@@ -130,8 +130,8 @@ export const ISSUES = {
     severity: 'warning',
     fixIn: 'review',
     fr: "NAS {digits} : la base ne peut porter de clé CNAS valide (calcul hors plage) — numéro improbable, vérifier l'attestation.",
-    ar: 'رقم الضمان {digits}: القاعدة لا تحمل مفتاحاً صالحاً أصلاً (حساب خارج المجال) — رقم غير مرجَّح، راجعوا شهادة CNAS.',
-    title: { fr: 'NAS sans clé CNAS possible', ar: 'رقم ضمان لا يقبل مفتاحاً صالحاً' },
+    ar: 'رقم الضمان {digits}: القاعدة لا تحمل مفتاحًا صالحًا أصلًا (حساب خارج المجال) — رقم غير مرجَّح، راجعوا شهادة CNAS.',
+    title: { fr: 'NAS sans clé CNAS possible', ar: 'رقم ضمان لا يقبل مفتاحًا صالحًا' },
   },
   NAS_KEY_MISMATCH: {
     severity: 'warning',
@@ -144,14 +144,14 @@ export const ISSUES = {
     severity: 'warning',
     fixIn: 'review',
     fr: "NAS {digits} sans clé — saisir les 12 chiffres de l'attestation CNAS{keyHint}.",
-    ar: 'رقم الضمان {digits} بلا مفتاح — أدخلوا الـ12 رقماً من شهادة CNAS{keyHint}.',
+    ar: 'رقم الضمان {digits} بلا مفتاح — أدخلوا الـ12 رقمًا من شهادة CNAS{keyHint}.',
     title: { fr: 'NAS sans clé (10 chiffres)', ar: 'رقم ضمان بلا مفتاح (10 أرقام)' },
   },
   NAS_BAD_LENGTH: {
     severity: 'error',
     fixIn: 'review',
     fr: 'N° de sécurité sociale invalide ("{nas}") : 10 ou 12 chiffres attendus.',
-    ar: 'رقم الضمان الاجتماعي غير صالح ("{nas}"): يُنتظَر 10 أو 12 رقماً.',
+    ar: 'رقم الضمان الاجتماعي غير صالح ("{nas}"): يُنتظَر 10 أو 12 رقمًا.',
     title: { fr: 'N° de sécurité sociale manquant ou invalide', ar: 'رقم ضمان ناقص أو غير صالح' },
   },
   // "{who}" differs by language: "Nom" / "اللقب", "Prénom" / "الاسم".
@@ -166,8 +166,8 @@ export const ISSUES = {
     severity: 'warning',
     fixIn: 'review',
     fr: "{label} contient des caractères hors latin — saisir la forme figurant sur l'attestation CNAS.",
-    ar: '{label} يحوي أحرفاً غير لاتينية — أدخلوا الصيغة الواردة في شهادة CNAS.',
-    title: { fr: 'Nom/Prénom contient des caractères hors latin', ar: 'اللقب/الاسم يحوي أحرفاً غير لاتينية' },
+    ar: '{label} يحوي أحرفًا غير لاتينية — أدخلوا الصيغة الواردة في شهادة CNAS.',
+    title: { fr: 'Nom/Prénom contient des caractères hors latin', ar: 'اللقب/الاسم يحوي أحرفًا غير لاتينية' },
   },
   NAISSANCE_MISSING: {
     severity: 'error',
@@ -215,7 +215,7 @@ export const ISSUES = {
     severity: 'warning',
     fixIn: 'payroll',
     fr: 'Date {which} illisible ("{date}") — exportée vide.',
-    ar: 'تاريخ {which} غير مقروء ("{date}") — يُصدَّر فارغاً.',
+    ar: 'تاريخ {which} غير مقروء ("{date}") — يُصدَّر فارغًا.',
     title: { fr: "Date d'entrée ou de sortie illisible", ar: 'تاريخ دخول أو خروج غير مقروء' },
   },
   DATE_INVALID: {

@@ -1,6 +1,6 @@
 import { memo } from 'preact/compat';
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
-import { fill, formatAmount, pad2, QUARTER_LABELS, type CorrectionField } from '../domain';
+import { counted, fill, formatAmount, pad2, QUARTER_LABELS, type CorrectionField } from '../domain';
 import type { SortKey, TableRow } from '../app/review';
 import { employeeTag, quarterCellParts } from '../app/review';
 import { FIXED, type TextKey } from '../i18n/texts';
@@ -304,7 +304,7 @@ const Row = memo(RowView, (a, b) => {
 
 function Toolbar() {
   const { wf } = useModels();
-  const { t } = useLang();
+  const { t, lang } = useLang();
   const badCount = wf.badEmpIdx.value.size;
   const warnCount = wf.warnEmpIdx.value.size;
   const badOnly = wf.badOnly.value;
@@ -345,7 +345,7 @@ function Toolbar() {
       )}
       {excludedCount > 0 && (
         <button type="button" class="chip chip-restore" onClick={() => wf.restoreExcluded()}>
-          {fill(t('restoreExcluded'), { count: excludedCount })}
+          {fill(t('restoreExcluded'), { excluded: counted(excludedCount, 'excluded', lang) })}
         </button>
       )}
     </div>

@@ -1,4 +1,4 @@
-import { fill, formatAmount } from '../domain';
+import { counted, fill, formatAmount } from '../domain';
 import { Money } from './Money';
 import { FIXED } from '../i18n/texts';
 import { PLATFORM_URL } from '../platform/links';
@@ -84,12 +84,13 @@ function PackAction() {
 /** How many warnings stand, with the way back to them. */
 function WarningsLine() {
   const { wf } = useModels();
-  const { t } = useLang();
+  const { t, lang } = useLang();
   const count = wf.warnings.value.length;
   if (count === 0) return null;
+  const values = { warnings: counted(count, 'warning', lang), employees: counted(wf.warnEmpIdx.value.size, 'employee', lang) };
   return (
     <p class="export-warnings">
-      <span>{fill(t('exportWarnings'), { count, employees: wf.warnEmpIdx.value.size })}</span>{' '}
+      <span>{fill(t('exportWarnings'), values)}</span>{' '}
       <button type="button" class="btn btn-secondary btn-small" onClick={() => wf.reviewWarnings()}>
         {t('exportWarningsBack')}
       </button>
@@ -106,7 +107,7 @@ function LeftOutList() {
   const amount = wf.declaration.value.leftOutCent;
   return (
     <details class="left-out">
-      <summary>{fillIsolated(t('leftOutTitle'), { count: left.length, amount: formatAmount(amount, lang) })}</summary>
+      <summary>{fillIsolated(t('leftOutTitle'), { employees: counted(left.length, 'employee', lang), amount: formatAmount(amount, lang) })}</summary>
       <ul>
         {left.map((l) => (
           <li key={l.index}>
@@ -124,11 +125,11 @@ function LeftOutList() {
 
 export function ExportStep() {
   const { wf } = useModels();
-  const { t } = useLang();
+  const { t, lang } = useLang();
   const form = wf.form.value;
   const summary = fillIsolated(t('exportSummary'), {
     annee: wf.annee.value,
-    count: wf.lines.value.length,
+    employees: counted(wf.lines.value.length, 'employee', lang),
     raisonSociale: form.raisonSociale || FIXED.unknownName,
     matricule: form.matriculeEmployeur || FIXED.unknownMatricule,
   });

@@ -1,6 +1,6 @@
 import type { ComponentChildren } from 'preact';
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
-import { formatAmount, pad2, QUARTER_LABELS, type Correction, type DeclarationSummary, type Lang } from '../domain';
+import { counted, formatAmount, pad2, QUARTER_LABELS, type Correction, type DeclarationSummary, type Lang } from '../domain';
 import { FIXED, type TextKey } from '../i18n/texts';
 import { useLang, useModels } from './context';
 import { fillIsolated } from './Isolate';
@@ -112,7 +112,7 @@ function tables(summary: DeclarationSummary, t: (key: TextKey) => string, lang: 
       foot: () => (
         <tr>
           <th colSpan={5}>
-            {t('printTotals')} — <bdi>{summary.count}</bdi> {t('declaredCount')}
+            {t('printTotals')} — {counted(summary.count, 'declared', lang)}
           </th>
           {summary.totalsCent.map((cent, k) => [
             <td key={`${k}m`} />,

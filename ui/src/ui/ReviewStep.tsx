@@ -1,4 +1,4 @@
-import { fill, fixPlaceOf } from '../domain';
+import { counted, fill, fixPlaceOf } from '../domain';
 import { Money } from './Money';
 import type { EmployerField } from '../app/model';
 import { scanTextIn } from '../i18n/scanTexts';
@@ -130,19 +130,19 @@ function YearChips() {
 
 function SummaryChips() {
   const { wf } = useModels();
-  const { t } = useLang();
+  const { t, lang } = useLang();
   const included = wf.includeNoCnas.value;
   return (
     <div class="summary">
       <span class="chip">
-        {wf.lines.value.length} {t('declaredCount')}
+        {counted(wf.lines.value.length, 'declared', lang)}
       </span>
       <span class="chip">
         {t('salaryMass')}{' '}
         <Money cent={wf.mass.value} />
       </span>
       <span class="chip">
-        {wf.scan.value?.stats.paiesRecords ?? 0} {t('slipsRead')}
+        {counted(wf.scan.value?.stats.paiesRecords ?? 0, 'slip', lang)}
       </span>
       {wf.hasNoCnas.value && (
         <button

@@ -1,7 +1,7 @@
 import { memo } from 'preact/compat';
 import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { EmployeeRecord, IssueGroup, Lang, ValidationIssue } from '../domain';
-import { fill, groupTitle, issueMessage } from '../domain';
+import { counted, fill, groupTitle, issueMessage } from '../domain';
 import { employeeOf } from '../app/review';
 import { useLang, useModels } from './context';
 import { rovingTarget, useFocusRequest } from './focus';
@@ -140,7 +140,7 @@ export function WarningGroups() {
       <h3 class="issue-title" ref={heading} tabIndex={-1}>
         {t('warningsTitle')}
       </h3>
-      <p class="issue-hint">{fill(t('warningsCount'), { count: total })}</p>
+      <p class="issue-hint">{fill(t('warningsCount'), { warnings: counted(total, 'warning', lang) })}</p>
       <ul class="group-list">
         {groups.map((group) => {
           const isOpen = open.has(group.code);
