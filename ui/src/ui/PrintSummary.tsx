@@ -1,6 +1,6 @@
 import type { ComponentChildren } from 'preact';
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
-import { counted, formatAmount, pad2, QUARTER_LABELS, type Correction, type DeclarationSummary, type Lang } from '../domain';
+import { counted, formatAmount, isolateLtr, pad2, QUARTER_LABELS, type Correction, type DeclarationSummary, type Lang } from '../domain';
 import { FIXED, type TextKey } from '../i18n/texts';
 import { useLang, useModels } from './context';
 import { fillIsolated } from './Isolate';
@@ -240,7 +240,7 @@ function Blocks({ summary, now, id }: { summary: DeclarationSummary; now: Date; 
       return (
         <>
           <h1>{fillIsolated(t('printTitle'), { annee: summary.annee })}</h1>
-          <p class="print-date">{fillIsolated(t('printDate'), { date: printedAt(now) })}</p>
+          <p class="print-date">{fillIsolated(t('printDate'), { date: isolateLtr(printedAt(now)) })}</p>
         </>
       );
     case 'employer': {
@@ -348,7 +348,7 @@ function Blocks({ summary, now, id }: { summary: DeclarationSummary; now: Date; 
             <p class="print-stamp-title">{t('printStamp')}</p>
             <p class="print-stamp-place">{t('printStampPlace')}</p>
           </div>
-          <p class="print-date">{fillIsolated(t('printDate'), { date: printedAt(now) })}</p>
+          <p class="print-date">{fillIsolated(t('printDate'), { date: isolateLtr(printedAt(now)) })}</p>
         </>
       );
     default:
@@ -433,9 +433,13 @@ function Pages({ summary, now, pages, sliced }: { summary: DeclarationSummary; n
           <div class="print-page-body">
             {pieces.map((piece) =>
               piece.kind === 'block' ? (
-                <Blocks key={piece.id} summary={summary} now={now} id={piece.id} />
+                <div key={piece.id} class="print-block">
+                  <Blocks summary={summary} now={now} id={piece.id} />
+                </div>
               ) : (
-                <TableSlice key={`${piece.id}-${piece.from}`} table={sliced[piece.id]!} {...piece} />
+                <div key={`${piece.id}-${piece.from}`} class="print-block">
+                  <TableSlice table={sliced[piece.id]!} {...piece} />
+                </div>
               ),
             )}
           </div>
