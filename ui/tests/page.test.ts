@@ -213,7 +213,7 @@ describe('review step', () => {
     await page.getByRole('button', { name: '2024', exact: true }).click();
     expect(await row(page, 'E002').getByRole('textbox').inputValue()).toBe('1234');
     expect(await summary()).toBe('5 salariés déclarés');
-    await page.getByRole('button', { name: '1 exclu(s) — rétablir' }).click();
+    await page.getByRole('button', { name: '1 exclu — rétablir' }).click();
     expect(await summary()).toBe('6 salariés déclarés');
     expect(await page.getByRole('button', { name: /rétablir/ }).count()).toBe(0);
 
@@ -532,7 +532,7 @@ describe('choices that belong to their folder', () => {
     await page.getByRole('button', { name: 'Relire le dossier' }).first().click();
     await page.getByRole('heading', { name: 'Employeur' }).waitFor();
     expect(await page.getByLabel('Adresse').inputValue()).toBe('adresse corrigée');
-    expect(await page.getByRole('button', { name: '1 exclu(s) — rétablir' }).count()).toBe(1);
+    expect(await page.getByRole('button', { name: '1 exclu — rétablir' }).count()).toBe(1);
 
     // B's 00007 and 00041 are other people: nothing of A applies to them.
     await page.getByRole('button', { name: 'Changer de dossier' }).click();
@@ -636,7 +636,7 @@ describe('every warning in sight', () => {
 
     // The export step counts them and leads back to them.
     await page.getByRole('button', { name: /Continuer vers l'export/ }).click();
-    expect(await text(page, '.export-warnings')).toContain(`${warnings.length} avertissement(s) sur ${warned.size} salarié(s)`);
+    expect(await text(page, '.export-warnings')).toContain(`${counted(warnings.length, 'warning', 'fr')} sur ${counted(warned.size, 'employee', 'fr')}`);
     await page.getByRole('button', { name: 'Revoir les avertissements' }).click();
     await page.getByRole('heading', { name: 'Employeur' }).waitFor();
     expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('Avertissements');

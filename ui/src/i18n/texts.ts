@@ -44,7 +44,7 @@ export const texts = {
   },
   backToReview: { fr: "Revenir à l'aperçu du dossier", ar: 'العودة إلى معاينة المجلد' },
   continueWhyNot: { fr: 'Aucun salarié déclaré en {annee}.', ar: 'لا أجير مصرَّح به في {annee}.' },
-  yearPill: { fr: 'DAS {annee}', ar: '\u2066DAS {annee}\u2069' },
+  yearPill: { fr: 'DAS {annee}', ar: 'DAS {annee}' },
   stepBlocked: { fr: 'erreurs à corriger', ar: 'أخطاء يجب تصحيحها' },
   labelRaison: { fr: 'Raison sociale', ar: 'التسمية الاجتماعية (raison sociale)' },
   labelAdresse: { fr: 'Adresse', ar: 'العنوان (adresse)' },
@@ -266,8 +266,6 @@ export const FIXED = {
   matriculePlaceholder: '10 chiffres',
   nasPlaceholder: '10 ou 12 chiffres',
   noCnasBadge: 'NO_CNAS',
-  monthsSuffix: 'm',
-  currency: ' DA',
   unknownName: '—',
   unknownMatricule: 'matricule ?',
 } as const;
