@@ -15,23 +15,23 @@ describe('scanTextIn: the scan warnings, as the scan writes them', () => {
     ['PAIES.DTA introuvable — aucun salaire importé.', 'PAIES.DTA غير موجود — لم يُستورَد أي أجر.'],
     [
       '12 enregistrement(s) PAIES à période illisible ignoré(s) (TOT-PAIE inclus).',
-      'تُجوهِل 12 من تسجيلات PAIES بفترة غير مقروءة (بما فيها TOT-PAIE).',
+      'تسجيلات PAIES بفترة غير مقروءة تُجوهِلت (بما فيها TOT-PAIE): 12.',
     ],
     [
       '1 salarié(s) avec N° SS absent ou non standard (à compléter dans le tableau).',
-      '1 أجير برقم ضمان اجتماعي غائب أو غير قياسي (يُستكمَل في الجدول).',
+      'أجراء برقم ضمان اجتماعي غائب أو غير قياسي (يُستكمَل في الجدول): 1.',
     ],
     [
       '430 matricule(s) présent(s) dans PAIES mais absent(s) de PERS0 — fiche(s) à compléter.',
-      '430 رقم أجير موجود في PAIES وغائب عن PERS0 — بطاقات يجب استكمالها.',
+      'أرقام أجراء موجودة في PAIES وغائبة عن PERS0 — بطاقات يجب استكمالها: 430.',
     ],
     [
       '2 N° SS à plus de 12 chiffres raccourci(s) automatiquement (clé CNAS vérifiée).',
-      '2 رقم ضمان اجتماعي بأكثر من 12 رقمًا قُصِّر تلقائيًا (بعد التحقق من مفتاح CNAS).',
+      'أرقام ضمان اجتماعي بأكثر من 12 رقمًا قُصِّرت تلقائيًا (بعد التحقق من مفتاح CNAS): 2.',
     ],
     [
       '18446744073709551615 salarié(s) marqué(s) non affilié(s) (NO_CNAS) — exclus par défaut.',
-      '18446744073709551615 أجير موسوم بغير منتسب (NO_CNAS) — مستبعَد افتراضيًا.',
+      'أجراء موسومون بغير منتسبين (NO_CNAS) — مستبعَدون افتراضيًا: 18446744073709551615.',
     ],
   ])('%s', (scanned, arabic) => {
     expect(scanTextIn('fr', scanned)).toBe(scanned);

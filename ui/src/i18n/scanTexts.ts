@@ -12,7 +12,8 @@ interface Template {
   readonly text: Bilingual;
 }
 
-// The values of a warning are its named groups.
+// The values of a warning are its named groups. A count stands after a colon
+// in Arabic, where the noun would otherwise have to agree with it.
 const WARNINGS: readonly Template[] = [
   {
     pattern:
@@ -52,35 +53,35 @@ const WARNINGS: readonly Template[] = [
     pattern: /^(?<count>\d+) enregistrement\(s\) PAIES à période illisible ignoré\(s\) \(TOT-PAIE inclus\)\.$/,
     text: {
       fr: '{count} enregistrement(s) PAIES à période illisible ignoré(s) (TOT-PAIE inclus).',
-      ar: 'تُجوهِل {count} من تسجيلات PAIES بفترة غير مقروءة (بما فيها TOT-PAIE).',
+      ar: 'تسجيلات PAIES بفترة غير مقروءة تُجوهِلت (بما فيها TOT-PAIE): {count}.',
     },
   },
   {
     pattern: /^(?<count>\d+) salarié\(s\) avec N° SS absent ou non standard \(à compléter dans le tableau\)\.$/,
     text: {
       fr: '{count} salarié(s) avec N° SS absent ou non standard (à compléter dans le tableau).',
-      ar: '{count} أجير برقم ضمان اجتماعي غائب أو غير قياسي (يُستكمَل في الجدول).',
+      ar: 'أجراء برقم ضمان اجتماعي غائب أو غير قياسي (يُستكمَل في الجدول): {count}.',
     },
   },
   {
     pattern: /^(?<count>\d+) matricule\(s\) présent\(s\) dans PAIES mais absent\(s\) de PERS0 — fiche\(s\) à compléter\.$/,
     text: {
       fr: '{count} matricule(s) présent(s) dans PAIES mais absent(s) de PERS0 — fiche(s) à compléter.',
-      ar: '{count} رقم أجير موجود في PAIES وغائب عن PERS0 — بطاقات يجب استكمالها.',
+      ar: 'أرقام أجراء موجودة في PAIES وغائبة عن PERS0 — بطاقات يجب استكمالها: {count}.',
     },
   },
   {
     pattern: /^(?<count>\d+) N° SS à plus de 12 chiffres raccourci\(s\) automatiquement \(clé CNAS vérifiée\)\.$/,
     text: {
       fr: '{count} N° SS à plus de 12 chiffres raccourci(s) automatiquement (clé CNAS vérifiée).',
-      ar: '{count} رقم ضمان اجتماعي بأكثر من 12 رقمًا قُصِّر تلقائيًا (بعد التحقق من مفتاح CNAS).',
+      ar: 'أرقام ضمان اجتماعي بأكثر من 12 رقمًا قُصِّرت تلقائيًا (بعد التحقق من مفتاح CNAS): {count}.',
     },
   },
   {
     pattern: /^(?<count>\d+) salarié\(s\) marqué\(s\) non affilié\(s\) \(NO_CNAS\) — exclus par défaut\.$/,
     text: {
       fr: '{count} salarié(s) marqué(s) non affilié(s) (NO_CNAS) — exclus par défaut.',
-      ar: '{count} أجير موسوم بغير منتسب (NO_CNAS) — مستبعَد افتراضيًا.',
+      ar: 'أجراء موسومون بغير منتسبين (NO_CNAS) — مستبعَدون افتراضيًا: {count}.',
     },
   },
 ];
