@@ -116,7 +116,7 @@ export const texts = {
     ar: 'انقر الخطأ لتصحيحه في المعاينة',
   },
   exportWarnings: {
-    fr: '⚠ Restent {warnings} sur {employees} — ils ne bloquent pas l’export.',
+    fr: '⚠ Avertissements restants : {warnings} sur {employees} — sans bloquer l’export.',
     ar: '⚠ يبقى {warnings} على {employees} — لا تمنع التصدير.',
   },
   exportWarningsBack: { fr: 'Revoir les avertissements', ar: 'مراجعة التحذيرات' },
