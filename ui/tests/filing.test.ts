@@ -219,9 +219,9 @@ describe('printed summary', () => {
       const A4 = { width: 595.92, height: 842.88 };
       const portrait = (p: { width: number; height: number }) => Math.abs(p.width - A4.width) < 2 && Math.abs(p.height - A4.height) < 2;
       const landscape = (p: { width: number; height: number }) => Math.abs(p.width - A4.height) < 2 && Math.abs(p.height - A4.width) < 2;
-      expect(portrait(pages[0]!)).toBe(true);
-      expect(landscape(pages[1]!)).toBe(true);
-      expect(portrait(pages.at(-1)!)).toBe(true);
+      // The demo's table is wider than a portrait page: every page turns landscape, so that
+      // the table starts on the first page under the employer.
+      expect(pages.every(landscape) && !pages.some(portrait)).toBe(true);
 
       // The signature printed is the one of the file saved.
       const saved = (await fakeRecord(page)).written.at(-1)!;

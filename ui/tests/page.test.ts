@@ -6,7 +6,8 @@ import {
   cnasKey,
   deriveDeclarationLines,
   employerFormFromScan,
-  formatCentimes,
+  counted,
+  formatAmount,
   salaryMass,
   validateLines,
   yearAfterScan,
@@ -100,9 +101,9 @@ describe('the road of one declaration', () => {
       const annee = yearAfterScan(scan, THIS_YEAR);
       const lines = deriveDeclarationLines(scan, annee, false, new Set(), new Map());
       const summary = () => page.locator('.summary').textContent();
-      await expect.poll(summary).toContain(`${lines.length} ${say(lang, 'declaredCount')}`);
-      await expect.poll(summary).toContain(`${formatCentimes(salaryMass(lines))} DA`);
-      await expect.poll(summary).toContain(`${scan.stats.paiesRecords} ${say(lang, 'slipsRead')}`);
+      await expect.poll(summary).toContain(counted(lines.length, 'declared', lang));
+      await expect.poll(summary).toContain(`${formatAmount(salaryMass(lines), lang)}\u00a0${say(lang, 'currencyUnit')}`);
+      await expect.poll(summary).toContain(counted(scan.stats.paiesRecords, 'slip', lang));
       await shot(page, `${lang}-2-review`);
 
       // The year and the choices are fixed, so that the saved pack is always the same file.
@@ -212,7 +213,7 @@ describe('review step', () => {
     await page.getByRole('button', { name: '2024', exact: true }).click();
     await expect.poll(() => row(page, 'E002').getByRole('textbox').inputValue()).toBe('1234');
     await expect.poll(() => summary()).toBe('5 salariés déclarés');
-    await page.getByRole('button', { name: '1 exclu(s) — rétablir' }).click();
+    await page.getByRole('button', { name: '1 exclu — rétablir' }).click();
     await expect.poll(() => summary()).toBe('6 salariés déclarés');
     await expect.poll(() => page.getByRole('button', { name: /rétablir/ }).count()).toBe(0);
 
@@ -447,7 +448,7 @@ describe('language', () => {
     await readFolder(page, 'ar');
     const arrow = page.locator('.nav-row .btn-primary .arrow');
     await expect.poll(() => arrow.evaluate((el) => getComputedStyle(el).transform)).toBe('matrix(-1, 0, 0, 1, 0, 0)');
-    for (const selector of ['.summary b', '.col-quarter span', '.issue-tag', 'input[name="matriculeEmployeur"]']) {
+    for (const selector of ['.summary b', '.col-quarter [dir="ltr"]', '.issue-tag', 'input[name="matriculeEmployeur"]']) {
       await expect.poll(() => page.locator(selector).first().evaluate((el) => getComputedStyle(el).direction), { message: selector }).toBe('ltr');
     }
     await expect.poll(() => page.locator('.card h2').first().evaluate((el) => getComputedStyle(el).direction)).toBe('rtl');
@@ -537,7 +538,7 @@ describe('choices that belong to their folder', () => {
     await page.getByRole('button', { name: 'Relire le dossier' }).first().click();
     await page.getByRole('heading', { name: 'Employeur' }).waitFor();
     await expect.poll(() => page.getByLabel('Adresse').inputValue()).toBe('adresse corrigée');
-    await expect.poll(() => page.getByRole('button', { name: '1 exclu(s) — rétablir' }).count()).toBe(1);
+    await expect.poll(() => page.getByRole('button', { name: '1 exclu — rétablir' }).count()).toBe(1);
 
     // B's 00007 and 00041 are other people: nothing of A applies to them.
     await page.getByRole('button', { name: 'Changer de dossier' }).click();
@@ -648,7 +649,7 @@ describe('every warning in sight', () => {
 
     // The export step counts them and leads back to them.
     await page.getByRole('button', { name: /Continuer vers l'export/ }).click();
-    await expect.poll(() => text(page, '.export-warnings')).toContain(`${warnings.length} avertissement(s) sur ${warned.size} salarié(s)`);
+    await expect.poll(() => text(page, '.export-warnings')).toContain(`${counted(warnings.length, 'warning', 'fr')} sur ${counted(warned.size, 'employee', 'fr')}`);
     await page.getByRole('button', { name: 'Revoir les avertissements' }).click();
     await page.getByRole('heading', { name: 'Employeur' }).waitFor();
     await expect.poll(() => page.evaluate(() => document.activeElement?.textContent)).toBe('Avertissements');
@@ -716,12 +717,12 @@ describe('corrections made in place', () => {
       await row(page, 'E002').getByRole('textbox').fill('901122334451');
       await row(page, 'E005').getByRole('button', { name: say(lang, 'exclude') }).click();
       await page.getByRole('button', { name: say(lang, 'continueExport') }).click();
-      // E005 excluded by hand, E003 marked NO_CNAS: 366000.00 each.
-      await expect.poll(() => text(page, '.left-out summary')).toContain('732000.00');
+      // E005 excluded by hand, E003 marked NO_CNAS: 366 000,00 each.
+      await expect.poll(() => text(page, '.left-out summary')).toContain(formatAmount(73_200_000, lang));
       await page.locator('.left-out summary').click();
       await expect.poll(() => page.locator('.left-out li').allTextContents()).toEqual([
-        `SAIDI Yacine · E003 ${say(lang, 'leftOutNoCnas')} 366000.00 DA`,
-        `OULD ALI Mourad · E005 ${say(lang, 'leftOutExcluded')} 366000.00 DA`,
+        `SAIDI Yacine · E003 ${say(lang, 'leftOutNoCnas')} ${formatAmount(36_600_000, lang)}\u00a0${say(lang, 'currencyUnit')}`,
+        `OULD ALI Mourad · E005 ${say(lang, 'leftOutExcluded')} ${formatAmount(36_600_000, lang)}\u00a0${say(lang, 'currencyUnit')}`,
       ]);
       await shot(page, `${lang}-9-export-left-out`);
       await page.getByRole('button', { name: say(lang, 'saveButton') }).click();
@@ -746,7 +747,7 @@ describe('nothing leaves silently, the year meant, the minimum wage of the year'
     const toggle = page.locator('.group-toggle', { hasText: 'Non déclarés' });
     await toggle.click();
     await expect.poll(() => text(page, '#warnings-panel .group-items')).toContain('MEZIANE Rania · E008');
-    await expect.poll(() => text(page, '#warnings-panel .group-items')).toContain('T2 : 2m · -2000.00 DA');
+    await expect.poll(() => text(page, '#warnings-panel .group-items')).toContain('T2 : 2m · -2\u202f000,00\u00a0DA');
 
     // 19,000 DA a month was above the 18,000 DA of 2019, below the 20,000 DA of 2025.
     await page.getByRole('button', { name: '2019', exact: true }).click();
@@ -813,7 +814,7 @@ describe('forms and steps that guide', () => {
     await expect.poll(async () => (await rowMatricules(page)).slice(0, 3)).toEqual(['E001', 'AB12c', 'E002']);
     const lines = deriveDeclarationLines(scan, 2024, false, new Set(), new Map());
     await expect.poll(() => page.locator('tfoot .col-quarter').first().textContent()).toBe(
-      formatCentimes(lines.reduce((sum, l) => sum + l.t1SalaireCent, 0)),
+      formatAmount(lines.reduce((sum, l) => sum + l.t1SalaireCent, 0), 'fr'),
     );
 
     // From the search box to the continue button: the table and each list are one stop.

@@ -5,12 +5,14 @@ import { action, computed, createModel, signal } from '@preact/signals';
 import {
   dasFilePair,
   declarationSummary,
-  excludedEmployees,
+  sha256Hex,
   nasCorrections,
   typedCorrections,
   type Correction,
   type DeclarationSummary,
+  type SummaryFiles,
 } from '../domain';
+import { baseName } from '../platform/paths';
 import { FIXED } from '../i18n/texts';
 import type { SaveFilter } from '../platform/bridge';
 import type { Workflow } from './model';
@@ -25,6 +27,9 @@ export interface FilingEnv {
 interface SavedPair {
   headerPath: string;
   detailPath: string;
+  /** The SHA-256 of each file's bytes as written. */
+  headerSha256: string;
+  detailSha256: string;
 }
 
 const ASCII = new TextEncoder();
@@ -42,11 +47,11 @@ export const FilingModel = createModel((env: FilingEnv) => {
   // The pair's two texts as one, for the rule that tells whether the files still match.
   const pairText = (files: { header: { text: string }; detail: { text: string } } | null) =>
     files === null ? null : `${files.header.text}\u0000${files.detail.text}`;
-  const lastSaved = createSavedFile<null>({ folder: wf.folderInHand, textNow: () => pairText(pair.value.files) });
+  const lastSaved = createSavedFile<{ headerSha256: string; detailSha256: string }>({ folder: wf.folderInHand, textNow: () => pairText(pair.value.files) });
   /** The saved pair while it is exactly what the declaration on screen gives, else null. */
   const dasSaved = computed<SavedPair | null>(() => {
     const saved = lastSaved.current.value;
-    return saved === null ? null : { headerPath: saved.paths[0]!, detailPath: saved.paths[1]! };
+    return saved === null ? null : { headerPath: saved.paths[0]!, detailPath: saved.paths[1]!, ...saved.extra };
   });
   /** A pair was saved for this folder, but the declaration has changed since. */
   const dasChanged = computed(() => lastSaved.state.value === 'changed');
@@ -55,14 +60,20 @@ export const FilingModel = createModel((env: FilingEnv) => {
     const files = pair.value.files;
     if (wf.busy.value || wf.blocked.value || files === null) return;
     const { header, detail } = files;
+    const headerBytes = ASCII.encode(header.text);
+    const detailBytes = ASCII.encode(detail.text);
+    let sums = { headerSha256: '', detailSha256: '' };
     await wf.saveFiles({
       filter: DAS_FILTER,
-      files: () => [
-        { name: header.name, bytes: ASCII.encode(header.text) },
-        { name: detail.name, bytes: ASCII.encode(detail.text) },
-      ],
+      async files() {
+        sums = { headerSha256: await sha256Hex(headerBytes), detailSha256: await sha256Hex(detailBytes) };
+        return [
+          { name: header.name, bytes: headerBytes },
+          { name: detail.name, bytes: detailBytes },
+        ];
+      },
       saved(paths) {
-        lastSaved.saved(paths, pairText(files)!, null);
+        lastSaved.saved(paths, pairText(files)!, sums);
       },
       lost(paths) {
         lastSaved.lost(paths);
@@ -75,20 +86,27 @@ export const FilingModel = createModel((env: FilingEnv) => {
     ...nasCorrections(wf.scan.value, wf.nasOverrides.value),
     ...typedCorrections(wf.scan.value, wf.corrections.value),
   ]);
-  const excluded = computed(() =>
-    excludedEmployees(wf.scan.value, wf.annee.value, wf.includeNoCnas.value, wf.excluded.value, wf.nasOverrides.value),
-  );
+  /** The files written that are still the declaration on screen, as the summary names them. */
+  const writtenFiles = computed<SummaryFiles>(() => {
+    const pack = wf.saveState.value === 'saved' ? wf.savedPack.value : null;
+    const das = dasSaved.value;
+    return {
+      pack: pack === null ? null : { name: baseName(pack.path), sha256: pack.fileSha256, signature: pack.signature },
+      das:
+        das === null
+          ? []
+          : [
+              { name: baseName(das.headerPath), sha256: das.headerSha256 },
+              { name: baseName(das.detailPath), sha256: das.detailSha256 },
+            ],
+    };
+  });
 
   /** Whether the print view is on the page; it is built only for printing. */
   const printing = signal(false);
   const summary = computed<DeclarationSummary | null>(() => {
     if (!printing.value) return null;
-    const form = wf.form.value;
-    const annee = wf.annee.value;
-    const lines = wf.lines.value;
-    // The signature is printed only while the saved pack is the declaration printed.
-    const signature = wf.saveState.value === 'saved' ? (wf.savedPack.value?.signature ?? null) : null;
-    return declarationSummary(form, annee, lines, corrections.value, excluded.value, signature);
+    return declarationSummary(wf.declaration.value, corrections.value, writtenFiles.value);
   });
 
   const startPrint = action(() => {
@@ -107,7 +125,7 @@ export const FilingModel = createModel((env: FilingEnv) => {
     dasChanged,
     exportDas,
     corrections,
-    excluded,
+    writtenFiles,
     printing,
     summary,
     startPrint,

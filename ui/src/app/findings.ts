@@ -2,6 +2,7 @@
 // errors that block the export, warnings grouped by kind, the employees each concerns.
 import { computed, type ReadonlySignal } from '@preact/signals';
 import {
+  cutTableIssues,
   groupIssues,
   hasErrors,
   nonPositiveNotices,
@@ -9,6 +10,7 @@ import {
   validateLines,
   type DeclarationLine,
   type EmployerForm,
+  type CutTable,
   type IssueGroup,
   type ScanResult,
   type ValidationIssue,
@@ -93,19 +95,22 @@ export interface FindingInputs {
   readonly lines: ReadonlySignal<readonly DeclarationLine[]>;
   readonly includeNoCnas: ReadonlySignal<boolean>;
   readonly excluded: ReadonlySignal<ReadonlySet<string>>;
+  /** The tables the scan found cut, while the user has not said the folder is complete. */
+  readonly unconfirmedCuts: ReadonlySignal<readonly CutTable[]>;
 }
 
 export function createFindings(inputs: FindingInputs) {
   const { scan, form, annee, lines } = inputs;
+  const scanIssues = stableIssues(() => cutTableIssues(inputs.unconfirmedCuts.value));
   const employerIssues = stableIssues(() => validateEmployer(form.value));
   const lineIssues = stableIssues(() => validateLines(lines.value, annee.value));
   const notices = stableIssues(() =>
     nonPositiveNotices(scan.value, annee.value, inputs.includeNoCnas.value, inputs.excluded.value),
   );
-  const issues = computed(() => [...employerIssues.value, ...lineIssues.value]);
+  const issues = computed(() => [...scanIssues.value, ...employerIssues.value, ...lineIssues.value]);
   const employerErrors = bySeverity(employerIssues, 'error');
   const lineErrors = bySeverity(lineIssues, 'error');
-  const errors = computed(() => [...employerErrors.value, ...lineErrors.value]);
+  const errors = computed(() => [...scanIssues.value, ...employerErrors.value, ...lineErrors.value]);
   // Employer rules only raise errors, so the warnings are the line warnings,
   // then the employees a non-positive year leaves out.
   const lineWarnings = bySeverity(lineIssues, 'warning');

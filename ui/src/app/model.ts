@@ -4,10 +4,11 @@
 // A new model joins in one place: made below, and spread into the workflow.
 import { action, batch, computed, createModel, signal } from '@preact/signals';
 import {
-  deriveDeclarationLines,
+  cutTables,
+  declarationOf,
+  declareEmployees,
   emptyEmployerForm,
   employerFormFromScan,
-  salaryMass,
   yearAfterScan,
   type EmployerForm,
   type ScanResult,
@@ -18,7 +19,7 @@ import { FIXED } from '../i18n/texts';
 import { createChoices } from './choices';
 import { createFindings } from './findings';
 import { createPackOutput } from './packOutput';
-import { employeeOf, leftOutEmployees, quarterTotals } from './review';
+import { employeeOf } from './review';
 import { createSaveAction } from './saving';
 import { createTable } from './table';
 
@@ -80,20 +81,27 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
   const choicesFolder = signal<string | null>(null);
   const folderInHand = computed(() => (choicesFolder.value === null ? null : folderKey(choicesFolder.value)));
   const focusRequest = signal<FocusRequest | null>(null);
+  /** The user said the folder is complete though a table is cut; lost on the next reading. */
+  const cutTablesConfirmed = signal(false);
+  /** The dialog that asks whether the folder is complete is open. */
+  const confirmingCut = signal(false);
 
   const choices = createChoices();
-  const lines = computed(() =>
-    deriveDeclarationLines(
-      scan.value,
-      annee.value,
-      choices.includeNoCnas.value,
-      choices.excluded.value,
-      choices.nasOverrides.value,
-      choices.corrections.value,
-    ),
+  /** Who is declared, their lines and totals, and who is left out: decided once, rendered everywhere. */
+  const declared = computed(() =>
+    declareEmployees(scan.value, {
+      annee: annee.value,
+      includeNoCnas: choices.includeNoCnas.value,
+      excluded: choices.excluded.value,
+      nasOverrides: choices.nasOverrides.value,
+      corrections: choices.corrections.value,
+    }),
   );
-  const mass = computed(() => salaryMass(lines.value));
-  const totals = computed(() => quarterTotals(lines.value));
+  const lines = computed(() => declared.value.lines);
+  const mass = computed(() => declared.value.yearTotalCent);
+  const totals = computed(() => declared.value.totalsCent);
+  const declaration = computed(() => declarationOf(form.value, declared.value));
+  const cuts = computed(() => cutTables(scan.value?.warnings ?? []));
   const findings = createFindings({
     scan,
     form,
@@ -101,6 +109,7 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
     lines,
     includeNoCnas: choices.includeNoCnas,
     excluded: choices.excluded,
+    unconfirmedCuts: computed(() => (cutTablesConfirmed.value ? [] : cuts.value)),
   });
   const table = createTable({
     scan,
@@ -122,9 +131,7 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
     for (const e of scan.value?.employees ?? []) if (set.has(e.matricule)) seen.add(e.matricule);
     return seen.size;
   });
-  const leftOut = computed(() =>
-    leftOutEmployees(scan.value, annee.value, choices.includeNoCnas.value, choices.excluded.value),
-  );
+  const leftOut = computed(() => declared.value.leftOut);
   /** The step actually drawn: the review and export steps need a scan. */
   const screen = computed<Step>(() => (scan.value ? step.value : 0));
 
@@ -142,6 +149,8 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
     try {
       const result = await platform.scanFolder(path);
       batch(() => {
+        cutTablesConfirmed.value = false;
+        confirmingCut.value = false;
         const scannedNow = employerFormFromScan(result);
         if (same) {
           const scannedBefore = previous ? employerFormFromScan(previous) : scannedNow;
@@ -225,8 +234,23 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
     focusRequest.value = { kind: 'row', matricule: employee.matricule, field: issue.field };
   });
 
-  /** Takes the user to what an issue is about: an employer field, the year, or the employee. */
+  /** Opens or closes the dialog that asks whether a folder with a cut table is complete. */
+  const askCutTables = action((open: boolean) => {
+    confirmingCut.value = open && cuts.value.length > 0;
+  });
+
+  /** The user says the folder is complete: the cut tables stop blocking until the next reading. */
+  const confirmCutTables = action(() => {
+    cutTablesConfirmed.value = true;
+    confirmingCut.value = false;
+  });
+
+  /** Takes the user to what an issue is about: an employer field, the year, the folder, or the employee. */
   const pick = action((issue: ValidationIssue) => {
+    if (issue.code === 'TABLE_CUT') {
+      askCutTables(true);
+      return;
+    }
     if (issue.rowHint !== undefined) {
       locate(issue);
       return;
@@ -270,11 +294,17 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
     unreachable,
     focusRequest,
     lines,
+    declaration,
     mass,
     totals,
     hasNoCnas,
     excludedHere,
     leftOut,
+    cuts,
+    cutTablesConfirmed,
+    confirmingCut,
+    askCutTables,
+    confirmCutTables,
     screen,
     pickFolder,
     rereadFolder,

@@ -4,6 +4,7 @@ import { action, computed, type ReadonlySignal } from '@preact/signals';
 import {
   buildPack,
   compactPackText,
+  sha256Hex,
   packFile,
   PACK_EXTENSION,
   type DeclarationLine,
@@ -20,6 +21,8 @@ const PACK_FILTER: SaveFilter = { name: FIXED.packFilterName, extensions: [PACK_
 /** What the pack was written from, besides its text. */
 interface PackSource {
   readonly signature: string;
+  /** The SHA-256 of the file's bytes as written. */
+  readonly fileSha256: string;
   readonly form: EmployerForm;
   readonly annee: number;
   readonly lines: readonly DeclarationLine[];
@@ -48,23 +51,25 @@ export function createPackOutput(inputs: PackInputs) {
   /** The signature of the pack last saved, and the compact text it signs. */
   const savedPack = computed(() => {
     const last = file.record.value;
-    return last === null ? null : { signature: last.extra.signature, compact: last.text };
+    return last === null
+      ? null
+      : { signature: last.extra.signature, compact: last.text, path: last.paths[0]!, fileSha256: last.extra.fileSha256 };
   });
 
   const exportPack = action(async () => {
     if (inputs.busy.value || inputs.blocked.value) return;
     const source = { form: form.value, annee: annee.value, lines: lines.value };
-    let signed = { text: '', signature: '' };
+    let signed = { text: '', signature: '', fileSha256: '' };
     await inputs.saveFiles({
       filter: PACK_FILTER,
       async files() {
         const { pack, fileName } = buildPack(source.form, source.annee, source.lines);
         const { bytes, signature } = await packFile(pack);
-        signed = { text: compactPackText(pack), signature };
+        signed = { text: compactPackText(pack), signature, fileSha256: await sha256Hex(bytes) };
         return [{ name: fileName, bytes }];
       },
       saved(paths) {
-        file.saved(paths, signed.text, { signature: signed.signature, ...source });
+        file.saved(paths, signed.text, { signature: signed.signature, fileSha256: signed.fileSha256, ...source });
       },
       lost(paths) {
         file.lost(paths);

@@ -86,14 +86,15 @@ describe('employeeTag', () => {
 
 describe('quarterCell', () => {
   it.each([
-    [q(3, 9_000_000), '3m · 90000.00'],
-    [q(2, 7), '2m · 0.07'],
-    [q(0, 150), '0m · 1.50'],
-    [q(1, 12.5), '1m · 0.13'],
-    [q(3, 0), '—'],
-    [q(3, -250), '—'],
-  ])('%o reads %s', (quarter, text) => {
-    expect(quarterCell(quarter)).toBe(text);
+    [q(3, 9_000_000), '3m · 90\u202f000,00', '3 أشهر · \u206690.000,00\u2069'],
+    [q(2, 7), '2m · 0,07', 'شهران · \u20660,07\u2069'],
+    [q(0, 150), '0m · 1,50', '0 شهر · \u20661,50\u2069'],
+    [q(1, 12.5), '1m · 0,13', 'شهر · \u20660,13\u2069'],
+    [q(3, 0), '—', '—'],
+    [q(3, -250), '—', '—'],
+  ])('%o reads %s', (quarter, text, arabic) => {
+    expect(quarterCell(quarter, 'fr')).toBe(text);
+    expect(quarterCell(quarter, 'ar')).toBe(arabic);
   });
 });
 

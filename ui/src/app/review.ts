@@ -2,11 +2,13 @@
 // so that it can be checked in plain tests and recomputed cheaply on each keystroke.
 import {
   cnasKey,
-  formatCentimes,
+  formatAmount,
+  isolateLtr,
+  monthsText,
   wholeCentimes,
+  type Lang,
   yearQuarters,
   type CorrectionsByMatricule,
-  type DeclarationLine,
   type EmployeeCorrections,
   type EmployeeRecord,
   type QuarterTotals,
@@ -110,9 +112,20 @@ export function quartersOf(employee: EmployeeRecord, annee: number): readonly Qu
   return [0, 1, 2, 3].map((q) => year?.[q] ?? EMPTY_QUARTER);
 }
 
-/** The text of a quarter cell: "{months}m · {amount}", or "—" without positive salary. */
-export function quarterCell(quarter: QuarterTotals): string {
-  return quarter.centimes > 0 ? `${quarter.months}m · ${formatCentimes(wholeCentimes(quarter.centimes))}` : '—';
+/** The two parts of a quarter cell, months and amount, or null without positive salary. */
+export function quarterCellParts(quarter: QuarterTotals, lang: Lang = 'fr'): { months: string; amount: string } | null {
+  if (!(quarter.centimes > 0)) return null;
+  return { months: monthsText(quarter.months, lang), amount: formatAmount(wholeCentimes(quarter.centimes), lang) };
+}
+
+/**
+ * The text of a quarter cell, or "—" without positive salary: "3m · 45 000,00"
+ * in French, "3 أشهر · 45.000,00" in Arabic (the amount isolated, to read as one).
+ */
+export function quarterCell(quarter: QuarterTotals, lang: Lang = 'fr'): string {
+  const parts = quarterCellParts(quarter, lang);
+  if (parts === null) return '—';
+  return `${parts.months} · ${lang === 'ar' ? isolateLtr(parts.amount) : parts.amount}`;
 }
 
 /** Lower-cased texts the search looks into, one entry per employee, in scan order. */
@@ -252,51 +265,4 @@ export function sortedOrder(
   const amounts = employees.map((e) => e.years[String(annee)]?.[q]?.centimes ?? 0);
   positions.sort((a, b) => sign * (amounts[a]! - amounts[b]!) || a - b);
   return positions;
-}
-
-/** The declared salary of each quarter, summed over the lines, in centimes. */
-export function quarterTotals(lines: readonly DeclarationLine[]): readonly [number, number, number, number] {
-  let t1 = 0;
-  let t2 = 0;
-  let t3 = 0;
-  let t4 = 0;
-  for (const l of lines) {
-    t1 += l.t1SalaireCent;
-    t2 += l.t2SalaireCent;
-    t3 += l.t3SalaireCent;
-    t4 += l.t4SalaireCent;
-  }
-  return [t1, t2, t3, t4];
-}
-
-/** An employee the declaration leaves out, and the salary of the year that goes with it. */
-export interface LeftOut {
-  readonly index: number;
-  readonly employee: EmployeeRecord;
-  readonly reason: 'excluded' | 'noCnas';
-  /** The year's quarters summed, in whole centimes. */
-  readonly centimes: number;
-}
-
-/**
- * The employees with salary in `annee` that the declaration leaves out: those
- * the user excluded, and those marked NO_CNAS while they are not included.
- */
-export function leftOutEmployees(
-  scan: ScanResult | null,
-  annee: number,
-  includeNoCnas: boolean,
-  excluded: ReadonlySet<string>,
-): LeftOut[] {
-  const out: LeftOut[] = [];
-  scan?.employees.forEach((employee, index) => {
-    const byUser = excluded.has(employee.matricule);
-    const byMark = employee.noCnas && !includeNoCnas;
-    if (!byUser && !byMark) return;
-    const quarters = quartersOf(employee, annee);
-    if (!quarters.some((q) => q.centimes > 0)) return;
-    const centimes = quarters.reduce((sum, q) => sum + wholeCentimes(q.centimes), 0);
-    out.push({ index, employee, reason: byMark && !byUser ? 'noCnas' : 'excluded', centimes });
-  });
-  return out;
 }

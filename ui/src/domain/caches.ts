@@ -80,7 +80,7 @@ export const nonLatinNames = new BoundedMap<string, boolean>(4096);
 export const keyHints = new BoundedMap<number, Bilingual>(128);
 
 /** The SNMG in dinars as the messages write it, by amount in centimes; there are only a few. */
-export const snmgTexts = new BoundedMap<number, string>(64);
+export const snmgTexts = new BoundedMap<number, Bilingual>(64);
 
 /**
  * Both messages of an issue whose placeholders take few distinct values (a

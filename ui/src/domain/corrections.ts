@@ -1,7 +1,7 @@
 // Hand corrections of what the payroll folder says about an employee: the
 // names and the birth date. They are kept by matricule with the folder's other
 // review choices and replace the scanned values on the declaration lines.
-import { readDate } from './rules';
+import { readDate } from './dates';
 import { pad2 } from './format';
 
 /** What the user typed for one employee; an absent member leaves the scanned value. */

@@ -4,7 +4,7 @@ import { describe, expect, it } from 'vitest';
 import { demoScan } from '../../tests/support/scans';
 import { dasFilePair } from './das';
 import { employerFormFromScan } from './employer';
-import { deriveDeclarationLines } from './lines';
+import { deriveDeclarationLines } from './declaration';
 
 const GOLDEN = resolve(import.meta.dirname, '../../tests/golden/das-demo');
 

@@ -4,10 +4,11 @@
 // ASCII. The layout below is the one place that says where each field sits
 // and how it is filled; the checks further down say what may go into it.
 import { CENTRE_PAYEUR_RE, MATRICULE_RE } from './employer';
-import { formatCentimes, isPrintableAscii, onlyDigits, pad2, plainDecimal, trimText } from './format';
+import { formatAmount, isolateLtr, isPrintableAscii, onlyDigits, pad2, plainDecimal, trimText } from './format';
 import type { Bilingual } from './languages';
 import { makeIssue, makeLineIssue, MESSAGE_PARTS, type IssueCode, type Params } from './messages';
-import { foldName, readDate } from './rules';
+import { readDate } from './dates';
+import { foldName } from './names';
 import { DURATION_FIELDS, QUARTER_LABELS, SALARY_FIELDS, SALARY_ISSUE_FIELDS, UNIT_MONTHS } from './quarters';
 import type { DeclarationLine, EmployerForm, ValidationIssue } from './types';
 import { MIN_DECLARATION_YEAR } from './year';
@@ -315,8 +316,9 @@ function dateField(raw: string | undefined, field: DateField, required: boolean,
   return null;
 }
 
-function amountText(centimes: number): string {
-  return Number.isInteger(centimes) ? formatCentimes(centimes) : plainDecimal(centimes);
+function amountText(centimes: number | bigint): Bilingual {
+  if (typeof centimes === 'number' && !Number.isInteger(centimes)) return { fr: plainDecimal(centimes), ar: isolateLtr(plainDecimal(centimes)) };
+  return { fr: formatAmount(centimes, 'fr'), ar: isolateLtr(formatAmount(centimes, 'ar')) };
 }
 
 /**
@@ -373,7 +375,7 @@ function detailOf(line: DeclarationLine, lineNumber: number, employer: string, a
   // Four salaries of at most ten digits never reach thirteen; the check
   // keeps the record's width safe should the layout's widths change.
   if (salaires.length === 4 && yearSalary > MAX_YEAR_SALARY) {
-    sink.add('DAS_YEAR_SALARY', { amount: formatCentimes(yearSalary) });
+    sink.add('DAS_YEAR_SALARY', { amount: amountText(yearSalary) });
     ok = false;
   }
   const entree = dateField(line.dateEntree, 'dateEntree', false, sink);

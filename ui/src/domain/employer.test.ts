@@ -1,11 +1,11 @@
 import { describe, expect, it } from 'vitest';
-import { emptyEmployerForm, employerFormFromScan, validateEmployer } from './employer';
+import { emptyEmployerForm, employerFormFromScan, validateEmployer, type EmployerInput } from './employer';
 import type { EmployerForm, ScanResult } from './types';
 
 const MESSAGES: Record<string, [string, string]> = {
 MATRICULE_FORMAT: ["Le N° employeur (cotisant) doit contenir exactement 10 chiffres.", "رقم المستخدم (المساهم) يجب أن يتكوّن من 10 أرقام بالضبط."],
-  RAISON_SOCIALE_MISSING: ["La raison sociale est obligatoire.", "التسمية القانونية (raison sociale) إلزامية."],
-  CENTRE_PAYEUR_INVALID: ["Le code du centre payeur CNAS est obligatoire (≤ 5 chiffres).", "رمز مركز الدفع (centre payeur) التابع لـCNAS إلزامي (5 أرقام كحدّ أقصى)."],
+  RAISON_SOCIALE_MISSING: ["La raison sociale est obligatoire.", "التسمية القانونية إلزامية."],
+  CENTRE_PAYEUR_INVALID: ["Le code du centre payeur CNAS est obligatoire (≤ 5 chiffres).", "رمز مركز الدفع التابع لـCNAS إلزامي (5 أرقام كحدّ أقصى)."],
   TYPE_DECLARATION_INVALID: ["Type de déclaration invalide : 'N' (normale) ou 'C' (complémentaire).", "نوع التصريح غير صالح: 'N' (عادي) أو 'C' (تكميلي)."],
 };
 
@@ -17,7 +17,7 @@ const GOOD: EmployerForm = {
   typeDeclaration: 'N',
 };
 
-function codes(form: EmployerForm): string[] {
+function codes(form: EmployerInput): string[] {
   return validateEmployer(form).map((i) => i.code);
 }
 
@@ -99,6 +99,18 @@ describe('validateEmployer', () => {
     ])('%j raises: %s', (typeDeclaration, raised) => {
       expect(codes({ ...GOOD, typeDeclaration }).includes('TYPE_DECLARATION_INVALID')).toBe(raised);
     });
+  });
+
+  // Records from elsewhere than the form: a numeric centre, missing members.
+  it.each<[string, EmployerInput, string[]]>([
+    ['a numeric centre', { ...GOOD, centrePayeur: 42 }, []],
+    ['a numeric centre of six digits', { ...GOOD, centrePayeur: 123456 }, ['CENTRE_PAYEUR_INVALID']],
+    ['a fractional numeric centre', { ...GOOD, centrePayeur: 4.2 }, ['CENTRE_PAYEUR_INVALID']],
+    ['no centre', { matriculeEmployeur: GOOD.matriculeEmployeur, raisonSociale: 'X', typeDeclaration: 'C' }, ['CENTRE_PAYEUR_INVALID']],
+    ['no type, counted as N', { matriculeEmployeur: GOOD.matriculeEmployeur, raisonSociale: 'X', centrePayeur: '1' }, []],
+    ['no company name', { matriculeEmployeur: GOOD.matriculeEmployeur, centrePayeur: 7 }, ['RAISON_SOCIALE_MISSING']],
+  ])('takes %s without throwing', (_, form, expected) => {
+    expect(codes(form)).toEqual(expected);
   });
 });
 

@@ -1,4 +1,4 @@
-import { trimText } from './format';
+import { plainDecimal, trimText } from './format';
 import { makeIssue } from './messages';
 import type { EmployerForm, ScanResult, ValidationIssue } from './types';
 
@@ -43,31 +43,50 @@ export function employerFormFromScan(scan: ScanResult | null | undefined): Emplo
 }
 
 /**
+ * The employer's details as they may reach the checks: the form under edit,
+ * or a record from elsewhere in which the paying centre is a number and the
+ * company name or the declaration type are missing.
+ */
+export type EmployerInput = Pick<EmployerForm, 'matriculeEmployeur'> & {
+  readonly adresse?: string | undefined;
+  readonly raisonSociale?: string | undefined;
+  readonly centrePayeur?: string | number | undefined;
+  readonly typeDeclaration?: string | undefined;
+};
+
+/** The paying centre as text: absent is empty, a number its decimal text. */
+function centreText(centre: string | number | undefined): string {
+  if (centre === undefined) return '';
+  return typeof centre === 'number' ? plainDecimal(centre) : centre;
+}
+
+/**
  * Checks the employer's details. Every rule runs whatever the others found,
  * and each adds at most one error, in this order:
  *
  * | code | field | raised when |
  * |---|---|---|
  * | MATRICULE_FORMAT | matriculeEmployeur | not exactly 10 ASCII digits (no trimming) |
- * | RAISON_SOCIALE_MISSING | raisonSociale | empty after trimming |
- * | CENTRE_PAYEUR_INVALID | centrePayeur | trimmed text not 1-5 ASCII digits |
- * | TYPE_DECLARATION_INVALID | typeDeclaration | upper-cased value neither "N" nor "C" |
+ * | RAISON_SOCIALE_MISSING | raisonSociale | absent, or empty after trimming |
+ * | CENTRE_PAYEUR_INVALID | centrePayeur | as text (absent: empty, a number: its decimals), trimmed, not 1-5 ASCII digits |
+ * | TYPE_DECLARATION_INVALID | typeDeclaration | upper-cased value (absent: "N") neither "N" nor "C" |
  *
  * @example validateEmployer({ ...emptyEmployerForm(), matriculeEmployeur: '0123456789' })
  *   // RAISON_SOCIALE_MISSING, CENTRE_PAYEUR_INVALID
  */
-export function validateEmployer(form: EmployerForm): ValidationIssue[] {
+export function validateEmployer(form: EmployerInput): ValidationIssue[] {
   const issues: ValidationIssue[] = [];
   if (!MATRICULE_RE.test(form.matriculeEmployeur)) {
     issues.push(makeIssue('MATRICULE_FORMAT', {}, { field: 'matriculeEmployeur' }));
   }
-  if (trimText(form.raisonSociale) === '') {
+  if (trimText(form.raisonSociale ?? '') === '') {
     issues.push(makeIssue('RAISON_SOCIALE_MISSING', {}, { field: 'raisonSociale' }));
   }
-  if (!CENTRE_PAYEUR_RE.test(trimText(form.centrePayeur))) {
+  if (!CENTRE_PAYEUR_RE.test(trimText(centreText(form.centrePayeur)))) {
     issues.push(makeIssue('CENTRE_PAYEUR_INVALID', {}, { field: 'centrePayeur' }));
   }
-  if (!DECLARATION_TYPES.includes(form.typeDeclaration.toUpperCase())) {
+  const type = form.typeDeclaration ?? DEFAULT_TYPE_DECLARATION;
+  if (!DECLARATION_TYPES.includes(type.toUpperCase())) {
     issues.push(makeIssue('TYPE_DECLARATION_INVALID', {}, { field: 'typeDeclaration' }));
   }
   return issues;

@@ -98,3 +98,60 @@ function formatBig(centimes: bigint): string {
   const rest = abs % 100n;
   return `${negative ? '-' : ''}${abs / 100n}.${rest < 10n ? '0' : ''}${rest}`;
 }
+
+/** Isolates a left-to-right run (a number, a code) inside a sentence of either direction. */
+export function isolateLtr(text: string): string {
+  return `\u2066${text}\u2069`;
+}
+
+/** How each interface language writes an amount: the group and decimal marks, the unit. */
+const AMOUNT_STYLE = {
+  // French typography: narrow no-break space between groups, decimal comma.
+  fr: { group: '\u202f', decimal: ',', unit: 'DA' },
+  // Algerian Arabic, Latin digits: full stop between groups, decimal comma.
+  ar: { group: '.', decimal: ',', unit: 'دج' },
+} as const;
+
+/**
+ * An amount of centimes for reading, grouped by thousands with the decimal
+ * comma: "25 060 997,48" in French (narrow no-break spaces), "25.060.997,48"
+ * in Arabic. Exact for every whole number of centimes, as formatCentimes.
+ * The files keep formatCentimes; this is for the screen and paper only.
+ */
+export function formatAmount(centimes: number | bigint, lang: 'fr' | 'ar'): string {
+  const plain = formatCentimes(centimes);
+  const negative = plain.startsWith('-');
+  const [units = '0', cents = '00'] = (negative ? plain.slice(1) : plain).split('.');
+  const style = AMOUNT_STYLE[lang];
+  const grouped = units.replace(/\B(?=(\d{3})+(?!\d))/g, style.group);
+  return `${negative ? '-' : ''}${grouped}${style.decimal}${cents}`;
+}
+
+/**
+ * An amount with its unit, ready to sit in a sentence: "25 060 997,48 DA"
+ * (no-break space before the unit); in Arabic the number is isolated so that
+ * it keeps its order and stays before "دج" when read right to left.
+ */
+export function amountText(centimes: number | bigint, lang: 'fr' | 'ar'): string {
+  const amount = formatAmount(centimes, lang);
+  const unit = AMOUNT_STYLE[lang].unit;
+  return lang === 'fr' ? `${amount}\u00a0${unit}` : `${isolateLtr(amount)}\u00a0${unit}`;
+}
+
+/** A whole number of dinars grouped as amounts are, without decimals: "20 000" / "20.000". */
+export function groupedWhole(n: number, lang: 'fr' | 'ar'): string {
+  const text = frenchGrouped(n);
+  return lang === 'fr' ? text : text.replace(/\u202f/g, AMOUNT_STYLE.ar.group);
+}
+
+/**
+ * A duration in months as a quarter cell shows it: "3m" in French, the
+ * number and the word with its plural in Arabic ("3 أشهر", "شهران").
+ */
+export function monthsText(months: number, lang: 'fr' | 'ar'): string {
+  if (lang === 'fr') return `${months}m`;
+  if (months === 0 || months === 1) return months === 0 ? '0 شهر' : 'شهر';
+  if (months === 2) return 'شهران';
+  if (Number.isInteger(months) && months >= 3 && months <= 10) return `${months} أشهر`;
+  return `${months} شهرًا`;
+}

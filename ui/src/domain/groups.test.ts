@@ -27,7 +27,7 @@ describe('groupTitle', () => {
   const groups = groupIssues([nonLatin(1, 'nom'), nonLatin(1, 'prenom'), nonLatin(2, 'nom'), noKey(4)]);
   it.each([
     ['fr', 0, 'Nom/Prénom contient des caractères hors latin — 2 salariés'],
-    ['ar', 0, 'اللقب/الاسم يحوي أحرفاً غير لاتينية — 2 أجيرًا'],
+    ['ar', 0, 'اللقب/الاسم يحوي أحرفًا غير لاتينية — أجيران'],
     ['fr', 1, 'NAS sans clé (10 chiffres) — 1 salarié'],
   ] as const)('%s: group %i reads %j', (lang, at, title) => {
     expect(groupTitle(lang, groups[at]!)).toBe(title);

@@ -29,18 +29,32 @@ function scanOf(years: Record<string, QuarterTotals[]>[], patch: Partial<Employe
 }
 
 describe('nonPositiveNotices', () => {
+  // Amounts read as amounts in both languages; in Arabic the number is
+  // isolated so that it keeps its order before "دج".
+  const LRI = '\u2066';
+  const PDI = '\u2069';
   it.each([
-    ['2 months and a negative quarter', [q(0, 0), q(2, -200000), q(0, 0), q(0, 0)], 'T2 : 2m · -2000.00 DA'],
-    ['months without pay', [q(3, 0), q(1, 0), q(0, 0), q(0, 0)], 'T1 : 3m · 0.00 DA ; T2 : 1m · 0.00 DA'],
-    ['a negative amount alone', [q(0, -50), q(0, 0), q(0, 0), q(0, 0)], 'T1 : 0m · -0.50 DA'],
-  ])('names the employee and the amounts for %s', (_name, quarters, shown) => {
+    [
+      '2 months and a negative quarter',
+      [q(0, 0), q(2, -200000), q(0, 0), q(0, 0)],
+      'T2 : 2m · -2\u202f000,00\u00a0DA',
+      `T2: شهران · ${LRI}-2.000,00${PDI}\u00a0دج`,
+    ],
+    [
+      'months without pay',
+      [q(3, 0), q(1, 0), q(0, 0), q(0, 0)],
+      'T1 : 3m · 0,00\u00a0DA ; T2 : 1m · 0,00\u00a0DA',
+      `T1: 3 أشهر · ${LRI}0,00${PDI}\u00a0دج؛ T2: شهر · ${LRI}0,00${PDI}\u00a0دج`,
+    ],
+    ['a negative amount alone', [q(0, -50), q(0, 0), q(0, 0), q(0, 0)], 'T1 : 0m · -0,50\u00a0DA', `T1: 0 شهر · ${LRI}-0,50${PDI}\u00a0دج`],
+  ])('names the employee and the amounts for %s', (_name, quarters, shown, shownAr) => {
     const [notice, ...rest] = nonPositiveNotices(scanOf([{ '2023': [q(3, 1)] }, { '2024': quarters }]), 2024, false, new Set());
     expect(rest).toEqual([]);
     expect(notice).toEqual({
       severity: 'warning',
       code: 'SALARY_NON_POSITIVE',
       message: `Non déclaré : salaire de l'année nul ou négatif (${shown}) — corriger la paie puis relire le dossier.`,
-      messageAr: `غير مصرَّح به: أجر السنة معدوم أو سالب (${shown}) — صحّحوا الأجور ثم أعيدوا قراءة المجلد.`,
+      messageAr: `غير مصرَّح به: أجر السنة معدوم أو سالب (${shownAr}) — صحّحوا الأجور ثم أعيدوا قراءة المجلد.`,
       rowHint: 2,
     });
   });

@@ -2,14 +2,19 @@
 // those whose quarters hold months or a negative amount but no positive salary.
 // The lines drop them (no positive quarter, no line), so the rules never see
 // them; this says so, with the amounts.
-import { formatCentimes } from './format';
+import { amountText, monthsText } from './format';
+import type { Bilingual } from './languages';
 import { makeIssue } from './messages';
 import { QUARTER_LABELS, wholeCentimes, yearQuarters } from './quarters';
 import type { ScanResult, ValidationIssue } from './types';
 
-/** One quarter as the notice shows it: "T2 : 2m · -2000.00 DA". */
-function quarterText(q: number, months: number, centimes: number): string {
-  return `${QUARTER_LABELS[q] ?? ''} : ${months}m · ${formatCentimes(centimes)} DA`;
+/** One quarter as the notice shows it: "T2 : 2m · -2 000,00 DA", and its Arabic form. */
+function quarterText(q: number, months: number, centimes: number): Bilingual {
+  const label = QUARTER_LABELS[q] ?? '';
+  return {
+    fr: `${label} : ${monthsText(months, 'fr')} · ${amountText(centimes, 'fr')}`,
+    ar: `${label}: ${monthsText(months, 'ar')} · ${amountText(centimes, 'ar')}`,
+  };
 }
 
 /**
@@ -43,7 +48,7 @@ export function nonPositiveNotices(
     if (quarters === undefined) return;
     let positive = false;
     let something = false;
-    const shown: string[] = [];
+    const shown: Bilingual[] = [];
     quarters.forEach((quarter, q) => {
       // Whole centimes, as the lines take them.
       const centimes = wholeCentimes(quarter.centimes);
@@ -54,7 +59,11 @@ export function nonPositiveNotices(
       }
     });
     if (positive || !something) return;
-    out.push(makeIssue('SALARY_NON_POSITIVE', { quarters: shown.join(' ; ') }, { rowHint: empIndex + 1 }));
+    const quartersText = {
+      fr: shown.map((s) => s.fr).join(' ; '),
+      ar: shown.map((s) => s.ar).join('؛ '),
+    };
+    out.push(makeIssue('SALARY_NON_POSITIVE', { quarters: quartersText }, { rowHint: empIndex + 1 }));
   });
   return out;
 }

@@ -1,4 +1,4 @@
-import { DEFAULT_TYPE_DECLARATION } from './employer';
+import { declaredEmployer } from './declaration';
 import { formatCentimes, plainDecimal } from './format';
 import { DURATION_FIELDS, SALARY_FIELDS } from './quarters';
 import type {
@@ -54,12 +54,13 @@ export function buildPack(
   lines: readonly DeclarationLine[],
 ): { pack: DeclarationPack; fileName: string } {
   if (!Number.isInteger(annee)) throw new RangeError(`buildPack: the year is not a whole number: ${String(annee)}`);
+  const employer = declaredEmployer(form);
   const company: PackCompany = {
     matriculeEmployeur: form.matriculeEmployeur,
     raisonSociale: form.raisonSociale,
     adresse: form.adresse,
     centrePayeur: form.centrePayeur,
-    typeDeclaration: form.typeDeclaration === '' ? DEFAULT_TYPE_DECLARATION : form.typeDeclaration,
+    typeDeclaration: employer.typeDeclaration,
   };
   const employees: PackEmployee[] = lines.map((line) => ({
     nas: line.nas,
@@ -124,6 +125,13 @@ function toHex(buffer: ArrayBuffer): string {
   let hex = '';
   for (const byte of new Uint8Array(buffer)) hex += byte.toString(16).padStart(2, '0');
   return hex;
+}
+
+/** The lowercase hex SHA-256 of some bytes, as a file written from them would give. */
+export async function sha256Hex(bytes: Uint8Array): Promise<string> {
+  const subtle = globalThis.crypto?.subtle;
+  if (subtle === undefined) throw new Error('SHA-256 indisponible dans ce navigateur.');
+  return toHex(await subtle.digest('SHA-256', bytes as Uint8Array<ArrayBuffer>));
 }
 
 /**

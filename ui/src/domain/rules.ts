@@ -1,10 +1,19 @@
-import { frenchGrouped, hasNonDigitNonBlank, isPrintableAscii, onlyDigits, pad2, plainDecimal, trimText } from './format';
+import { frenchGrouped, groupedWhole, hasNonDigitNonBlank, isolateLtr, onlyDigits, pad2, plainDecimal, trimText } from './format';
 import { keyHints, nonLatinNames, snmgTexts } from './caches';
 import type { Bilingual } from './languages';
 import { fillMessage, makeLineIssue, MESSAGE_PARTS, type IssueCode, type Params } from './messages';
 import { DURATION_FIELDS, QUARTER_LABELS, SALARY_ISSUE_FIELDS, UNIT_MONTHS } from './quarters';
-import type { DeclarationLine, ReadDateResult, ValidationIssue } from './types';
+import type { DeclarationLine, ValidationIssue } from './types';
 import { checkDeclarationYear } from './year';
+import { DATE_EMPTY, DATE_FORMAT, DATE_KINDS, digitsAt, KIND_INVALID, KIND_OK, KIND_PARTIAL, readDateCode, ymdOf } from './dates';
+import { foldName } from './names';
+
+// Dates and names are read below the rules; their readers stay reachable here.
+export { readDate } from './dates';
+export { foldName } from './names';
+
+const NON_LATIN_RE = /[^\u0020-\u007e\t\r\n]/;
+
 
 /** Length of a NAS base, and of a base followed by its two-digit key. */
 export const NAS_BASE_DIGITS = 10;
@@ -32,8 +41,6 @@ export const NO_SNMG = 0;
 /** Plausible age at the declaration year, in years, both ends included. */
 export const MIN_AGE = 14;
 export const MAX_AGE = 105;
-/** Years below this are never read as real dates (two-digit years typed short). */
-export const MIN_DATE_YEAR = 100;
 
 /**
  * The CNAS key of a ten-digit base: with d1..d10 the digits,
@@ -63,122 +70,6 @@ function keyOfBase(digits: string): number | null {
   return key >= 1 && key <= KEY_MODULUS ? key : null;
 }
 
-/** The value of `count` ASCII digits of `t` from `at`, or -1 when one is not a digit. */
-function digitsAt(t: string, at: number, count: number): number {
-  let n = 0;
-  for (let i = at; i < at + count; i++) {
-    const c = t.charCodeAt(i) - 48;
-    if (c < 0 || c > 9) return -1;
-    n = n * 10 + c;
-  }
-  return n;
-}
-
-/** "/", "." or "-". */
-function isDateSeparator(t: string, at: number): boolean {
-  const c = t.charCodeAt(at);
-  return c === 0x2f || c === 0x2e || c === 0x2d;
-}
-
-// Shared and frozen: the page reads thousands of dates per run.
-const READ_EMPTY: ReadDateResult = Object.freeze({ st: 'empty' });
-const READ_FORMAT: ReadDateResult = Object.freeze({ st: 'format' });
-
-function daysInMonth(year: number, month: number): number {
-  if (month === 2) return (year % 4 === 0 && year % 100 !== 0) || year % 400 === 0 ? 29 : 28;
-  return month === 4 || month === 6 || month === 9 || month === 11 ? 30 : 31;
-}
-
-/**
- * Reads a date written DD/MM/YYYY (separators "/", "." or "-", mixed allowed),
- * YYYY-MM-DD or DDMMYYYY, blanks around ignored.
- *
- * | text | st | ymd |
- * |---|---|---|
- * | absent or blank | empty | |
- * | none of the three forms | format | |
- * | day and month both 00 | partial | year × 10000 |
- * | a real Gregorian date, year ≥ 100 | ok | yyyymmdd |
- * | anything else (00/03/1985, 31/04/1985, 01/01/0085) | invalid | yyyymmdd |
- *
- * @example readDate(' 15.03.1985 ') // { st: 'ok', ymd: 19850315 }
- */
-export function readDate(text: string | undefined): ReadDateResult {
-  const code = readDateCode(text ?? '');
-  if (code === DATE_EMPTY) return READ_EMPTY;
-  if (code === DATE_FORMAT) return READ_FORMAT;
-  const kind = code % DATE_KINDS;
-  return { st: kind === KIND_OK ? 'ok' : kind === KIND_INVALID ? 'invalid' : 'partial', ymd: (code - kind) / DATE_KINDS };
-}
-
-// The rules read three dates per line on every change; they take a date as
-// one number so that reading it allocates nothing: a negative code for an
-// empty or unreadable text, else ymd × DATE_KINDS + the kind.
-const DATE_EMPTY = -1;
-const DATE_FORMAT = -2;
-const DATE_KINDS = 4;
-const KIND_OK = 0;
-const KIND_INVALID = 1;
-const KIND_PARTIAL = 2;
-
-/** The ymd of a date code that is not negative. */
-function ymdOf(code: number): number {
-  return (code - (code % DATE_KINDS)) / DATE_KINDS;
-}
-
-/** readDate as one number: DATE_EMPTY, DATE_FORMAT or ymd × DATE_KINDS + kind. */
-function readDateCode(text: string): number {
-  const t = trimText(text);
-  if (t === '') return DATE_EMPTY;
-  // Read by hand rather than by pattern: the page reads three dates per line
-  // on every change, and these forms are fixed-width.
-  let day = -1;
-  let month = -1;
-  let year = -1;
-  if (t.length === 10 && isDateSeparator(t, 2) && isDateSeparator(t, 5)) {
-    day = digitsAt(t, 0, 2);
-    month = digitsAt(t, 3, 2);
-    year = digitsAt(t, 6, 4);
-  }
-  if ((day < 0 || month < 0 || year < 0) && t.length === 10 && t[4] === '-' && t[7] === '-') {
-    year = digitsAt(t, 0, 4);
-    month = digitsAt(t, 5, 2);
-    day = digitsAt(t, 8, 2);
-  }
-  if ((day < 0 || month < 0 || year < 0) && t.length === 8) {
-    day = digitsAt(t, 0, 2);
-    month = digitsAt(t, 2, 2);
-    year = digitsAt(t, 4, 4);
-  }
-  if (day < 0 || month < 0 || year < 0) return DATE_FORMAT;
-  if (day === 0 && month === 0) return year * 10000 * DATE_KINDS + KIND_PARTIAL;
-  const ymd = year * 10000 + month * 100 + day;
-  const real = year >= MIN_DATE_YEAR && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month);
-  return ymd * DATE_KINDS + (real ? KIND_OK : KIND_INVALID);
-}
-
-const COMBINING_MARKS_RE = /[\u0300-\u036f]/g;
-const LIGATURE_OE_RE = /[œŒ]/g;
-const LIGATURE_AE_RE = /[æÆ]/g;
-const NON_LATIN_RE = /[^\u0020-\u007e\t\r\n]/;
-
-/**
- * A name with its French accents and ligatures folded to plain Latin letters:
- * NFD, combining marks removed, œ/Œ → "oe", æ/Æ → "ae", trimmed.
- *
- * @example foldName(' Œdipe Éloïse ') // "oedipe Eloise"
- */
-export function foldName(text: string): string {
-  // Plain ASCII has nothing to decompose or replace; most names are.
-  if (isPrintableAscii(text)) return trimText(text);
-  const folded = text
-    .normalize('NFD')
-    .replace(COMBINING_MARKS_RE, '')
-    .replace(LIGATURE_OE_RE, 'oe')
-    .replace(LIGATURE_AE_RE, 'ae');
-  return trimText(folded);
-}
-
 /**
  * The SNMG (national minimum wage) in centimes for a declaration year. The
  * 2020 rise came in June; a declaration year is held to one figure, so 2020
@@ -201,8 +92,12 @@ export function snmgFor(annee?: number | null): number {
 }
 
 /** The SNMG in dinars as the messages show it, "20 000" with U+202F. */
-function snmgText(snmg: number): string {
-  return snmgTexts.get(snmg, () => frenchGrouped(Math.trunc(snmg / 100)));
+function snmgText(snmg: number): Bilingual {
+  // Isolated in Arabic: the grouped digits would otherwise be read as two numbers in reverse order.
+  return snmgTexts.get(snmg, () => {
+    const dinars = Math.trunc(snmg / 100);
+    return { fr: frenchGrouped(dinars), ar: isolateLtr(groupedWhole(dinars, 'ar')) };
+  });
 }
 
 type DateField = 'dateEntree' | 'dateSortie';
@@ -394,12 +289,9 @@ function checkLine(
     const acte = zerosAt(digits, 2, 4);
     const serie = zerosAt(digits, 6, 4);
     if (acte || serie) {
+      const { structureActe: a, structureSerie: s, structureJoiner: j } = MESSAGE_PARTS;
       const problems =
-        acte && serie
-          ? MESSAGE_PARTS.structureActe + MESSAGE_PARTS.structureJoiner + MESSAGE_PARTS.structureSerie
-          : acte
-            ? MESSAGE_PARTS.structureActe
-            : MESSAGE_PARTS.structureSerie;
+        acte && serie ? { fr: a.fr + j.fr + s.fr, ar: a.ar + j.ar + s.ar } : acte ? a : s;
       report(at, 'NAS_BAD_STRUCTURE', { digits, problems }, 'nas');
     }
   }

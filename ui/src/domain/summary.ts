@@ -2,9 +2,9 @@
 // declared employee, the totals, what was corrected in the program and who was
 // left out. Pure, so the page only lays it out.
 import type { CorrectionsByMatricule } from './corrections';
-import { DEFAULT_TYPE_DECLARATION } from './employer';
-import { deriveDeclarationLines } from './lines';
-import type { DeclarationLine, EmployerForm, ScanResult } from './types';
+import type { Declaration, LeftOutReason } from './declaration';
+import { foldName } from './names';
+import type { ScanResult } from './types';
 
 /** A value typed in the program in place of the payroll's. */
 export interface Correction {
@@ -15,11 +15,12 @@ export interface Correction {
   after: string;
 }
 
-/** An employee left out of the declaration, with the salary left out. */
+/** An employee left out of the declaration, why, and the salary left out. */
 export interface ExcludedEmployee {
   matricule: string;
   nom: string;
   prenom: string;
+  reason: LeftOutReason;
   salaireCent: number;
 }
 
@@ -41,6 +42,22 @@ export interface SummaryRow {
   yearCent: number;
 }
 
+/** A file written for this declaration: its name and the SHA-256 of its bytes as written. */
+export interface WrittenFile {
+  name: string;
+  sha256: string;
+}
+
+/**
+ * The files written for the declaration on paper, each only while it still is
+ * that declaration: the pack (with its internal signature, which covers its
+ * compact text, not the file) and the DAS pair.
+ */
+export interface SummaryFiles {
+  pack: (WrittenFile & { signature: string }) | null;
+  das: readonly WrittenFile[];
+}
+
 /** Everything the printed summary shows. */
 export interface DeclarationSummary {
   employer: { matricule: string; raisonSociale: string; adresse: string; centrePayeur: string };
@@ -52,35 +69,54 @@ export interface DeclarationSummary {
   count: number;
   corrections: readonly Correction[];
   excluded: readonly ExcludedEmployee[];
-  /** The SHA-256 of the saved pack, when the pack on screen was saved. */
-  signature: string | null;
+  excludedCent: number;
+  files: SummaryFiles;
+  /** The name proposed for the printed file, without its extension. */
+  documentName: string;
+}
+
+/** No file written for the declaration on paper. */
+export const NO_FILES: SummaryFiles = { pack: null, das: [] };
+
+/**
+ * The client part of a file name: the company name folded to Latin letters
+ * and digits joined by hyphens, upper case ("SARL Ennour" → "SARL-ENNOUR");
+ * the employer number when the name has no Latin letter or digit.
+ */
+export function clientPart(raisonSociale: string, matricule: string): string {
+  const latin = foldName(raisonSociale)
+    .toUpperCase()
+    .replace(/[^A-Z0-9]+/g, '-')
+    .replace(/^-+|-+$/g, '');
+  if (latin !== '') return latin.slice(0, 60).replace(/-+$/, '');
+  const digits = matricule.replace(/[^0-9]/g, '');
+  return digits === '' ? 'EMPLOYEUR' : digits;
 }
 
 /**
- * The summary of a declaration. Totals are plain sums of centimes, exact up to
- * 2^53 centimes as everywhere in the page.
+ * The name the printed summary proposes for its PDF, without the extension:
+ * "DAS-2025-SARL-ENNOUR-recapitulatif".
+ */
+export function summaryDocumentName(raisonSociale: string, matricule: string, annee: number): string {
+  return `DAS-${annee}-${clientPart(raisonSociale, matricule)}-recapitulatif`;
+}
+
+/**
+ * The summary of a declaration: it lays out what the declaration decided
+ * (rows, totals, who was left out and why) and decides nothing itself.
  */
 export function declarationSummary(
-  form: EmployerForm,
-  annee: number,
-  lines: readonly DeclarationLine[],
+  declaration: Declaration,
   corrections: readonly Correction[],
-  excluded: readonly ExcludedEmployee[],
-  signature: string | null,
+  files: SummaryFiles,
 ): DeclarationSummary {
-  const totals: [number, number, number, number] = [0, 0, 0, 0];
-  const rows = lines.map((line, i): SummaryRow => {
+  const rows = declaration.lines.map((line, i): SummaryRow => {
     const quarters = [
       { months: line.t1Jours, salaireCent: line.t1SalaireCent },
       { months: line.t2Jours, salaireCent: line.t2SalaireCent },
       { months: line.t3Jours, salaireCent: line.t3SalaireCent },
       { months: line.t4Jours, salaireCent: line.t4SalaireCent },
     ] as const;
-    let yearCent = 0;
-    quarters.forEach((q, k) => {
-      totals[k] += q.salaireCent;
-      yearCent += q.salaireCent;
-    });
     return {
       number: i + 1,
       nas: line.nas,
@@ -88,9 +124,10 @@ export function declarationSummary(
       prenom: line.prenom,
       dateNaissance: line.dateNaissance ?? '',
       quarters,
-      yearCent,
+      yearCent: line.t1SalaireCent + line.t2SalaireCent + line.t3SalaireCent + line.t4SalaireCent,
     };
   });
+  const form = declaration.employer;
   return {
     employer: {
       matricule: form.matriculeEmployeur,
@@ -98,15 +135,23 @@ export function declarationSummary(
       adresse: form.adresse,
       centrePayeur: form.centrePayeur,
     },
-    annee,
-    typeDeclaration: form.typeDeclaration || DEFAULT_TYPE_DECLARATION,
+    annee: declaration.annee,
+    typeDeclaration: form.typeDeclaration,
     rows,
-    totalsCent: totals,
-    yearTotalCent: totals[0] + totals[1] + totals[2] + totals[3],
-    count: lines.length,
+    totalsCent: declaration.totalsCent,
+    yearTotalCent: declaration.yearTotalCent,
+    count: declaration.lines.length,
     corrections,
-    excluded,
-    signature,
+    excluded: declaration.leftOut.map((l) => ({
+      matricule: l.employee.matricule,
+      nom: l.employee.nom,
+      prenom: l.employee.prenom,
+      reason: l.reason,
+      salaireCent: l.centimes,
+    })),
+    excludedCent: declaration.leftOutCent,
+    files,
+    documentName: summaryDocumentName(form.raisonSociale, form.matriculeEmployeur, declaration.annee),
   };
 }
 
@@ -148,27 +193,4 @@ export function typedCorrections(scan: ScanResult | null, corrections: Correctio
     }
   }
   return out;
-}
-
-/**
- * The employees left out by hand who would otherwise have been declared in
- * the year, with the salary of their lines.
- */
-export function excludedEmployees(
-  scan: ScanResult | null,
-  annee: number,
-  includeNoCnas: boolean,
-  excluded: ReadonlySet<string>,
-  nasOverrides: ReadonlyMap<string, string>,
-): ExcludedEmployee[] {
-  if (!scan || excluded.size === 0) return [];
-  const all = deriveDeclarationLines(scan, annee, includeNoCnas, new Set(), nasOverrides);
-  return all
-    .filter((line) => excluded.has(scan.employees[line.empIndex]?.matricule ?? ''))
-    .map((line) => ({
-      matricule: scan.employees[line.empIndex]!.matricule,
-      nom: line.nom,
-      prenom: line.prenom,
-      salaireCent: line.t1SalaireCent + line.t2SalaireCent + line.t3SalaireCent + line.t4SalaireCent,
-    }));
 }

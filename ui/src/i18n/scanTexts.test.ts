@@ -15,23 +15,23 @@ describe('scanTextIn: the scan warnings, as the scan writes them', () => {
     ['PAIES.DTA introuvable — aucun salaire importé.', 'PAIES.DTA غير موجود — لم يُستورَد أي أجر.'],
     [
       '12 enregistrement(s) PAIES à période illisible ignoré(s) (TOT-PAIE inclus).',
-      'تُجوهِل 12 من تسجيلات PAIES بفترة غير مقروءة (بما فيها TOT-PAIE).',
+      'تسجيلات PAIES بفترة غير مقروءة تُجوهِلت (بما فيها TOT-PAIE): 12.',
     ],
     [
       '1 salarié(s) avec N° SS absent ou non standard (à compléter dans le tableau).',
-      '1 أجير برقم ضمان اجتماعي غائب أو غير قياسي (يُستكمَل في الجدول).',
+      'أجراء برقم ضمان اجتماعي غائب أو غير قياسي (يُستكمَل في الجدول): 1.',
     ],
     [
       '430 matricule(s) présent(s) dans PAIES mais absent(s) de PERS0 — fiche(s) à compléter.',
-      '430 رقم أجير موجود في PAIES وغائب عن PERS0 — بطاقات يجب استكمالها.',
+      'أرقام أجراء موجودة في PAIES وغائبة عن PERS0 — بطاقات يجب استكمالها: 430.',
     ],
     [
       '2 N° SS à plus de 12 chiffres raccourci(s) automatiquement (clé CNAS vérifiée).',
-      '2 رقم ضمان اجتماعي بأكثر من 12 رقمًا قُصِّر تلقائيًا (بعد التحقق من مفتاح CNAS).',
+      'أرقام ضمان اجتماعي بأكثر من 12 رقمًا قُصِّرت تلقائيًا (بعد التحقق من مفتاح CNAS): 2.',
     ],
     [
       '18446744073709551615 salarié(s) marqué(s) non affilié(s) (NO_CNAS) — exclus par défaut.',
-      '18446744073709551615 أجير موسوم بغير منتسب (NO_CNAS) — مستبعَد افتراضيًا.',
+      'أجراء موسومون بغير منتسبين (NO_CNAS) — مستبعَدون افتراضيًا: 18446744073709551615.',
     ],
   ])('%s', (scanned, arabic) => {
     expect(scanTextIn('fr', scanned)).toBe(scanned);
@@ -132,5 +132,64 @@ describe('scanTextIn: the scan failures name their file', () => {
   ])('%s', (_name, scanned, french, arabic) => {
     expect(scanTextIn('fr', scanned)).toBe(french);
     expect(scanTextIn('ar', scanned)).toBe(arabic);
+  });
+});
+
+describe('scanTextIn: system reasons by their number', () => {
+  it.each<[string, string, 'posix' | 'windows', string, string]>([
+    [
+      'a French Windows wording',
+      'PERS0.DTA: Cannot open C:\\PCPAIE\\DOSSIER1\\PERS0.DTA: Le fichier spécifié est introuvable. (os error 2)',
+      'windows',
+      'PERS0.DTA : ouverture impossible (fichier absent)',
+      'PERS0.DTA: تعذّر فتح الملف (الملف غير موجود)',
+    ],
+    [
+      'the same number read on Linux',
+      'PERS0.DTA: Cannot open /paie/PERS0.DTA: No such file or directory (os error 2)',
+      'posix',
+      'PERS0.DTA : ouverture impossible (fichier absent)',
+      'PERS0.DTA: تعذّر فتح الملف (الملف غير موجود)',
+    ],
+    // 5 is access denied on Windows and an input/output error on Linux.
+    [
+      'access denied on Windows',
+      'PAIES.DTA: Cannot open memo file C:\\P\\PAIES.DBT: Accès refusé. (os error 5)',
+      'windows',
+      'PAIES.DTA : fichier mémo PAIES.DBT impossible à ouvrir (accès refusé)',
+      'PAIES.DTA: تعذّر فتح ملف المذكرات PAIES.DBT (الوصول مرفوض)',
+    ],
+    [
+      'an input/output error on Linux',
+      'PAIES.DTA: Cannot read record: Input/output error (os error 5)',
+      'posix',
+      "PAIES.DTA : enregistrement illisible (erreur d'entrée-sortie)",
+      'PAIES.DTA: تسجيل غير مقروء (خطأ في الإدخال والإخراج)',
+    ],
+    [
+      'a file in use on Windows',
+      'PAIES.DTA: Cannot read record: Le processus ne peut pas accéder au fichier car ce fichier est utilisé par un autre processus. (os error 32)',
+      'windows',
+      'PAIES.DTA : enregistrement illisible (fichier utilisé par un autre programme)',
+      'PAIES.DTA: تسجيل غير مقروء (الملف مستعمَل من برنامج آخر)',
+    ],
+    [
+      'a number the page does not know, shown as it came',
+      'PAIES.DTA: Cannot read record: Erreur inconnue (os error 9999)',
+      'windows',
+      'PAIES.DTA : enregistrement illisible (Erreur inconnue (os error 9999))',
+      'PAIES.DTA: تسجيل غير مقروء (Erreur inconnue (os error 9999))',
+    ],
+  ])('%s', (_name, scanned, system, french, arabic) => {
+    expect(scanTextIn('fr', scanned, system)).toBe(french);
+    expect(scanTextIn('ar', scanned, system)).toBe(arabic);
+  });
+
+  it('says a cut table in both languages, with the cut record when there is one', () => {
+    const whole = 'Table PAIES.DTA incomplète : 1313 enregistrements lus pour 1517 annoncés par son en-tête.';
+    const cut = `${whole} Le dernier enregistrement est coupé.`;
+    expect(scanTextIn('fr', cut)).toBe(cut);
+    expect(scanTextIn('ar', whole)).toBe('الجدول PAIES.DTA ناقص: عدد التسجيلات المقروءة 1313 من أصل 1517 أعلنتها ترويسته.');
+    expect(scanTextIn('ar', cut)).toBe('الجدول PAIES.DTA ناقص: عدد التسجيلات المقروءة 1313 من أصل 1517 أعلنتها ترويسته. آخر تسجيل فيه مبتور.');
   });
 });

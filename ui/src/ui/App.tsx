@@ -2,6 +2,7 @@ import { ExportStep } from './ExportStep';
 import { FolderStep } from './FolderStep';
 import { Footer, Header } from './Header';
 import { PrintSummary } from './PrintSummary';
+import { CutTablesDialog } from './CutTablesDialog';
 import { ReviewStep } from './ReviewStep';
 import { scanTextIn } from '../i18n/scanTexts';
 import { useLang, useModels } from './context';
@@ -80,6 +81,7 @@ export function App(props: { restarted?: boolean }) {
         </main>
         <Footer />
       </div>
+      <CutTablesDialog />
       <PrintSummary />
     </>
   );

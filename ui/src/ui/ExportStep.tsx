@@ -1,5 +1,6 @@
 import { useState } from 'preact/hooks';
-import { fill, formatCentimes } from '../domain';
+import { counted, fill, formatAmount } from '../domain';
+import { Money } from './Money';
 import { FIXED } from '../i18n/texts';
 import { PLATFORM_URL } from '../platform/links';
 import { useLang, useModels } from './context';
@@ -84,12 +85,13 @@ function PackAction() {
 /** How many warnings stand, with the way back to them. */
 function WarningsLine() {
   const { wf } = useModels();
-  const { t } = useLang();
+  const { t, lang } = useLang();
   const count = wf.warnings.value.length;
   if (count === 0) return null;
+  const values = { warnings: counted(count, 'warning', lang), employees: counted(wf.warnEmpIdx.value.size, 'employee', lang) };
   return (
     <p class="export-warnings">
-      <span>{fill(t('exportWarnings'), { count, employees: wf.warnEmpIdx.value.size })}</span>{' '}
+      <span>{fill(t('exportWarnings'), values)}</span>{' '}
       <button type="button" class="btn btn-secondary btn-small" onClick={() => wf.reviewWarnings()}>
         {t('exportWarningsBack')}
       </button>
@@ -100,15 +102,15 @@ function WarningsLine() {
 /** Who the declaration leaves out, and the salary that goes with them. */
 function LeftOutList() {
   const { wf } = useModels();
-  const { t } = useLang();
+  const { t, lang } = useLang();
   const left = wf.leftOut.value;
   // Hundreds may be left out: the list is drawn only once opened.
   const [open, setOpen] = useState(false);
   if (left.length === 0) return null;
-  const amount = left.reduce((sum, l) => sum + l.centimes, 0);
+  const amount = wf.declaration.value.leftOutCent;
   return (
     <details class="left-out" onToggle={(e) => setOpen(e.currentTarget.open)}>
-      <summary>{fillIsolated(t('leftOutTitle'), { count: left.length, amount: formatCentimes(amount) })}</summary>
+      <summary>{fillIsolated(t('leftOutTitle'), { employees: counted(left.length, 'employee', lang), amount: formatAmount(amount, lang) })}</summary>
       {open && (
         <ul>
           {left.map((l) => (
@@ -117,10 +119,7 @@ function LeftOutList() {
                 <EmployeeTag employee={l.employee} />
               </span>{' '}
               <span class="badge badge-nocnas">{l.reason === 'noCnas' ? t('leftOutNoCnas') : t('leftOutExcluded')}</span>{' '}
-              <b class="mono" dir="ltr">
-                {formatCentimes(l.centimes)}
-                {FIXED.currency}
-              </b>
+              <Money cent={l.centimes} />
             </li>
           ))}
         </ul>
@@ -131,11 +130,11 @@ function LeftOutList() {
 
 export function ExportStep() {
   const { wf } = useModels();
-  const { t } = useLang();
+  const { t, lang } = useLang();
   const form = wf.form.value;
   const summary = fillIsolated(t('exportSummary'), {
     annee: wf.annee.value,
-    count: wf.lines.value.length,
+    employees: counted(wf.lines.value.length, 'employee', lang),
     raisonSociale: form.raisonSociale || FIXED.unknownName,
     matricule: form.matriculeEmployeur || FIXED.unknownMatricule,
   });

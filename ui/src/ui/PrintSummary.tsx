@@ -1,11 +1,17 @@
+import type { ComponentChildren } from 'preact';
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
-import { formatCentimes, pad2, QUARTER_LABELS, type Correction, type DeclarationSummary } from '../domain';
+import { counted, formatAmount, isolateLtr, pad2, QUARTER_LABELS, type Correction, type DeclarationSummary, type Lang } from '../domain';
 import { FIXED, type TextKey } from '../i18n/texts';
 import { useLang, useModels } from './context';
 import { fillIsolated } from './Isolate';
+import { paginate, type FlowItem, type Piece } from './printPages';
 
-/** Width of the text on a portrait A4 page within the print margins (210 − 2 × 12 mm). */
-const PORTRAIT_WIDTH_MM = 186;
+/** A4 within the print margins (12 mm each side), in millimetres. */
+const PORTRAIT = { width: 186, height: 273 } as const;
+const LANDSCAPE = { width: 273, height: 186 } as const;
+/** Kept free at the foot of every page for its number, and as slack for rounding. */
+const FOOTER_MM = 9;
+const PX_PER_MM = 96 / 25.4;
 
 const FIELD_LABELS: Record<string, TextKey> = {
   nas: 'printFieldNas',
@@ -18,47 +24,65 @@ function printedAt(now: Date): string {
   return `${pad2(now.getDate())}/${pad2(now.getMonth() + 1)}/${now.getFullYear()} ${pad2(now.getHours())}:${pad2(now.getMinutes())}`;
 }
 
-const Amount = ({ cent }: { cent: number }) => (
+const Amount = ({ cent, lang }: { cent: number; lang: Lang }) => (
   <span class="num" dir="ltr">
-    {formatCentimes(cent)}
+    {formatAmount(cent, lang)}
   </span>
 );
 
-function EmployeeTable({ summary }: { summary: DeclarationSummary }) {
-  const { t } = useLang();
-  return (
-    <table class="print-table print-employees-table">
-      <thead>
-        <tr>
-          <th rowSpan={2}>{t('printColNumber')}</th>
-          <th rowSpan={2}>{t('printColNas')}</th>
-          <th rowSpan={2}>{t('printColNom')}</th>
-          <th rowSpan={2}>{t('printColPrenom')}</th>
-          <th rowSpan={2}>{t('printColBirth')}</th>
-          {QUARTER_LABELS.map((q) => (
-            <th key={q} colSpan={2} class="q-head">
-              {q}
-            </th>
-          ))}
-          <th rowSpan={2}>{t('printColYear')}</th>
-        </tr>
-        <tr>
-          {QUARTER_LABELS.map((q) => [
-            <th key={`${q}m`} class="sub">
-              {t('printColMonths')}
-            </th>,
-            <th key={`${q}s`} class="sub">
-              {t('printColSalary')}
-            </th>,
-          ])}
-        </tr>
-      </thead>
-      <tbody>
-        {summary.rows.map((row) => (
+/** A table printed in slices: the same headings above each, the totals under the last. */
+interface SlicedTable {
+  readonly title: TextKey;
+  readonly count: number;
+  readonly className?: string;
+  readonly empty?: TextKey;
+  readonly head: () => ComponentChildren;
+  readonly row: (i: number) => ComponentChildren;
+  readonly foot: () => ComponentChildren;
+}
+
+function tables(summary: DeclarationSummary, t: (key: TextKey) => string, lang: Lang): Record<string, SlicedTable> {
+  return {
+    employees: {
+      title: 'printEmployees',
+      count: summary.rows.length,
+      className: 'print-employees-table',
+      head: () => (
+        <>
+          <tr>
+            <th rowSpan={2}>{t('printColNumber')}</th>
+            <th rowSpan={2}>{t('printColNas')}</th>
+            <th rowSpan={2}>{t('printColNom')}</th>
+            <th rowSpan={2}>{t('printColPrenom')}</th>
+            <th rowSpan={2}>{t('printColBirth')}</th>
+            {QUARTER_LABELS.map((q) => (
+              <th key={q} colSpan={2} class="q-head">
+                {q}
+              </th>
+            ))}
+            <th rowSpan={2}>{t('printColYear')}</th>
+          </tr>
+          <tr>
+            {QUARTER_LABELS.map((q) => [
+              <th key={`${q}m`} class="sub">
+                {t('printColMonths')}
+              </th>,
+              <th key={`${q}s`} class="sub">
+                {t('printColSalary')}
+              </th>,
+            ])}
+          </tr>
+        </>
+      ),
+      row: (i) => {
+        const row = summary.rows[i]!;
+        return (
           <tr key={row.number}>
             <td class="num">{row.number}</td>
             <td>
-              <span class="mono" dir="ltr">{row.nas}</span>
+              <span class="mono" dir="ltr">
+                {row.nas}
+              </span>
             </td>
             <td>
               <bdi>{row.nom}</bdi>
@@ -67,119 +91,136 @@ function EmployeeTable({ summary }: { summary: DeclarationSummary }) {
               <bdi>{row.prenom}</bdi>
             </td>
             <td>
-              <span class="mono" dir="ltr">{row.dateNaissance}</span>
+              <span class="mono" dir="ltr">
+                {row.dateNaissance}
+              </span>
             </td>
             {row.quarters.map((q, k) => [
               <td key={`${k}m`} class="num">
                 {q.months}
               </td>,
               <td key={`${k}s`} class="num">
-                <Amount cent={q.salaireCent} />
+                <Amount cent={q.salaireCent} lang={lang} />
               </td>,
             ])}
             <td class="num">
-              <Amount cent={row.yearCent} />
+              <Amount cent={row.yearCent} lang={lang} />
             </td>
           </tr>
-        ))}
-      </tbody>
-      <tfoot>
+        );
+      },
+      foot: () => (
         <tr>
           <th colSpan={5}>
-            {t('printTotals')} — {summary.count} {t('declaredCount')}
+            {t('printTotals')} — {counted(summary.count, 'declared', lang)}
           </th>
           {summary.totalsCent.map((cent, k) => [
             <td key={`${k}m`} />,
             <td key={`${k}s`} class="num">
-              <Amount cent={cent} />
+              <Amount cent={cent} lang={lang} />
             </td>,
           ])}
           <td class="num">
-            <Amount cent={summary.yearTotalCent} />
+            <Amount cent={summary.yearTotalCent} lang={lang} />
           </td>
         </tr>
-      </tfoot>
-    </table>
-  );
-}
-
-function Corrections({ corrections }: { corrections: readonly Correction[] }) {
-  const { t } = useLang();
-  if (corrections.length === 0) return <p>{t('printNone')}</p>;
-  return (
-    <table class="print-table">
-      <thead>
+      ),
+    },
+    corrections: {
+      title: 'printCorrections',
+      count: summary.corrections.length,
+      empty: 'printNone',
+      head: () => (
         <tr>
           <th>{t('printColMatricule')}</th>
           <th>{t('printColField')}</th>
           <th>{t('printColBefore')}</th>
           <th>{t('printColAfter')}</th>
         </tr>
-      </thead>
-      <tbody>
-        {corrections.map((c) => (
+      ),
+      row: (i) => {
+        const c: Correction = summary.corrections[i]!;
+        return (
           <tr key={`${c.matricule}-${c.field}`}>
             <td>
-              <span class="mono" dir="ltr">{c.matricule}</span>
+              <span class="mono" dir="ltr">
+                {c.matricule}
+              </span>
             </td>
             <td>{FIELD_LABELS[c.field] ? t(FIELD_LABELS[c.field]!) : c.field}</td>
             <td>
-              <span class="mono" dir="ltr">{c.before}</span>
+              <bdi>{c.before}</bdi>
             </td>
             <td>
-              <span class="mono" dir="ltr">{c.after}</span>
+              <bdi>{c.after}</bdi>
             </td>
           </tr>
-        ))}
-      </tbody>
-    </table>
-  );
-}
-
-function Excluded({ summary }: { summary: DeclarationSummary }) {
-  const { t } = useLang();
-  if (summary.excluded.length === 0) return <p>{t('printNoneExcluded')}</p>;
-  const left = summary.excluded.reduce((sum, e) => sum + e.salaireCent, 0);
-  return (
-    <table class="print-table">
-      <thead>
+        );
+      },
+      foot: () => null,
+    },
+    excluded: {
+      title: 'printExcluded',
+      count: summary.excluded.length,
+      empty: 'printNoneExcluded',
+      head: () => (
         <tr>
           <th>{t('printColMatricule')}</th>
           <th>{t('printColNom')}</th>
           <th>{t('printColPrenom')}</th>
+          <th>{t('printColReason')}</th>
           <th>{t('printColYear')}</th>
         </tr>
-      </thead>
-      <tbody>
-        {summary.excluded.map((e) => (
+      ),
+      row: (i) => {
+        const e = summary.excluded[i]!;
+        return (
           <tr key={e.matricule}>
             <td>
-              <span class="mono" dir="ltr">{e.matricule}</span>
+              <span class="mono" dir="ltr">
+                {e.matricule}
+              </span>
             </td>
-            <td>{e.nom}</td>
-            <td>{e.prenom}</td>
+            <td>
+              <bdi>{e.nom}</bdi>
+            </td>
+            <td>
+              <bdi>{e.prenom}</bdi>
+            </td>
+            <td>{t(e.reason === 'noCnas' ? 'printReasonNoCnas' : 'printReasonExcluded')}</td>
             <td class="num">
-              <Amount cent={e.salaireCent} />
+              <Amount cent={e.salaireCent} lang={lang} />
             </td>
           </tr>
-        ))}
-      </tbody>
-      <tfoot>
+        );
+      },
+      foot: () => (
         <tr>
-          <th colSpan={3}>{t('printExcludedTotal')}</th>
+          <th colSpan={4}>{t('printExcludedTotal')}</th>
           <td class="num">
-            <Amount cent={left} />
+            <Amount cent={summary.excludedCent} lang={lang} />
           </td>
         </tr>
-      </tfoot>
-    </table>
-  );
+      ),
+    },
+  };
 }
 
-function Summary({ summary, now }: { summary: DeclarationSummary; now: Date }) {
-  const { t } = useLang();
+/** The order in which the summary is printed. */
+const FLOW: readonly { kind: 'block' | 'table'; id: string }[] = [
+  { kind: 'block', id: 'title' },
+  { kind: 'block', id: 'employer' },
+  { kind: 'block', id: 'totals' },
+  { kind: 'table', id: 'employees' },
+  { kind: 'table', id: 'corrections' },
+  { kind: 'table', id: 'excluded' },
+  { kind: 'block', id: 'files' },
+  { kind: 'block', id: 'closing' },
+];
+
+function Blocks({ summary, now, id }: { summary: DeclarationSummary; now: Date; id: string }) {
+  const { t, lang } = useLang();
   const e = summary.employer;
-  const type = summary.typeDeclaration.toUpperCase() === 'C' ? t('printTypeC') : t('printTypeN');
   const fact = (label: TextKey, value: string, ltr = true) => (
     <tr>
       <th>{t(label)}</th>
@@ -189,78 +230,222 @@ function Summary({ summary, now }: { summary: DeclarationSummary; now: Date }) {
             {value || FIXED.unknownName}
           </span>
         ) : (
-          <span dir="auto">{value || FIXED.unknownName}</span>
+          <bdi>{value || FIXED.unknownName}</bdi>
         )}
       </td>
     </tr>
   );
+  switch (id) {
+    case 'title':
+      return (
+        <>
+          <h1>{fillIsolated(t('printTitle'), { annee: summary.annee })}</h1>
+          <p class="print-date">{fillIsolated(t('printDate'), { date: isolateLtr(printedAt(now)) })}</p>
+        </>
+      );
+    case 'employer': {
+      const type = summary.typeDeclaration.toUpperCase() === 'C' ? t('printTypeC') : t('printTypeN');
+      return (
+        <>
+          <h2>{t('printEmployer')}</h2>
+          <table class="print-facts">
+            <tbody>
+              {fact('printMatricule', e.matricule)}
+              {fact('printRaison', e.raisonSociale, false)}
+              {fact('printAdresse', e.adresse, false)}
+              {fact('printCentre', e.centrePayeur)}
+              {fact('printYear', String(summary.annee))}
+              {fact('printType', type, false)}
+            </tbody>
+          </table>
+        </>
+      );
+    }
+    case 'totals':
+      return (
+        <>
+          <h2>{t('printTotals')}</h2>
+          <table class="print-table print-totals">
+            <thead>
+              <tr>
+                {QUARTER_LABELS.map((q) => (
+                  <th key={q}>{q}</th>
+                ))}
+                <th>{t('printYearTotal')}</th>
+                <th>{t('printCount')}</th>
+              </tr>
+            </thead>
+            <tbody>
+              <tr>
+                {summary.totalsCent.map((cent, k) => (
+                  <td key={k} class="num">
+                    <Amount cent={cent} lang={lang} />
+                  </td>
+                ))}
+                <td class="num">
+                  <Amount cent={summary.yearTotalCent} lang={lang} />
+                </td>
+                <td class="num">{summary.count}</td>
+              </tr>
+            </tbody>
+          </table>
+        </>
+      );
+    case 'files': {
+      const { pack, das } = summary.files;
+      const files: { label: TextKey; name: string; sha256: string }[] = [];
+      if (pack) files.push({ label: 'printFilePack', name: pack.name, sha256: pack.sha256 });
+      das.forEach((f, i) => files.push({ label: i === 0 ? 'printFileDasHeader' : 'printFileDasDetail', ...f }));
+      return (
+        <>
+          <h2>{t('printFiles')}</h2>
+          {files.length === 0 ? (
+            <p>{t('printNoSignature')}</p>
+          ) : (
+            <table class="print-table print-files">
+              <thead>
+                <tr>
+                  <th>{t('printColFile')}</th>
+                  <th>{t('printColSha')}</th>
+                </tr>
+              </thead>
+              <tbody>
+                {files.map((f) => (
+                  <tr key={f.name}>
+                    <td>
+                      {t(f.label)}
+                      <br />
+                      <span class="mono" dir="ltr">
+                        {f.name}
+                      </span>
+                    </td>
+                    <td>
+                      <span class="mono print-sha" dir="ltr">
+                        {f.sha256}
+                      </span>
+                    </td>
+                  </tr>
+                ))}
+              </tbody>
+            </table>
+          )}
+          {pack && (
+            <p class="print-signature">
+              {t('printPackSignature')}
+              <br />
+              <span class="mono print-sha" dir="ltr">
+                {pack.signature}
+              </span>
+            </p>
+          )}
+        </>
+      );
+    }
+    case 'closing':
+      return (
+        <>
+          <div class="print-stamp">
+            <p class="print-stamp-title">{t('printStamp')}</p>
+            <p class="print-stamp-place">{t('printStampPlace')}</p>
+          </div>
+          <p class="print-date">{fillIsolated(t('printDate'), { date: isolateLtr(printedAt(now)) })}</p>
+        </>
+      );
+    default:
+      return null;
+  }
+}
+
+function TableSlice({ table, from, to, title, foot }: { table: SlicedTable; from: number; to: number; title: boolean; foot: boolean }) {
+  const { t } = useLang();
+  if (table.count === 0 && table.empty) {
+    return (
+      <>
+        <h2 data-part="title">{t(table.title)}</h2>
+        <p data-part="head">{t(table.empty)}</p>
+      </>
+    );
+  }
+  const rows: ComponentChildren[] = [];
+  for (let i = from; i < to; i++) rows.push(table.row(i));
   return (
     <>
-      <section class="print-part">
-        <h1>{fillIsolated(t('printTitle'), { annee: summary.annee })}</h1>
-        <p class="print-date">{fillIsolated(t('printDate'), { date: printedAt(now) })}</p>
-        <h2>{t('printEmployer')}</h2>
-        <table class="print-facts">
-          <tbody>
-            {fact('printMatricule', e.matricule)}
-            {fact('printRaison', e.raisonSociale, false)}
-            {fact('printAdresse', e.adresse, false)}
-            {fact('printCentre', e.centrePayeur)}
-            {fact('printYear', String(summary.annee))}
-            {fact('printType', type, false)}
-          </tbody>
-        </table>
-        <h2>{t('printTotals')}</h2>
-        <table class="print-table print-totals">
-          <thead>
-            <tr>
-              {QUARTER_LABELS.map((q) => (
-                <th key={q}>{q}</th>
-              ))}
-              <th>{t('printYearTotal')}</th>
-              <th>{t('printCount')}</th>
-            </tr>
-          </thead>
-          <tbody>
-            <tr>
-              {summary.totalsCent.map((cent, k) => (
-                <td key={k} class="num">
-                  <Amount cent={cent} />
-                </td>
-              ))}
-              <td class="num">
-                <Amount cent={summary.yearTotalCent} />
-              </td>
-              <td class="num">{summary.count}</td>
-            </tr>
-          </tbody>
-        </table>
-      </section>
-      <section class="print-part print-employees" data-page="employees">
-        <h2>{t('printEmployees')}</h2>
-        <EmployeeTable summary={summary} />
-      </section>
-      <section class="print-part print-closing">
-        <h2>{t('printCorrections')}</h2>
-        <Corrections corrections={summary.corrections} />
-        <h2>{t('printExcluded')}</h2>
-        <Excluded summary={summary} />
-        <h2>{t('printSignature')}</h2>
-        {summary.signature ? (
-          <p class="print-signature">
-            <span class="mono" dir="ltr">
-              {summary.signature}
-            </span>
-          </p>
+      {title && <h2 data-part="title">{t(table.title)}</h2>}
+      <table class={`print-table ${table.className ?? ''}`}>
+        <thead data-part="head">{table.head()}</thead>
+        <tbody>{rows}</tbody>
+        {foot && <tfoot data-part="foot">{table.foot()}</tfoot>}
+      </table>
+    </>
+  );
+}
+
+/** Everything in one flow, each part marked, so that its height can be measured. */
+function Measured({ summary, now, sliced }: { summary: DeclarationSummary; now: Date; sliced: Record<string, SlicedTable> }) {
+  return (
+    <>
+      {FLOW.map((part) =>
+        part.kind === 'block' ? (
+          <div key={part.id} class="print-block" data-block={part.id}>
+            <Blocks summary={summary} now={now} id={part.id} />
+          </div>
         ) : (
-          <p>{t('printNoSignature')}</p>
-        )}
-        <div class="print-stamp">
-          <p class="print-stamp-title">{t('printStamp')}</p>
-          <p class="print-stamp-place">{t('printStampPlace')}</p>
+          <div key={part.id} class="print-block" data-table={part.id}>
+            <TableSlice table={sliced[part.id]!} from={0} to={sliced[part.id]!.count} title foot />
+          </div>
+        ),
+      )}
+    </>
+  );
+}
+
+function outerHeight(el: Element | null | undefined): number {
+  if (!el) return 0;
+  const style = getComputedStyle(el);
+  return el.getBoundingClientRect().height + parseFloat(style.marginTop) + parseFloat(style.marginBottom);
+}
+
+/** The measured flow of the laid-out summary, in pixels. */
+function measureFlow(root: HTMLElement): FlowItem[] {
+  return FLOW.map((part): FlowItem => {
+    if (part.kind === 'block') {
+      return { kind: 'block', id: part.id, height: outerHeight(root.querySelector(`[data-block="${part.id}"]`)) };
+    }
+    const box = root.querySelector(`[data-table="${part.id}"]`);
+    const rows = [...(box?.querySelectorAll(':scope > table > tbody > tr') ?? [])].map((tr) => tr.getBoundingClientRect().height);
+    return {
+      kind: 'table',
+      id: part.id,
+      title: outerHeight(box?.querySelector('[data-part="title"]')),
+      head: outerHeight(box?.querySelector('[data-part="head"]')),
+      rows,
+      foot: outerHeight(box?.querySelector('[data-part="foot"]')),
+    };
+  });
+}
+
+function Pages({ summary, now, pages, sliced }: { summary: DeclarationSummary; now: Date; pages: Piece[][]; sliced: Record<string, SlicedTable> }) {
+  const { t } = useLang();
+  return (
+    <>
+      {pages.map((pieces, n) => (
+        <div key={n} class="print-page">
+          <div class="print-page-body">
+            {pieces.map((piece) =>
+              piece.kind === 'block' ? (
+                <div key={piece.id} class="print-block">
+                  <Blocks summary={summary} now={now} id={piece.id} />
+                </div>
+              ) : (
+                <div key={`${piece.id}-${piece.from}`} class="print-block">
+                  <TableSlice table={sliced[piece.id]!} {...piece} />
+                </div>
+              ),
+            )}
+          </div>
+          <p class="print-page-number">{fillIsolated(t('printPage'), { n: n + 1, count: pages.length })}</p>
         </div>
-        <p class="print-date">{fillIsolated(t('printDate'), { date: printedAt(now) })}</p>
-      </section>
+      ))}
     </>
   );
 }
@@ -283,11 +468,88 @@ function usePrintShortcut(onPrint: () => boolean) {
   }, []);
 }
 
+/** The layout decided before printing: the orientation and the pages. */
+interface Layout {
+  readonly wide: boolean;
+  readonly pages: Piece[][];
+}
+
 /**
- * The printed summary. Built only while printing: it lays itself out unseen,
- * puts the employee table on landscape pages when it is wider than a portrait
- * page, opens the platform's print dialog and goes away once printing ends.
+ * The summary while it is printed. Mounted when printing starts, so "Imprimé
+ * le" is the moment of printing. Lays itself out unseen at the width of a
+ * portrait page, turns every page landscape when the employee table is wider,
+ * cuts the pages, then opens the platform's print dialog under a document
+ * title that names the client and the year (the name proposed for a PDF).
  */
+function PrintJob({ summary, onDone }: { summary: DeclarationSummary; onDone: () => void }) {
+  const { t, lang } = useLang();
+  const root = useRef<HTMLDivElement>(null);
+  const [now] = useState(() => new Date());
+  const [wide, setWide] = useState<boolean | null>(null);
+  const [layout, setLayout] = useState<Layout | null>(null);
+  const sliced = tables(summary, t, lang);
+
+  // First pass: the orientation, from the employee table's natural width.
+  useLayoutEffect(() => {
+    if (wide !== null) return;
+    const table = root.current?.querySelector<HTMLTableElement>('.print-employees-table');
+    const probe = root.current?.querySelector<HTMLElement>('.print-width');
+    if (!table || !probe) return;
+    setWide(table.scrollWidth > probe.getBoundingClientRect().width + 0.5);
+  }, [wide]);
+
+  // Second pass: at the chosen page width, measure and cut the pages.
+  useLayoutEffect(() => {
+    if (wide === null || layout !== null || !root.current) return;
+    const page = wide ? LANDSCAPE : PORTRAIT;
+    const flow = measureFlow(root.current);
+    setLayout({ wide, pages: paginate(flow, (page.height - FOOTER_MM) * PX_PER_MM) });
+  }, [wide, layout]);
+
+  useEffect(() => {
+    if (layout === null) return;
+    const title = document.title;
+    const done = () => {
+      document.title = title;
+      onDone();
+    };
+    window.addEventListener('afterprint', done);
+    let cancelled = false;
+    // Fonts must be in before the page is handed to the printer.
+    void document.fonts.ready.then(() => {
+      if (cancelled) return;
+      document.title = summary.documentName;
+      window.print();
+    });
+    return () => {
+      cancelled = true;
+      document.title = title;
+      window.removeEventListener('afterprint', done);
+    };
+  }, [layout !== null]);
+
+  const page = wide ? LANDSCAPE : PORTRAIT;
+  return (
+    <div
+      class="print-view"
+      ref={root}
+      style={{ inlineSize: `${page.width}mm` }}
+      data-wide={wide === null ? undefined : String(wide)}
+      data-ready={layout !== null ? 'true' : undefined}
+      data-pages={layout?.pages.length}
+    >
+      <div class="print-width" style={{ width: `${PORTRAIT.width}mm` }} />
+      {wide && <style>{'@page { size: A4 landscape; margin: 12mm; }'}</style>}
+      {layout === null ? (
+        <Measured summary={summary} now={now} sliced={sliced} />
+      ) : (
+        <Pages summary={summary} now={now} pages={layout.pages} sliced={sliced} />
+      )}
+    </div>
+  );
+}
+
+/** The printed summary: built only while printing, gone once printing ends. */
 export function PrintSummary() {
   const { wf, filing } = useModels();
   const summary = filing.summary.value;
@@ -296,38 +558,6 @@ export function PrintSummary() {
     filing.startPrint();
     return true;
   });
-  const root = useRef<HTMLDivElement>(null);
-  const [wide, setWide] = useState<boolean | null>(null);
-  const [now] = useState(() => new Date());
-
-  useLayoutEffect(() => {
-    if (!summary || wide !== null) return;
-    const table = root.current?.querySelector<HTMLTableElement>('.print-employees-table');
-    const probe = root.current?.querySelector<HTMLElement>('.print-width');
-    if (!table || !probe) return;
-    setWide(table.scrollWidth > probe.getBoundingClientRect().width + 0.5);
-  }, [summary, wide]);
-
-  useEffect(() => {
-    if (!summary || wide === null) return;
-    const done = () => filing.endPrint();
-    window.addEventListener('afterprint', done);
-    let cancelled = false;
-    // Fonts must be in before the page is handed to the printer.
-    void document.fonts.ready.then(() => {
-      if (!cancelled) window.print();
-    });
-    return () => {
-      cancelled = true;
-      window.removeEventListener('afterprint', done);
-    };
-  }, [summary !== null, wide]);
-
   if (!summary) return null;
-  return (
-    <div class="print-view" ref={root} data-wide={wide === null ? undefined : String(wide)} data-ready={wide !== null ? 'true' : undefined}>
-      <div class="print-width" style={{ width: `${PORTRAIT_WIDTH_MM}mm` }} />
-      <Summary summary={summary} now={now} />
-    </div>
-  );
+  return <PrintJob summary={summary} onDone={() => filing.endPrint()} />;
 }

@@ -1,4 +1,5 @@
-import { fill, formatCentimes } from '../domain';
+import { counted, fill, fixPlaceOf } from '../domain';
+import { Money } from './Money';
 import type { EmployerField } from '../app/model';
 import { scanTextIn } from '../i18n/scanTexts';
 import { FIXED, type TextKey } from '../i18n/texts';
@@ -138,22 +139,19 @@ function YearChips() {
 
 function SummaryChips() {
   const { wf } = useModels();
-  const { t } = useLang();
+  const { t, lang } = useLang();
   const included = wf.includeNoCnas.value;
   return (
     <div class="summary">
       <span class="chip">
-        {wf.lines.value.length} {t('declaredCount')}
+        {counted(wf.lines.value.length, 'declared', lang)}
       </span>
       <span class="chip">
         {t('salaryMass')}{' '}
-        <b class="mono" dir="ltr">
-          {formatCentimes(wf.mass.value)}
-          {FIXED.currency}
-        </b>
+        <Money cent={wf.mass.value} />
       </span>
       <span class="chip">
-        {wf.scan.value?.stats.paiesRecords ?? 0} {t('slipsRead')}
+        {counted(wf.scan.value?.stats.paiesRecords ?? 0, 'slip', lang)}
       </span>
       {wf.hasNoCnas.value && (
         <button
@@ -171,14 +169,12 @@ function SummaryChips() {
 }
 
 // Errors the program cannot mend: the payroll itself must be corrected and read again.
-const PAYROLL_CODES: ReadonlySet<string> = new Set(['DAYS_INVALID', 'SALARY_NEGATIVE']);
-
 function ReviewErrors() {
   const { wf } = useModels();
   const { t } = useLang();
   const errors = wf.errors.value;
   if (errors.length === 0) return null;
-  const fromPayroll = errors.some((issue) => PAYROLL_CODES.has(issue.code));
+  const fromPayroll = errors.some((issue) => fixPlaceOf(issue.code) === 'payroll');
   return (
     <IssueGroups
       tone="error"

@@ -1,5 +1,5 @@
 import { useRef } from 'preact/hooks';
-import { fill } from '../domain';
+import { counted, fill } from '../domain';
 import { useLang, useModels } from './context';
 import { useFocusRequest } from './focus';
 import { IssueGroups } from './IssueGroups';
@@ -7,7 +7,7 @@ import { IssueGroups } from './IssueGroups';
 /** Every warning, one line per kind with a count of employees, each kind opening to its warnings. */
 export function WarningGroups() {
   const { wf } = useModels();
-  const { t } = useLang();
+  const { t, lang } = useLang();
   const heading = useRef<HTMLHeadingElement>(null);
   useFocusRequest(['warnings'], () => {
     heading.current?.focus();
@@ -19,7 +19,7 @@ export function WarningGroups() {
       id="warnings-panel"
       title={t('warningsTitle')}
       headingRef={heading}
-      hint={fill(t('warningsCount'), { count: wf.warnings.value.length })}
+      hint={fill(t('warningsCount'), { warnings: counted(wf.warnings.value.length, 'warning', lang) })}
       groups={wf.warningGroups.value}
       onPick={wf.locate}
     />

@@ -1,6 +1,6 @@
 import { memo } from 'preact/compat';
 import { fill } from '../../domain';
-import { employeeTag, quarterCell, type TableRow } from '../../app/review';
+import { employeeTag, quarterCellParts, type TableRow } from '../../app/review';
 import { birthDateShown } from '../../app/birthDate';
 import { visibleControls } from '../../app/visibleText';
 import { FIXED } from '../../i18n/texts';
@@ -111,7 +111,7 @@ function RowView({ row, access, at, active, open }: RowProps) {
         </td>
         {row.quarters.map((quarter, q) => (
           <td class="col-quarter mono" key={q}>
-            <span dir="ltr">{quarterCell(quarter)}</span>
+            <QuarterCell parts={quarterCellParts(quarter, access.lang)} />
           </td>
         ))}
         <RowActions row={row} access={access} tab={tab} open={open} />
@@ -142,3 +142,13 @@ export const Row = memo(RowView, (a, b) => {
     x.quarters.every((quarter, q) => quarter === y.quarters[q])
   );
 });
+
+/** Months in the interface language, then the amount, kept left to right. */
+function QuarterCell({ parts }: { parts: { months: string; amount: string } | null }) {
+  if (parts === null) return <span dir="ltr">—</span>;
+  return (
+    <>
+      <span>{parts.months}</span> · <span dir="ltr">{parts.amount}</span>
+    </>
+  );
+}

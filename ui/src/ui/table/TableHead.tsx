@@ -1,4 +1,4 @@
-import { fill, formatCentimes, QUARTER_LABELS } from '../../domain';
+import { fill, formatAmount, QUARTER_LABELS } from '../../domain';
 import type { SortKey } from '../../app/review';
 import { useLang, useModels } from '../context';
 
@@ -40,7 +40,7 @@ export function TableHead() {
 /** The declared total of each quarter, under the rows. */
 export function TotalsRow() {
   const { wf } = useModels();
-  const { t } = useLang();
+  const { t, lang } = useLang();
   return (
     <tfoot>
       <tr class="totals">
@@ -49,7 +49,7 @@ export function TotalsRow() {
         </td>
         {wf.totals.value.map((amount, q) => (
           <td class="col-quarter mono" key={q}>
-            <span dir="ltr">{formatCentimes(amount)}</span>
+            <span dir="ltr">{formatAmount(amount, lang)}</span>
           </td>
         ))}
         <td class="col-action" />

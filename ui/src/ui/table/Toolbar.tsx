@@ -1,4 +1,4 @@
-import { fill } from '../../domain';
+import { counted, fill } from '../../domain';
 import { useLang, useModels } from '../context';
 
 function FilterChip({ tone, on, label, onToggle }: { tone: string; on: boolean; label: string; onToggle: () => void }) {
@@ -12,7 +12,7 @@ function FilterChip({ tone, on, label, onToggle }: { tone: string; on: boolean; 
 /** The search, the filters on rows in error or with a warning, and the way back for excluded employees. */
 export function Toolbar() {
   const { wf } = useModels();
-  const { t } = useLang();
+  const { t, lang } = useLang();
   const badCount = wf.badEmpIdx.value.size;
   const warnCount = wf.warnEmpIdx.value.size;
   const badOnly = wf.badOnly.value;
@@ -47,7 +47,7 @@ export function Toolbar() {
       )}
       {excludedCount > 0 && (
         <button type="button" class="chip chip-restore" onClick={() => wf.restoreExcluded()}>
-          {fill(t('restoreExcluded'), { count: excludedCount })}
+          {fill(t('restoreExcluded'), { excluded: counted(excludedCount, 'excluded', lang) })}
         </button>
       )}
     </div>

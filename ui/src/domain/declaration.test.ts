@@ -1,5 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { deriveDeclarationLines, salaryMass } from './lines';
+import { declarationOf, declareEmployees, deriveDeclarationLines, salaryMass } from './declaration';
+import { emptyEmployerForm } from './employer';
+import { declarationSummary, NO_FILES, summaryDocumentName } from './summary';
 import type { DeclarationLine, EmployeeRecord, QuarterTotals, ScanResult } from './types';
 
 const NONE = new Set<string>();
@@ -172,5 +174,77 @@ describe('salaryMass', () => {
       employee('B', { '2024': [q(3, 0), q(0, 0), q(0, 0), q(3, 1_000_000_000_000)] }),
     ]);
     expect(salaryMass(deriveDeclarationLines(scan, 2024, false, NONE, NO_OVERRIDES))).toBe(1_000_000_000_078);
+  });
+});
+
+describe('declareEmployees', () => {
+  // One of each: declared, excluded by hand, not affiliated, both, unpaid and
+  // excluded, unpaid, rounded down to nothing, declared with fractions.
+  const scan = scanOf([
+    employee('A', { '2024': [q(3, 150_000), q(3, 150_000), q(0, 0), q(0, 0)] }),
+    employee('B', { '2024': [q(3, 200_000), q(0, 0), q(0, 0), q(1, 5_000)] }),
+    employee('C', { '2024': [q(3, 300_000), q(0, 0), q(0, 0), q(0, 0)] }, { noCnas: true }),
+    employee('D', { '2024': [q(3, 400_000), q(0, 0), q(0, 0), q(0, 0)] }, { noCnas: true }),
+    employee('E', UNPAID),
+    employee('F', { '2024': [q(3, 0.4), q(0, 0), q(0, 0), q(0, 0)] }),
+    employee('G', { '2024': [q(3, 0.5), q(3, 99.5), q(0, 0), q(0, 0)] }),
+  ]);
+  const choices = { annee: 2024, includeNoCnas: false, excluded: new Set(['B', 'D', 'E']), nasOverrides: NO_OVERRIDES };
+
+  it('lists who is left out and why, with the whole centimes of their year', () => {
+    const declared = declareEmployees(scan, choices);
+    expect(declared.leftOut.map((l) => [l.employee.matricule, l.reason, l.centimes, l.index])).toEqual([
+      ['B', 'excluded', 205_000, 1],
+      ['C', 'noCnas', 300_000, 2],
+      ['D', 'excluded', 400_000, 3],
+    ]);
+    expect(declared.leftOutCent).toBe(905_000);
+  });
+
+  it('numbers the lines and totals them exactly as the lines say', () => {
+    const declared = declareEmployees(scan, choices);
+    expect(declared.lines.map((l) => [l.lineIndex, l.empIndex])).toEqual([
+      [0, 0],
+      [2, 6],
+    ]);
+    expect(declared.totalsCent).toEqual([150_001, 150_100, 0, 0]);
+    expect(declared.yearTotalCent).toBe(salaryMass(declared.lines));
+    expect(declared.lines).toEqual(deriveDeclarationLines(scan, 2024, false, choices.excluded, NO_OVERRIDES));
+  });
+
+  it('declares the not affiliated once asked to, and leaves nobody out without a scan', () => {
+    const declared = declareEmployees(scan, { ...choices, includeNoCnas: true });
+    expect(declared.leftOut.map((l) => l.employee.matricule)).toEqual(['B', 'D']);
+    expect(declared.lines.map((l) => l.empIndex)).toEqual([0, 2, 6]);
+    const none = declareEmployees(null, choices);
+    expect([none.lines, none.leftOut, none.totalsCent, none.yearTotalCent]).toEqual([[], [], [0, 0, 0, 0], 0]);
+  });
+
+  it('gives the printed summary the same left-out employees as the screen, by the same reasons', () => {
+    const declared = declareEmployees(scan, choices);
+    const summary = declarationSummary(declarationOf(emptyEmployerForm(), declared), [], NO_FILES);
+    expect(summary.excluded.map((e) => [e.matricule, e.reason, e.salaireCent])).toEqual(
+      declared.leftOut.map((l) => [l.employee.matricule, l.reason, l.centimes]),
+    );
+    expect(summary.excludedCent).toBe(declared.leftOutCent);
+    expect([summary.totalsCent, summary.yearTotalCent, summary.count]).toEqual([declared.totalsCent, declared.yearTotalCent, 2]);
+  });
+
+  it('applies the default declaration type once, for every rendering', () => {
+    const declared = declareEmployees(scan, choices);
+    expect(declarationOf({ ...emptyEmployerForm(), typeDeclaration: '' }, declared).employer.typeDeclaration).toBe('N');
+    expect(declarationOf({ ...emptyEmployerForm(), typeDeclaration: 'c' }, declared).employer.typeDeclaration).toBe('c');
+  });
+});
+
+describe('summaryDocumentName', () => {
+  it.each([
+    ['SARL ENNOUR', '1612345678', 2025, 'DAS-2025-SARL-ENNOUR-recapitulatif'],
+    ['  Sarl  Ennour & Fils ', '1612345678', 2024, 'DAS-2024-SARL-ENNOUR-FILS-recapitulatif'],
+    ['Société Générale d’Études', '1', 2024, 'DAS-2024-SOCIETE-GENERALE-D-ETUDES-recapitulatif'],
+    ['شركة النور', '1612345678', 2025, 'DAS-2025-1612345678-recapitulatif'],
+    ['', '', 2025, 'DAS-2025-EMPLOYEUR-recapitulatif'],
+  ])('names %j of %s in %s', (raison, matricule, annee, expected) => {
+    expect(summaryDocumentName(raison, matricule, annee)).toBe(expected);
   });
 });
