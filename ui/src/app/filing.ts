@@ -14,6 +14,7 @@ import {
 } from '../domain';
 import { FIXED } from '../i18n/texts';
 import type { SaveFilter } from '../platform/bridge';
+import { clientKey } from './fileNames';
 import type { Workflow } from './model';
 
 /** What filing needs from outside. */
@@ -43,6 +44,8 @@ export const FilingModel = createModel((env: FilingEnv) => {
   const dasWarnings = computed(() => pair.value.issues.filter((i) => i.severity === 'warning'));
 
   const lastSaved = signal<SavedPair | null>(null);
+  /** The header name the user typed in the dialog instead of the official one; nothing was written. */
+  const renamedHeader = signal<{ expected: string; chosen: string } | null>(null);
   /** The saved pair while it is exactly what the declaration on screen gives, else null. */
   const dasSaved = computed(() => {
     const saved = lastSaved.value;
@@ -58,8 +61,18 @@ export const FilingModel = createModel((env: FilingEnv) => {
     if (wf.busy.value || wf.blocked.value || files === null) return;
     const scan = wf.scan.value;
     const { header, detail } = files;
+    renamedHeader.value = null;
     await wf.saveFiles({
       filter: DAS_FILTER,
+      client: clientKey(wf.form.value, wf.choicesFolder.value),
+      startFolder: wf.choicesFolder.value,
+      // The portal reads the pair by its names: a header renamed in the
+      // dialog (to keep an earlier pair, say) would be filed beside a detail
+      // of the official name, replacing that earlier pair's detail.
+      fixedNames: true,
+      renamed(expected, chosen) {
+        renamedHeader.value = { expected, chosen };
+      },
       files: () => [
         { name: header.name, bytes: ASCII.encode(header.text) },
         { name: detail.name, bytes: ASCII.encode(detail.text) },
@@ -109,6 +122,7 @@ export const FilingModel = createModel((env: FilingEnv) => {
     dasWarnings,
     dasSaved,
     dasChanged,
+    renamedHeader,
     exportDas,
     corrections,
     excluded,

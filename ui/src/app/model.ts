@@ -27,6 +27,7 @@ import {
 } from '../domain';
 import { failureText, type Platform, type SaveFilter } from '../platform/bridge';
 import { FIXED } from '../i18n/texts';
+import { clientKey, packFileName } from './fileNames';
 import { createSaveAction } from './saving';
 import {
   badEmployeeIndexes,
@@ -325,11 +326,13 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
     let signed = { text: '', signature: '' };
     await saveFiles({
       filter: PACK_FILTER,
+      client: clientKey(inputs.form, choicesFolder.value),
+      startFolder: choicesFolder.value,
       async files() {
-        const { pack, fileName } = buildPack(inputs.form, inputs.annee, inputs.lines);
+        const { pack } = buildPack(inputs.form, inputs.annee, inputs.lines);
         const { bytes, signature } = await packFile(pack);
         signed = { text: compactPackText(pack), signature };
-        return [{ name: fileName, bytes }];
+        return [{ name: packFileName(inputs.form, inputs.annee), bytes }];
       },
       saved([path]) {
         saved.value = { path: path!, ...signed, ...inputs };

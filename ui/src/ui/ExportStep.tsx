@@ -1,3 +1,4 @@
+import { useRef } from 'preact/hooks';
 import { fill, formatCentimes } from '../domain';
 import { FIXED } from '../i18n/texts';
 import { PLATFORM_URL } from '../platform/links';
@@ -7,6 +8,7 @@ import { DasExport } from './DasExport';
 import { IssuePanel } from './IssuePanel';
 import { EmployeeTag, fillIsolated, withLtrExtension } from './Isolate';
 import { PrintButton } from './PrintButton';
+import { useFocusOnArrival } from './savedFocus';
 
 function SaveButton({ again = false }: { again?: boolean }) {
   const { wf } = useModels();
@@ -26,8 +28,10 @@ function SaveButton({ again = false }: { again?: boolean }) {
 
 function SavedPanel({ path }: { path: string }) {
   const { t } = useLang();
+  const panel = useRef<HTMLElement>(null);
+  useFocusOnArrival(panel);
   return (
-    <section class="saved-panel" role="status">
+    <section class="saved-panel" role="status" tabIndex={-1} ref={panel}>
       <p class="saved-title">✓ {t('savedTitle')}</p>
       <p class="saved-path mono" dir="ltr">
         {path}
