@@ -13,7 +13,7 @@ constexpr std::uint32_t new_file_mode = 0600;
 constexpr std::uint32_t permission_bits = 0777;
 constexpr std::uint32_t owner_write = 0200;
 // A save takes seconds; a temporary file a day old was left by one that was stopped.
-constexpr std::uint64_t stale_after_seconds = 24 * 60 * 60;
+constexpr std::uint64_t stale_after_seconds = std::uint64_t{24} * 60 * 60;
 
 Failure write_failure(std::string_view path, std::string_view reason) {
     return fail("Écriture " + std::string(path) + ": " + std::string(reason));
