@@ -63,9 +63,15 @@ struct Runtime {
     LinkGate links;
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;
-    ReloadLimit reloads;  ///< The page's reloads after its process died.
-    PrintGate prints;     ///< Whether the page may open the print dialog now.
+    ReloadLimit reloads;     ///< The page's reloads after its process died.
+    PrintGate prints;        ///< Whether the page may open the print dialog now.
+    guint reload_watch = 0;  ///< Fires when a reload has not begun showing the page in time.
 };
+
+// A web process killed while it starts is reported by no signal: the view
+// would stay dead without a word. A reload that shows nothing after this long
+// counts as one more death.
+constexpr guint reload_patience_seconds = 30;
 
 bool is_own_page(std::string_view uri) {
     return uri.substr(0, origin.size()) == origin;
@@ -548,11 +554,36 @@ gboolean on_print(WebKitWebView* view, WebKitPrintOperation* operation, gpointer
     return TRUE;
 }
 
+void page_died(Runtime& rt);
+
+gboolean on_reload_stalled(gpointer data) {
+    auto& rt = *static_cast<Runtime*>(data);
+    rt.reload_watch = 0;
+    page_died(rt);
+    return G_SOURCE_REMOVE;
+}
+
+void stop_reload_watch(Runtime& rt) {
+    if (rt.reload_watch != 0) g_source_remove(rt.reload_watch);
+    rt.reload_watch = 0;
+}
+
+// The page's content has begun to arrive: its process is alive.
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    if (event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED)
+        stop_reload_watch(*static_cast<Runtime*>(data));
+}
+
 // A web process that crashed or ran out of memory leaves a dead view; the
 // page is loaded again and says that the review has to be redone.
-void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
-    auto& rt = *static_cast<Runtime*>(data);
+    page_died(*static_cast<Runtime*>(data));
+}
+
+void page_died(Runtime& rt) {
+    WebKitWebView* view = rt.view;
+    stop_reload_watch(rt);
     // The page that chose where to save is gone with its process.
     rt.shell.save_targets_chosen({});
     // A page that dies again and again is not loaded forever: the window
@@ -563,6 +594,7 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
     }
     std::string const uri = std::string(origin) + rt.shell.config().window.page + restarted_fragment;
     webkit_web_view_load_uri(view, uri.c_str());
+    rt.reload_watch = g_timeout_add_seconds(reload_patience_seconds, on_reload_stalled, &rt);
 }
 
 // Keeps the editing entries (copy, paste, spelling) and drops navigation,
@@ -700,7 +732,7 @@ Result<void> Shell::run() {
     // desktop's recent files; the program keeps nothing but the language.
     g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE, nullptr);
 
-    Runtime rt{*this, LinkGate(m_config.external_links), nullptr, nullptr, {}, {}};
+    Runtime rt{*this, LinkGate(m_config.external_links), nullptr, nullptr, {}, {}, 0};
 
     // Storage lives under the identifier, not the executable's name, so that
     // the chosen language survives a renamed or moved program.
@@ -767,6 +799,7 @@ Result<void> Shell::run() {
     g_signal_connect(view, "close", G_CALLBACK(on_close), &rt);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &rt);
     g_signal_connect(view, "print", G_CALLBACK(on_print), &rt);
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &rt);
     g_signal_connect(view, "button-press-event", G_CALLBACK(on_user_input), &rt);
     g_signal_connect(view, "key-press-event", G_CALLBACK(on_user_input), &rt);
     g_signal_connect(view, "touch-event", G_CALLBACK(on_user_input), &rt);
@@ -793,6 +826,7 @@ Result<void> Shell::run() {
     gtk_widget_grab_focus(GTK_WIDGET(view));
 
     gtk_main();
+    stop_reload_watch(rt);
     rt.window = nullptr;
     rt.view = nullptr;
     return {};
