@@ -1,9 +1,11 @@
 #include "app/arguments.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
 
 #include "app/commands.h"
+#include "shell/argument_object.h"
 
 namespace quartalo::app {
 namespace {
@@ -11,7 +13,6 @@ namespace {
 using nlohmann::json;
 
 constexpr std::string_view byte_expectation = "an integer from 0 to 255";
-constexpr std::string_view malformed_object = "malformed JSON in the argument object";
 
 std::string invalid_args_text(std::string_view key, std::string_view command, std::string_view reason) {
     return "invalid args `" + std::string(key) + "` for command `" + std::string(command) +
@@ -22,45 +23,30 @@ std::string missing_key_reason(std::string_view command, std::string_view key) {
     return "command " + std::string(command) + " missing required key " + std::string(key);
 }
 
-std::string describe(json const& value) {
-    switch (value.type()) {
-        case json::value_t::null:
-            return "null";
-        case json::value_t::boolean:
-            return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
-        case json::value_t::number_integer:
-        case json::value_t::number_unsigned:
-            return "integer `" + value.dump() + "`";
-        case json::value_t::number_float:
-            return "floating point `" + value.dump() + "`";
-        case json::value_t::string:
-            return "string " + value.dump();
-        case json::value_t::array:
-            return "sequence";
-        case json::value_t::object:
-            return "map";
-        default:
-            return "unknown value";
-    }
+std::string too_long_reason(std::size_t length) {
+    return "invalid length " + std::to_string(length) + ", expected at most " +
+           std::to_string(max_write_bytes) + " bytes";
 }
 
 // The bytes of a JSON array of integers 0 to 255, or the first fault.
 Result<std::vector<std::uint8_t>> bytes_of(json const& value) {
     if (!value.is_array())
-        return fail("invalid type: " + describe(value) + ", expected a sequence of integers from 0 to 255");
+        return fail("invalid type: " + shell::describe_json_value(value) +
+                    ", expected a sequence of integers from 0 to 255");
+    if (value.size() > max_write_bytes) return fail(too_long_reason(value.size()));
     std::vector<std::uint8_t> out;
     out.reserve(value.size());
     for (std::size_t index = 0; index < value.size(); ++index) {
         json const& element = value[index];
         std::string const at = " at index " + std::to_string(index);
         if (!element.is_number_integer())
-            return fail("invalid type: " + describe(element) + at + ", expected " +
+            return fail("invalid type: " + shell::describe_json_value(element) + at + ", expected " +
                         std::string(byte_expectation));
         bool const in_range = element.is_number_unsigned()
                                   ? element.get<std::uint64_t>() <= 255
                                   : element.get<std::int64_t>() >= 0 && element.get<std::int64_t>() <= 255;
         if (!in_range)
-            return fail("invalid value: " + describe(element) + at + ", expected " +
+            return fail("invalid value: " + shell::describe_json_value(element) + at + ", expected " +
                         std::string(byte_expectation));
         out.push_back(static_cast<std::uint8_t>(element.get<std::int64_t>()));
     }
@@ -72,18 +58,11 @@ class Arguments {
 public:
     Arguments(std::string_view command, std::string_view json_text, std::span<shell::ByteMember> byte_members)
         : m_command(command), m_byte_members(byte_members) {
-        // The whole text is parsed, so a malformed member that no key asks
-        // for fails the call too. A NUL in it is a fault, not its end: JSON
-        // has no raw NUL anywhere, but the reader stops at one as if the text
-        // ended there, taking what came before for the whole.
-        if (json_text.find('\0') == std::string_view::npos)
-            m_object = json::parse(json_text.begin(), json_text.end(), nullptr, false);
+        auto object = shell::read_argument_object(json_text);
+        if (object)
+            m_object = std::move(object).value();
         else
-            m_object = json::value_t::discarded;
-        if (m_object.is_discarded())
-            m_fault = std::string(malformed_object);
-        else if (!m_object.is_object())
-            m_fault = "invalid type: " + describe(m_object) + ", expected a map";
+            m_fault = object.error();
     }
 
     /// The string value of `key`.
@@ -91,8 +70,9 @@ public:
         auto value = member(key);
         if (!value) return value.failure();
         if (!(*value)->is_string())
-            return fail(invalid_args_text(key, m_command,
-                                          "invalid type: " + describe(**value) + ", expected a string"));
+            return fail(invalid_args_text(
+                key, m_command,
+                "invalid type: " + shell::describe_json_value(**value) + ", expected a string"));
         return (*value)->get<std::string>();
     }
 
@@ -110,7 +90,12 @@ public:
     Result<std::vector<std::uint8_t>> bytes(std::string_view key) {
         if (!m_fault) {
             for (auto& member : m_byte_members) {
-                if (member.key == key) return std::move(member.bytes);
+                if (member.key != key) continue;
+                if (member.oversized_length != 0 || member.bytes.size() > max_write_bytes) {
+                    std::size_t const length = std::max(member.oversized_length, member.bytes.size());
+                    return fail(invalid_args_text(key, m_command, too_long_reason(length)));
+                }
+                return std::move(member.bytes);
             }
         }
         auto value = member(key);

@@ -28,8 +28,19 @@ Result<std::string> write_file_bytes(std::string_view args_json, WriteGrants& gr
                                      std::span<shell::ByteMember> byte_members) {
     auto args = decode_write_arguments(args_json, byte_members);
     if (!args) return args.failure();
-    if (!grants.take(args->path)) return not_chosen_failure(args->path);
-    auto written = save_file(args->path, args->data);
+    auto const role = grants.take(args->path);
+    if (!role) return not_chosen_failure(args->path);
+    // The files of one save are written only once each of them can be: a
+    // detail refused after its header was written would leave a new header
+    // beside an old detail.
+    for (auto const& [other, other_role] : grants.pending()) {
+        auto usable = check_save_target(other, other_role);
+        if (!usable) {
+            grants.allow_only({});
+            return usable.failure();
+        }
+    }
+    auto written = save_file(args->path, args->data, *role);
     if (!written) return written.failure();
     return std::string("null");
 }

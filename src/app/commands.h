@@ -15,6 +15,9 @@ namespace quartalo::app {
 inline constexpr std::string_view scan_command = "scan_pcpaie_folder";
 /// Name of the command that writes a file.
 inline constexpr std::string_view write_command = "write_file_bytes";
+/// The largest file `write_file_bytes` writes: a pack of the largest employer
+/// is a few megabytes, and far larger writes only tie the window up.
+inline constexpr std::size_t max_write_bytes = shell::max_byte_member_size;
 
 /// Runs the page's command `command` with its JSON arguments: the reply's JSON text or a failure text;
 /// nullopt when the name is not one of the program's commands. `grants` says which files may be written;

@@ -87,15 +87,42 @@ PathStatus path_status(std::string const& path, OsError& error);
 FileHandle create_new_for_writing(std::string const& path, std::uint32_t mode, OsError& error);
 
 /// Creates a new hidden file in the folder of `path` (so that it can be
-/// renamed over `path`), named after it, with exactly the permission bits
-/// `mode` where the system keeps them. `created` receives its path.
-/// Hidden by its leading dot, and on Windows by its attribute too.
+/// renamed over `path`), with exactly the permission bits `mode` where the
+/// system keeps them. `created` receives its path. Its name has a fixed
+/// length whatever the length of `path`'s own name, so that a name near the
+/// system's limit still gets one: ".quartalo-" then 8 letters or digits,
+/// then ".tmp". Hidden by its leading dot, and on Windows by its attribute too.
 FileHandle create_temporary_beside(std::string const& path, std::uint32_t mode, std::string& created,
                                    OsError& error);
 
+/// Removes, in the folder of `path`, the temporary files a save left there
+/// when it was stopped between its write and its rename: those named as
+/// create_temporary_beside names them, or ".{name of path}.{8 letters or
+/// digits}.tmp" as earlier versions did, that are regular files of this
+/// user last written more than `older_than_seconds` ago. Best effort: what
+/// cannot be listed or removed stays.
+void remove_stale_temporaries(std::string const& path, std::uint64_t older_than_seconds);
+
 /// Opens `path` for writing without truncating it, creating it with `mode`
 /// when missing. A pipe or device opens without waiting for the other end.
+/// A symbolic link is never followed: opening one fails.
 FileHandle open_for_writing(std::string const& path, std::uint32_t mode, OsError& error);
+
+/// Gives the open file exactly the permission bits `mode`; does nothing
+/// where the system keeps none.
+OsError set_mode(FileHandle const& file, std::uint32_t mode);
+
+/// The path of what `path` leads to, every symbolic link on the way
+/// resolved; empty with `error` set when it leads nowhere.
+std::string final_path(std::string const& path, OsError& error);
+
+/// The bytes this user may still write on the volume holding `folder`.
+OsError free_space(std::string const& folder, std::uint64_t& bytes);
+
+/// Whether `error` says that the folder takes no new file at all for this
+/// user (its permissions, a volume mounted read-only), rather than that
+/// something went wrong (no space, no inode, a name too long).
+bool refuses_new_files(OsError error);
 
 /// Whether the open file is a regular file (not a pipe, device or folder).
 bool is_regular_file(FileHandle const& file, OsError& error);

@@ -1,11 +1,17 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <limits>
+#include <memory>
 #include <random>
+#include <string_view>
 
 #include "base/file.h"
 
@@ -136,18 +142,53 @@ FileHandle create_new_for_writing(std::string const& path, std::uint32_t mode, O
     return file;
 }
 
+namespace {
+
+constexpr std::string_view temporary_prefix = ".quartalo-";
+constexpr std::string_view temporary_suffix = ".tmp";
+constexpr std::size_t temporary_letters = 8;
+
+bool is_letter_or_digit(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// `name` is `prefix`, then exactly 8 lower-case letters or digits, then ".tmp".
+bool is_temporary_name(std::string_view name, std::string_view prefix) {
+    if (name.size() != prefix.size() + temporary_letters + temporary_suffix.size()) return false;
+    if (!name.starts_with(prefix) || !name.ends_with(temporary_suffix)) return false;
+    for (char c : name.substr(prefix.size(), temporary_letters)) {
+        if (!is_letter_or_digit(c)) return false;
+    }
+    return true;
+}
+
+std::size_t name_start(std::string const& path) {
+    std::size_t const slash = path.find_last_of('/');
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+struct DirClose {
+    void operator()(DIR* dir) const noexcept { ::closedir(dir); }
+};
+
+}  // namespace
+
 FileHandle create_temporary_beside(std::string const& path, std::uint32_t mode, std::string& created,
                                    OsError& error) {
-    std::size_t const slash = path.find_last_of('/');
-    std::size_t const name_at = slash == std::string::npos ? 0 : slash + 1;
-    std::string const stem = path.substr(0, name_at) + "." + path.substr(name_at) + ".";
+    created.clear();
+    // The temporary's name does not hold the target's: a NUL there must be refused here.
+    if (holds_nul(path)) {
+        error = EINVAL;
+        return FileHandle();
+    }
+    std::string const stem = path.substr(0, name_start(path)) + std::string(temporary_prefix);
     static constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device device;
     std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 2);
     for (int attempt = 0; attempt < 16; ++attempt) {
         created = stem;
-        for (int i = 0; i < 8; ++i) created += alphabet[pick(device)];
-        created += ".tmp";
+        for (std::size_t i = 0; i < temporary_letters; ++i) created += alphabet[pick(device)];
+        created += temporary_suffix;
         FileHandle file = create_new_for_writing(created, mode, error);
         if (file.is_open() || error != EEXIST) {
             if (!file.is_open()) created.clear();
@@ -158,12 +199,69 @@ FileHandle create_temporary_beside(std::string const& path, std::uint32_t mode, 
     return FileHandle();
 }
 
+void remove_stale_temporaries(std::string const& path, std::uint64_t older_than_seconds) {
+    if (holds_nul(path)) return;
+    std::size_t const name_at = name_start(path);
+    std::string const folder = name_at == 0 ? std::string("./") : path.substr(0, name_at);
+    std::string const earlier_prefix = "." + path.substr(name_at) + ".";
+    std::unique_ptr<DIR, DirClose> dir(::opendir(folder.c_str()));
+    if (!dir) return;
+    std::time_t const now = std::time(nullptr);
+    uid_t const user = ::geteuid();
+    // Removing while listing is allowed; an entry removed meanwhile is simply not seen again.
+    while (dirent const* entry = ::readdir(dir.get())) {
+        std::string_view const name = entry->d_name;
+        if (!is_temporary_name(name, temporary_prefix) && !is_temporary_name(name, earlier_prefix)) continue;
+        std::string const candidate = folder + std::string(name);
+        struct stat st {};
+        if (::lstat(candidate.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != user) continue;
+        if (now < st.st_mtime || static_cast<std::uint64_t>(now - st.st_mtime) <= older_than_seconds)
+            continue;
+        (void)::unlink(candidate.c_str());
+    }
+}
+
 FileHandle open_for_writing(std::string const& path, std::uint32_t mode, OsError& error) {
     // Non-blocking: opening a pipe for writing would otherwise wait for a
     // reader. No O_TRUNC: nothing is cut before the file is known to be a
-    // regular one.
-    return open_retrying(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+    // regular one. No link followed: a file written in place is the one named.
+    return open_retrying(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW,
                          static_cast<mode_t>(mode), error);
+}
+
+OsError set_mode(FileHandle const& file, std::uint32_t mode) {
+    return ::fchmod(fd_of(file), static_cast<mode_t>(mode)) == 0 ? 0 : errno;
+}
+
+std::string final_path(std::string const& path, OsError& error) {
+    error = 0;
+    if (holds_nul(path)) {
+        error = EINVAL;
+        return {};
+    }
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    if (!resolved) {
+        error = errno;
+        return {};
+    }
+    return resolved.get();
+}
+
+OsError free_space(std::string const& folder, std::uint64_t& bytes) {
+    bytes = 0;
+    if (holds_nul(folder)) return EINVAL;
+    struct statvfs st {};
+    int result;
+    do {
+        result = ::statvfs(folder.c_str(), &st);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) return errno;
+    bytes = static_cast<std::uint64_t>(st.f_bavail) * static_cast<std::uint64_t>(st.f_frsize);
+    return 0;
+}
+
+bool refuses_new_files(OsError error) {
+    return error == EACCES || error == EPERM || error == EROFS;
 }
 
 bool is_regular_file(FileHandle const& file, OsError& error) {

@@ -1,9 +1,10 @@
 #include "shell/dialogs.h"
 
-#include <algorithm>
-#include <nlohmann/json.hpp>
+#include <set>
 
+#include "base/file.h"
 #include "base/strings.h"
+#include "shell/argument_object.h"
 #include "shell/shell.h"
 
 namespace quartalo::shell {
@@ -14,11 +15,10 @@ using nlohmann::json;
 // The options object of a dialog call, or a failure text. A missing options
 // member is an empty one: the page may rely on every default.
 Result<json> options_of(std::string_view args_json) {
-    json args = json::parse(args_json, nullptr, false);
-    if (args.is_discarded()) return fail("dialog options: malformed JSON");
-    if (!args.is_object()) return fail("dialog options: expected an object");
-    auto it = args.find("options");
-    if (it == args.end() || it->is_null()) return json::object();
+    auto args = read_argument_object(args_json);
+    if (!args) return fail("dialog options: " + args.error());
+    auto it = args->find("options");
+    if (it == args->end() || it->is_null()) return json::object();
     if (!it->is_object()) return fail("dialog options: `options` must be an object");
     return std::move(*it);
 }
@@ -37,12 +37,30 @@ Result<bool> flag_member(json const& options, char const* key) {
     return it->get<bool>();
 }
 
-// A name that stays in the folder it is joined to: no separator, no NUL,
-// not the folder itself nor its parent.
-bool is_bare_file_name(std::string_view name) {
-    constexpr std::string_view separators_and_nul("/\\\0", 3);
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(separators_and_nul) == std::string_view::npos;
+// A name that stays in the folder it is joined to and shows in a listing:
+// no separator, no NUL, no ':' (a Windows drive or stream), no leading dot
+// (not the folder itself, its parent, nor a hidden file such as .profile).
+bool is_plain_file_name(std::string_view name) {
+    constexpr std::string_view forbidden("/\\:\0", 4);
+    return !name.empty() && name.front() != '.' && name.find_first_of(forbidden) == std::string_view::npos;
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool is_letter_or_digit(char c) {
+    return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool same_letter(char c, char upper) {
+    return c == upper || c == upper - 'A' + 'a';
+}
+
+// The file name at the end of a path, after its last separator.
+std::string_view name_of(std::string_view path) {
+    std::size_t const separator = path.find_last_of("/\\");
+    return separator == std::string_view::npos ? path : path.substr(separator + 1);
 }
 
 }  // namespace
@@ -103,8 +121,10 @@ Result<SaveDialogOptions> decode_save_options(std::string_view args_json) {
     if (companions != options->end() && !companions->is_null()) {
         if (!companions->is_array())
             return fail("dialog options: `companions` must be an array of file names");
+        if (companions->size() > max_companions)
+            return fail("dialog options: at most " + std::to_string(max_companions) + " `companions`");
         for (json const& c : *companions) {
-            if (!c.is_string() || !is_bare_file_name(c.get_ref<std::string const&>()))
+            if (!c.is_string() || !is_plain_file_name(c.get_ref<std::string const&>()))
                 return fail("dialog options: `companions` must be an array of file names");
             out.companions.push_back(c.get<std::string>());
         }
@@ -112,17 +132,60 @@ Result<SaveDialogOptions> decode_save_options(std::string_view args_json) {
     return out;
 }
 
+std::optional<std::string> companion_for(std::string_view chosen_name) {
+    // D, two digits of the year, E, the employer's letters and digits, .TXT.
+    constexpr std::size_t employer_at = 4;
+    constexpr std::string_view extension = ".TXT";
+    constexpr std::size_t longest_employer = 32;
+    if (chosen_name.size() < employer_at + 1 + extension.size()) return std::nullopt;
+    std::size_t const employer_length = chosen_name.size() - employer_at - extension.size();
+    if (employer_length > longest_employer) return std::nullopt;
+    if (!same_letter(chosen_name[0], 'D') || !is_digit(chosen_name[1]) || !is_digit(chosen_name[2]) ||
+        !same_letter(chosen_name[3], 'E'))
+        return std::nullopt;
+    for (char c : chosen_name.substr(employer_at, employer_length)) {
+        if (!is_letter_or_digit(c)) return std::nullopt;
+    }
+    std::string_view const tail = chosen_name.substr(employer_at + employer_length);
+    for (std::size_t i = 0; i < extension.size(); ++i) {
+        if (tail[i] != extension[i] && !(i > 0 && same_letter(tail[i], extension[i]))) return std::nullopt;
+    }
+    std::string out(chosen_name);
+    out[3] = chosen_name[3] == 'E' ? 'S' : 's';
+    return out;
+}
+
 std::vector<std::string> save_targets(std::string const& chosen, std::vector<std::string> const& companions) {
     std::vector<std::string> targets{chosen};
-    std::size_t const separator = chosen.find_last_of("/\\");
-    std::string const folder =
-        separator == std::string::npos ? std::string() : chosen.substr(0, separator + 1);
-    for (auto const& name : companions) {
-        std::string target = folder + name;
-        if (std::find(targets.begin(), targets.end(), target) == targets.end())
-            targets.push_back(std::move(target));
-    }
+    std::string_view const name = name_of(chosen);
+    auto const allowed = companion_for(name);
+    if (!allowed) return targets;
+    std::set<std::string_view> const asked(companions.begin(), companions.end());
+    if (asked.contains(*allowed)) targets.push_back(chosen.substr(0, chosen.size() - name.size()) + *allowed);
     return targets;
+}
+
+std::vector<std::string> existing_companions(std::vector<std::string> const& targets) {
+    std::vector<std::string> out;
+    for (std::size_t i = 1; i < targets.size(); ++i) {
+        base::OsError error = 0;
+        base::PathStatus const status = base::path_status(targets[i], error);
+        if (error != 0 || status.kind != base::FileKind::missing || status.is_link) out.push_back(targets[i]);
+    }
+    return out;
+}
+
+std::string replace_companions_question(std::vector<std::string> const& existing) {
+    std::string names;
+    for (auto const& path : existing) {
+        if (!names.empty()) names += ", ";
+        names += name_of(path);
+    }
+    // The names stay left to right inside the Arabic sentence.
+    return "Le fichier " + names +
+           " existe déjà à côté du fichier choisi. L'enregistrer remplacera son contenu.\n\n"
+           "الملف \u2066" +
+           names + "\u2069 موجود بجانب الملف المختار. سيؤدي الحفظ إلى استبدال محتواه.";
 }
 
 std::string dialog_answer_json(std::vector<std::string> const& paths, bool multiple) {

@@ -28,19 +28,41 @@ struct SaveDialogOptions {
     std::string title;
     std::string default_path;
     std::vector<FileFilter> filters;
-    /// Bare names of the files the page will write beside the chosen one.
+    /// Bare names of the files the page asks to write beside the chosen one;
+    /// save_targets keeps only those the chosen name calls for.
     std::vector<std::string> companions;
 };
+
+/// The most companions a save dialog call may name.
+inline constexpr std::size_t max_companions = 4;
 
 /// Reads `{ options: {...} }` of a `dialog:open` call; absent members keep their defaults.
 Result<OpenDialogOptions> decode_open_options(std::string_view args_json);
 
 /// Reads `{ options: {...} }` of a `dialog:save` call; absent members keep their defaults.
+/// Companions are at most max_companions bare file names, none starting with a dot or holding a ':'.
 Result<SaveDialogOptions> decode_save_options(std::string_view args_json);
 
+/// The one companion a chosen file name calls for: the DAS detail
+/// "D{YY}S{employer}.TXT" beside the header "D{YY}E{employer}.TXT" (same
+/// year, same employer, letters as the header has them); nothing for any
+/// other name.
+std::optional<std::string> companion_for(std::string_view chosen_name);
+
 /// The files a save may write once the user chose `chosen`: that path, then
-/// each companion name in the same folder, joined with the path's separator.
+/// each asked-for companion that the chosen name calls for (companion_for),
+/// in the same folder, joined with the path's separator, each once. A page
+/// cannot name any other file beside the chosen one.
 std::vector<std::string> save_targets(std::string const& chosen, std::vector<std::string> const& companions);
+
+/// The companions among `targets` (all but the first) that exist already,
+/// as files or as links: the user is asked before they are replaced.
+std::vector<std::string> existing_companions(std::vector<std::string> const& targets);
+
+/// The question put to the user before existing companions are replaced,
+/// naming them, in French then Arabic (the dialog comes before the page
+/// knows anything of the choice).
+std::string replace_companions_question(std::vector<std::string> const& existing);
 
 /// The dialog's answer as JSON: null when cancelled, the path, or an array of paths when several were asked
 /// for.

@@ -56,10 +56,16 @@ struct Config {
     bool automation = false;  ///< Lets a WebDriver session drive the view (tests only).
 };
 
+/// The most bytes a member sent apart may carry: the shell decodes no more.
+inline constexpr std::size_t max_byte_member_size = std::size_t{64} << 20;
+
 /// A member of the argument object that reached the shell as bytes, apart from the JSON text.
 struct ByteMember {
     std::string key;
     std::vector<std::uint8_t> bytes;
+    /// The length sent when it was over max_byte_member_size, `bytes` then
+    /// being left empty; 0 otherwise.
+    std::size_t oversized_length = 0;
 };
 
 /// Answers a page call by command name, JSON argument text and the members that came as bytes (the handler

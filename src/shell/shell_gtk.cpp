@@ -11,9 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/strings.h"
 #include "shell/dialogs.h"
 #include "shell/gobject_ptr.h"
 #include "shell/link_gate.h"
+#include "shell/print_gate.h"
+#include "shell/reload_limit.h"
 #include "shell/shell.h"
 #include "shell/webkit_compat.h"
 
@@ -22,6 +25,8 @@ namespace quartalo::shell {
 // The invoke wrapper the page finds as window.__QUARTALO__ (bridge.js,
 // stored in the program when it is built).
 extern char const bridge_script[];
+// The notice shown once the page's process has died too often (stopped.html).
+extern char const stopped_page[];
 
 namespace {
 
@@ -48,8 +53,9 @@ struct GListOfPixbufs {
 // died, so that it tells the user the review must be redone.
 constexpr char restarted_fragment[] = "#restarted";
 
-// A page that dies again at once is not loaded forever.
-constexpr int restarts_per_minute = 3;
+// Where the notice of a page that keeps dying is shown: one of the program's
+// own addresses, so that the navigation rules let it in.
+constexpr char stopped_uri[] = "app://localhost/stopped.html";
 
 /// What the signal handlers reach while the window is open.
 struct Runtime {
@@ -57,8 +63,15 @@ struct Runtime {
     LinkGate links;
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;
-    std::vector<gint64> restarts;  ///< Monotonic times of the page's recent reloads.
+    ReloadLimit reloads;     ///< The page's reloads after its process died.
+    PrintGate prints;        ///< Whether the page may open the print dialog now.
+    guint reload_watch = 0;  ///< Fires when a reload has not begun showing the page in time.
 };
+
+// A web process killed while it starts is reported by no signal: the view
+// would stay dead without a word. A reload that shows nothing after this long
+// counts as one more death.
+constexpr guint reload_patience_seconds = 30;
 
 bool is_own_page(std::string_view uri) {
     return uri.substr(0, origin.size()) == origin;
@@ -160,6 +173,56 @@ void free_pending_dialog(gpointer data, GClosure*) {
     std::unique_ptr<PendingDialog> owned(static_cast<PendingDialog*>(data));
 }
 
+/// A save whose companions exist already, waiting for the user's word.
+struct PendingReplace {
+    Runtime* rt = nullptr;
+    compat::ReplyPtr reply;
+    GObjectPtr<JSCContext> context;
+    std::vector<std::string> targets;  ///< The chosen file, then its companions.
+};
+
+void free_pending_replace(gpointer data, GClosure*) {
+    std::unique_ptr<PendingReplace> owned(static_cast<PendingReplace*>(data));
+}
+
+// Grants the save only when the user agreed to replace the companions;
+// otherwise the dialog counts as cancelled and nothing may be written.
+void on_replace_response(GtkDialog* question, gint response, gpointer data) {
+    auto& pending = *static_cast<PendingReplace*>(data);
+    bool const agreed = response == GTK_RESPONSE_ACCEPT;
+    if (agreed) pending.rt->shell.save_targets_chosen(pending.targets);
+    if (pending.reply) {
+        std::vector<std::string> const paths =
+            agreed ? std::vector<std::string>{pending.targets.front()} : std::vector<std::string>{};
+        answer(pending.reply.get(), pending.context.get(), dialog_answer_json(paths, false));
+        pending.reply.reset();
+    }
+    gtk_widget_destroy(GTK_WIDGET(question));
+}
+
+// Asks before files the user did not pick, but the save would replace, are
+// replaced; the file dialog asked for the chosen one only.
+void ask_before_replacing(PendingDialog& pending, std::vector<std::string> targets,
+                          std::vector<std::string> const& existing) {
+    std::string const question = replace_companions_question(existing);
+    GtkWidget* dialog =
+        gtk_message_dialog_new(pending.rt->window ? GTK_WINDOW(pending.rt->window) : nullptr,
+                               static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                               GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", question.c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), "Remplacer ? — استبدال؟");
+    gtk_dialog_add_button(GTK_DIALOG(dialog), "_Annuler — إلغاء", GTK_RESPONSE_CANCEL);
+    gtk_dialog_add_button(GTK_DIALOG(dialog), "_Remplacer — استبدال", GTK_RESPONSE_ACCEPT);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    auto waiting = std::make_unique<PendingReplace>();
+    waiting->rt = pending.rt;
+    waiting->reply = std::move(pending.reply);
+    waiting->context = std::move(pending.context);
+    waiting->targets = std::move(targets);
+    g_signal_connect_data(dialog, "response", G_CALLBACK(on_replace_response), waiting.release(),
+                          free_pending_replace, GConnectFlags{});
+    gtk_widget_show(dialog);
+}
+
 void on_dialog_response(GtkNativeDialog* dialog, gint response, gpointer data) {
     auto& pending = *static_cast<PendingDialog*>(data);
     std::vector<std::string> paths;
@@ -178,8 +241,14 @@ void on_dialog_response(GtkNativeDialog* dialog, gint response, gpointer data) {
         g_slist_free(names);
     }
     // The save may write the chosen file and its companions, once each.
-    if (pending.save && readable && paths.size() == 1)
-        pending.rt->shell.save_targets_chosen(save_targets(paths.front(), pending.companions));
+    if (pending.save && readable && paths.size() == 1) {
+        std::vector<std::string> targets = save_targets(paths.front(), pending.companions);
+        std::vector<std::string> const existing = existing_companions(targets);
+        if (existing.empty())
+            pending.rt->shell.save_targets_chosen(std::move(targets));
+        else
+            ask_before_replacing(pending, std::move(targets), existing);
+    }
     if (pending.reply) {
         if (readable)
             answer(pending.reply.get(), pending.context.get(), dialog_answer_json(paths, pending.multiple));
@@ -292,7 +361,14 @@ bool read_byte_members(JSCValue* bytes, std::vector<ByteMember>& out) {
         if (!jsc_value_is_string(value.get())) return false;
         GCharPtr text(jsc_value_to_string(value.get()));
         std::size_t const length = text ? std::strlen(text.get()) : 0;
-        ByteMember member{*key, {}};
+        ByteMember member{*key, {}, 0};
+        // Four Base64 characters carry three bytes: a member longer than
+        // the bound is refused without being decoded.
+        if (length / 4 * 3 > max_byte_member_size + 3) {
+            member.oversized_length = length / 4 * 3;
+            out.push_back(std::move(member));
+            continue;
+        }
         member.bytes.resize(length / 4 * 3 + 3);
         gint state = 0;
         guint saved = 0;
@@ -389,10 +465,13 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer da
 
 // A click, a touch or an activating key in the page lets one known link
 // leave. These come from the display only: script in the page cannot make them.
+// The same actions, and Ctrl+P, may start the page's own print action.
 gboolean on_user_input(GtkWidget*, GdkEvent* event, gpointer data) {
     auto& rt = *static_cast<Runtime*>(data);
+    gint64 const now = g_get_monotonic_time();
     if (event->type == GDK_BUTTON_PRESS || event->type == GDK_TOUCH_BEGIN) {
         rt.links.user_acted();
+        rt.prints.user_acted(now);
     } else if (event->type == GDK_KEY_PRESS) {
         switch (event->key.keyval) {
             case GDK_KEY_Return:
@@ -400,6 +479,11 @@ gboolean on_user_input(GtkWidget*, GdkEvent* event, gpointer data) {
             case GDK_KEY_ISO_Enter:
             case GDK_KEY_space:
                 rt.links.user_acted();
+                rt.prints.user_acted(now);
+                break;
+            case GDK_KEY_p:
+            case GDK_KEY_P:
+                if ((event->key.state & GDK_CONTROL_MASK) != 0) rt.prints.user_acted(now);
                 break;
             default:
                 break;
@@ -408,20 +492,109 @@ gboolean on_user_input(GtkWidget*, GdkEvent* event, gpointer data) {
     return FALSE;
 }
 
+// ---- Printing -------------------------------------------------------------
+
+// Tells the page that printing is over, whatever became of it: WebKit says
+// nothing to the page when the dialog is cancelled, and the page would wait
+// for the end of a print that never began. A failure comes with the
+// system's text for the page to show.
+void tell_page_print_ended(WebKitWebView* view, char const* failure) {
+    std::string script;
+    if (failure) {
+        std::string detail;
+        base::append_json_string(detail, failure);
+        script =
+            "window.dispatchEvent(new CustomEvent('quartalo-print-failed', { detail: " + detail + " }));";
+    }
+    script += "window.dispatchEvent(new Event('afterprint'));";
+    webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr);
+}
+
+void on_print_failed(WebKitPrintOperation*, GError* error, gpointer data) {
+    tell_page_print_ended(static_cast<Runtime*>(data)->view, error && error->message ? error->message : "");
+}
+
+void on_print_finished(WebKitPrintOperation* operation, gpointer data) {
+    // A failure has already been told, with its text.
+    if (g_object_get_data(G_OBJECT(operation), "quartalo-failed")) return;
+    tell_page_print_ended(static_cast<Runtime*>(data)->view, nullptr);
+}
+
+void mark_print_failed(WebKitPrintOperation* operation, GError*, gpointer) {
+    g_object_set_data(G_OBJECT(operation), "quartalo-failed", GINT_TO_POINTER(1));
+}
+
+// window.print() comes here. Only the page's own print action, started by
+// the user, opens the dialog; the dialog is run here rather than by WebKit
+// so that its end, cancelled or failed, reaches the page.
+gboolean on_print(WebKitWebView* view, WebKitPrintOperation* operation, gpointer data) {
+    auto& rt = *static_cast<Runtime*>(data);
+    if (!rt.prints.may_print(g_get_monotonic_time())) {
+        tell_page_print_ended(view, nullptr);
+        return TRUE;
+    }
+    g_signal_connect(operation, "failed", G_CALLBACK(mark_print_failed), nullptr);
+    g_signal_connect(operation, "failed", G_CALLBACK(on_print_failed), &rt);
+    g_signal_connect(operation, "finished", G_CALLBACK(on_print_finished), &rt);
+    // The operation lives until printing ends, which may be after this returns.
+    g_object_ref(operation);
+    g_signal_connect(operation, "finished", G_CALLBACK(+[](WebKitPrintOperation* op, gpointer) {
+                         g_idle_add(
+                             [](gpointer o) -> gboolean {
+                                 g_object_unref(o);
+                                 return G_SOURCE_REMOVE;
+                             },
+                             op);
+                     }),
+                     nullptr);
+    WebKitPrintOperationResponse const response =
+        webkit_print_operation_run_dialog(operation, rt.window ? GTK_WINDOW(rt.window) : nullptr);
+    if (response == WEBKIT_PRINT_OPERATION_RESPONSE_CANCEL) tell_page_print_ended(view, nullptr);
+    return TRUE;
+}
+
+void page_died(Runtime& rt);
+
+gboolean on_reload_stalled(gpointer data) {
+    auto& rt = *static_cast<Runtime*>(data);
+    rt.reload_watch = 0;
+    page_died(rt);
+    return G_SOURCE_REMOVE;
+}
+
+void stop_reload_watch(Runtime& rt) {
+    if (rt.reload_watch != 0) g_source_remove(rt.reload_watch);
+    rt.reload_watch = 0;
+}
+
+// The page's content has begun to arrive: its process is alive.
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    if (event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED)
+        stop_reload_watch(*static_cast<Runtime*>(data));
+}
+
 // A web process that crashed or ran out of memory leaves a dead view; the
 // page is loaded again and says that the review has to be redone.
-void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
-    auto& rt = *static_cast<Runtime*>(data);
+    page_died(*static_cast<Runtime*>(data));
+}
+
+void page_died(Runtime& rt) {
+    WebKitWebView* view = rt.view;
+    stop_reload_watch(rt);
     // The page that chose where to save is gone with its process.
     rt.shell.save_targets_chosen({});
-    gint64 const now = g_get_monotonic_time();
-    constexpr gint64 minute = gint64{60} * G_USEC_PER_SEC;
-    std::erase_if(rt.restarts, [&](gint64 at) { return now - at > minute; });
-    if (static_cast<int>(rt.restarts.size()) >= restarts_per_minute) return;
-    rt.restarts.push_back(now);
+    // A page that dies again and again is not loaded forever: the window
+    // then says so, and how to start again, instead of staying blank.
+    if (!rt.reloads.may_reload(g_get_monotonic_time())) {
+        webkit_web_view_load_html(view, stopped_page, stopped_uri);
+        return;
+    }
     std::string const uri = std::string(origin) + rt.shell.config().window.page + restarted_fragment;
     webkit_web_view_load_uri(view, uri.c_str());
+    rt.reload_watch = g_timeout_add_seconds(reload_patience_seconds, on_reload_stalled, &rt);
 }
 
 // Keeps the editing entries (copy, paste, spelling) and drops navigation,
@@ -559,7 +732,7 @@ Result<void> Shell::run() {
     // desktop's recent files; the program keeps nothing but the language.
     g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE, nullptr);
 
-    Runtime rt{*this, LinkGate(m_config.external_links), nullptr, nullptr, {}};
+    Runtime rt{*this, LinkGate(m_config.external_links), nullptr, nullptr, {}, {}, 0};
 
     // Storage lives under the identifier, not the executable's name, so that
     // the chosen language survives a renamed or moved program.
@@ -625,6 +798,8 @@ Result<void> Shell::run() {
     g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), &rt);
     g_signal_connect(view, "close", G_CALLBACK(on_close), &rt);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &rt);
+    g_signal_connect(view, "print", G_CALLBACK(on_print), &rt);
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &rt);
     g_signal_connect(view, "button-press-event", G_CALLBACK(on_user_input), &rt);
     g_signal_connect(view, "key-press-event", G_CALLBACK(on_user_input), &rt);
     g_signal_connect(view, "touch-event", G_CALLBACK(on_user_input), &rt);
@@ -651,6 +826,7 @@ Result<void> Shell::run() {
     gtk_widget_grab_focus(GTK_WIDGET(view));
 
     gtk_main();
+    stop_reload_watch(rt);
     rt.window = nullptr;
     rt.view = nullptr;
     return {};

@@ -404,3 +404,49 @@ TEST(ScanPcpaieFolder, RepliesWithTheScanAsValidJson) {
     EXPECT_TRUE(scan.contains("employees"));
     EXPECT_TRUE(scan.contains("years"));
 }
+
+// The DAS pair is written only once both files can be: a detail that is a
+// link stops the save before its header is written, and nothing is.
+TEST(WriteFileBytes, APairIsWrittenOnlyWhenBothFilesCanBe) {
+    TempDir dir;
+    std::string const header = dir.file("D24E0000000001.TXT");
+    std::string const detail = dir.file("D24S0000000001.TXT");
+    std::string const outside = dir.file("outside.txt");
+    write_text(header, "earlier header");
+    write_text(outside, "kept");
+    std::error_code made;
+    fs::create_symlink(native(outside), native(detail), made);
+    if (made) GTEST_SKIP() << "this user may not make symbolic links";
+    auto const args = [](std::string const& path) { return "{\"path\":" + quote(path) + ",\"data\":[49]}"; };
+    quartalo::app::WriteGrants grants;
+    grants.allow_only({header, detail});
+    Outcome const out = call_with(grants, "write_file_bytes", args(header));
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.text, "Écriture " + detail + ": c'est un lien symbolique, qui n'est pas suivi");
+    EXPECT_EQ(read_all(header), "earlier header");
+    EXPECT_EQ(read_all(outside), "kept");
+    // The save is over: nothing more of it may be written.
+    EXPECT_FALSE(call_with(grants, "write_file_bytes", args(detail)).ok);
+    EXPECT_EQ(read_all(outside), "kept");
+}
+
+// More than 64 MiB is refused before anything is written, as bytes from the
+// shell or as a JSON array, and the shell decodes no such member at all.
+TEST(WriteFileBytes, RefusesMoreThan64MiB) {
+    TempDir dir;
+    std::string const target = dir.file("big.quartalopack");
+    std::string const args = "{\"path\":" + quote(target) + "}";
+    std::string const refusal =
+        "invalid args `data` for command `write_file_bytes`: invalid length 67108865, "
+        "expected at most 67108864 bytes";
+    std::vector<quartalo::shell::ByteMember> decoded{
+        {"data", std::vector<std::uint8_t>((64u << 20) + 1, 7), 0}};
+    auto const from_bytes = quartalo::app::decode_write_arguments(args, decoded);
+    ASSERT_FALSE(from_bytes);
+    EXPECT_EQ(from_bytes.error(), refusal);
+    std::vector<quartalo::shell::ByteMember> undecoded{{"data", {}, (64u << 20) + 1}};
+    auto const refused = quartalo::app::decode_write_arguments(args, undecoded);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), refusal);
+    EXPECT_FALSE(fs::exists(native(target)));
+}

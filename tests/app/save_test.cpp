@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -238,4 +239,198 @@ TEST(SaveFile, AFolderThatTakesNoNewFileGetsTheFileWrittenInPlace) {
     EXPECT_EQ(text, "saved");
     EXPECT_EQ(read_all(target), "in place");
     EXPECT_EQ(mode_of(target), 0666u);
+}
+
+namespace {
+
+using quartalo::app::SaveRole;
+using quartalo::app::SaveSystem;
+
+// What the injected operations saw and must answer; the seam takes plain
+// function pointers, so they read it from here.
+struct Injected {
+    quartalo::base::OsError create_error = 0;
+    quartalo::base::OsError replace_error = 0;
+    std::uint64_t free_bytes = 0;
+    std::uint32_t created_mode = 0;
+};
+Injected injected;
+
+SaveSystem failing_system() {
+    injected = Injected{};
+    SaveSystem system;
+    system.create_temporary = [](std::string const& path, std::uint32_t mode, std::string& created,
+                                 quartalo::base::OsError& error) {
+        injected.created_mode = mode;
+        if (injected.create_error == 0)
+            return quartalo::base::create_temporary_beside(path, mode, created, error);
+        error = injected.create_error;
+        return quartalo::base::FileHandle();
+    };
+    system.replace = [](std::string const& from, std::string const& to) {
+        return injected.replace_error != 0 ? injected.replace_error : quartalo::base::replace_file(from, to);
+    };
+    system.free_space = [](std::string const&, std::uint64_t& bytes) {
+        bytes = injected.free_bytes;
+        return quartalo::base::OsError{0};
+    };
+    return system;
+}
+
+}  // namespace
+
+// No free inode, a name too long for a temporary, a rename the system
+// refuses: each is reported, and the earlier pack stays whole. Only a folder
+// that takes no new file gets the pack written in place, and only when the
+// volume holds all of it.
+TEST(SaveFile, OnlyAFolderRefusingNewFilesIsWrittenInPlaceAndOnlyWithRoom) {
+    namespace support = quartalo::test_support;
+    struct Case {
+        char const* name;
+        quartalo::base::OsError create_error;
+        quartalo::base::OsError replace_error;
+        std::uint64_t free_bytes;
+        bool saved;
+        std::string reason;  // empty: the system's text for the error
+    };
+    // Any failure but a refusal of the folder: here a write past the size limit.
+    quartalo::base::OsError const no_space = support::file_too_large_error();
+    quartalo::base::OsError const denied = support::access_denied_error();
+    Case const cases[] = {
+        {"the temporary file not made (no room, no inode)", no_space, 0, 1 << 20, false, ""},
+        {"the rename refused", 0, denied, 1 << 20, false, ""},
+        {"a folder taking no new file, room enough", denied, 0, 1 << 20, true, ""},
+        {"a folder taking no new file, too little room", denied, 0, 100, false,
+         "pas assez de place libre sur le volume pour écrire le fichier"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::string const target = dir.file("DAS_2024.quartalopack");
+        std::string const earlier = pack_text(500, 'a');
+        write_text(target, earlier);
+        SaveSystem const system = failing_system();
+        injected.create_error = c.create_error;
+        injected.replace_error = c.replace_error;
+        injected.free_bytes = c.free_bytes;
+        std::string const larger = pack_text(5000, 'b');
+        auto const outcome = save_file(target, bytes_of(larger), SaveRole::chosen, system);
+        if (c.saved) {
+            EXPECT_TRUE(outcome) << outcome.error();
+            EXPECT_EQ(read_all(target), larger);
+        } else {
+            ASSERT_FALSE(outcome);
+            quartalo::base::OsError const code = c.create_error != 0 ? c.create_error : c.replace_error;
+            EXPECT_EQ(outcome.error(),
+                      "Écriture " + target + ": " + (c.reason.empty() ? os_reason(code) : c.reason));
+            EXPECT_EQ(read_all(target), earlier);
+        }
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"DAS_2024.quartalopack"});
+    }
+}
+
+// A name near the system's limit: the temporary file's own name stays short.
+TEST(SaveFile, ALongFileNameIsStillReplacedWhole) {
+    TempDir dir;
+    std::string const name = std::string(240, 'n') + ".quartalopack";
+    std::string const target = dir.file(name);
+    write_text(target, pack_text(80'000, 'a'));
+    std::string const newer = pack_text(100'000, 'b');
+    auto const outcome = save_file(target, bytes_of(newer));
+    ASSERT_TRUE(outcome) << outcome.error();
+    EXPECT_EQ(read_all(target), newer);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{name});
+}
+
+TEST(SaveFile, TheTemporaryIsTheOwnersOnlyUntilItGetsTheTargetsMode) {
+    if (!quartalo::test_support::has_permission_bits())
+        GTEST_SKIP() << "Windows keeps access lists, not permission bits";
+    TempDir dir;
+    std::string const shared = dir.file("shared.quartalopack");
+    write_text(shared, "old");
+    fs::permissions(native(shared), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                        fs::perms::others_read);
+    SaveSystem const system = failing_system();
+    ASSERT_TRUE(save_file(shared, bytes_of("{}"), SaveRole::chosen, system));
+    EXPECT_EQ(injected.created_mode, 0600u);
+    EXPECT_EQ(mode_of(shared), 0644u);
+}
+
+TEST(SaveFile, AReadOnlyFileIsRefused) {
+    if (!quartalo::test_support::has_permission_bits())
+        GTEST_SKIP() << "on Windows the system itself refuses it (checked with the commands)";
+    TempDir dir;
+    std::string const target = dir.file("kept.quartalopack");
+    write_text(target, "kept");
+    fs::permissions(native(target), fs::perms::owner_read | fs::perms::group_read);
+    auto const outcome = save_file(target, bytes_of("new"));
+    ASSERT_FALSE(outcome);
+    EXPECT_EQ(outcome.error(),
+              "Écriture " + target + ": " + os_reason(quartalo::test_support::access_denied_error()));
+    EXPECT_EQ(read_all(target), "kept");
+}
+
+// A companion arrives with a payroll folder as easily as a pack: one that is
+// a link, leading somewhere or nowhere, is never written through.
+TEST(SaveFile, ACompanionThatIsALinkIsNeverWrittenThrough) {
+    TempDir dir;
+    fs::create_directory(dir.path() / "outside");
+    std::string const outside = quartalo::base::path_text(dir.path() / "outside" / "profile");
+    write_text(outside, "kept");
+    std::string const nowhere = quartalo::base::path_text(dir.path() / "outside" / "made");
+    std::string const to_file = dir.file("D24S0000000001.TXT");
+    std::string const dangling = dir.file("D25S0000000001.TXT");
+    if (!make_symlink(outside, to_file) || !make_symlink(nowhere, dangling))
+        GTEST_SKIP() << "this user may not make symbolic links";
+    for (std::string const& link : {to_file, dangling}) {
+        SCOPED_TRACE(link);
+        EXPECT_FALSE(quartalo::app::check_save_target(link, SaveRole::companion));
+        auto const outcome = save_file(link, bytes_of("detail"), SaveRole::companion);
+        ASSERT_FALSE(outcome);
+        EXPECT_EQ(outcome.error(), "Écriture " + link + ": c'est un lien symbolique, qui n'est pas suivi");
+        EXPECT_TRUE(fs::is_symlink(native(link)));
+    }
+    EXPECT_EQ(read_all(outside), "kept");
+    EXPECT_FALSE(fs::exists(native(nowhere)));
+}
+
+// A chosen file that is a link: the file it leads to is replaced whole, in
+// its own folder, and the link stays.
+TEST(SaveFile, AChosenLinkIsReplacedWhereItLeads) {
+    TempDir dir;
+    fs::create_directory(dir.path() / "packs");
+    std::string const real = quartalo::base::path_text(dir.path() / "packs" / "real.quartalopack");
+    write_text(real, std::string(10'000, 'x'));
+    std::string const link = dir.file("link.quartalopack");
+    if (!make_symlink(real, link)) GTEST_SKIP() << "this user may not make symbolic links";
+    std::ifstream reader(native(real), std::ios::binary);
+    ASSERT_TRUE(save_file(link, bytes_of("new")));
+    EXPECT_TRUE(fs::is_symlink(native(link)));
+    EXPECT_EQ(read_all(real), "new");
+    if (quartalo::test_support::has_permission_bits()) {
+        // Replaced, not cut: a reader of the earlier file still reads all of it.
+        std::string const seen{std::istreambuf_iterator<char>(reader), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(seen, std::string(10'000, 'x'));
+    }
+    EXPECT_EQ(fs::directory_iterator(dir.path() / "packs")->path().filename(), "real.quartalopack");
+}
+
+// Temporary files left by a save stopped between write and rename: the
+// user's own, more than a day old, go at the next save beside them.
+TEST(SaveFile, StaleTemporariesBesideTheTargetAreRemoved) {
+    TempDir dir;
+    std::string const target = dir.file("pack.quartalopack");
+    auto const make = [&](std::string const& name, std::chrono::hours age) {
+        write_text(dir.file(name), "left over");
+        fs::last_write_time(native(dir.file(name)), fs::file_time_type::clock::now() - age);
+    };
+    make(".quartalo-abcd1234.tmp", std::chrono::hours(30));
+    make(".pack.quartalopack.k3j4h5g6.tmp", std::chrono::hours(48));
+    make(".quartalo-fresh123.tmp", std::chrono::hours(1));
+    make(".other.quartalopack.abcd1234.tmp", std::chrono::hours(48));
+    make(".quartalo-abcd1234.tmp.keep", std::chrono::hours(48));
+    ASSERT_TRUE(save_file(target, bytes_of("{}")));
+    EXPECT_EQ(dir.names(),
+              (std::vector<std::string>{".other.quartalopack.abcd1234.tmp", ".quartalo-abcd1234.tmp.keep",
+                                        ".quartalo-fresh123.tmp", "pack.quartalopack"}));
 }

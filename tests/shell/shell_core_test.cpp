@@ -2,12 +2,18 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "shell/argument_object.h"
 #include "shell/dialogs.h"
 #include "shell/link_gate.h"
+#include "shell/print_gate.h"
+#include "shell/reload_limit.h"
 #include "shell/shell.h"
+#include "test_system.h"
 
 using namespace quartalo::shell;
 
@@ -150,19 +156,43 @@ TEST(DialogOptions, ReadWhatThePageSends) {
     EXPECT_FALSE(decode_save_options("not json"));
 }
 
-// A companion is a file beside the chosen one, never a way out of its folder.
-TEST(DialogOptions, CompanionsAreBareFileNames) {
+// A companion is a plain file beside the chosen one: never a way out of its
+// folder, a hidden file, a drive or a stream, and only a handful of them.
+TEST(DialogOptions, CompanionsArePlainFileNamesAndFew) {
     for (std::string const companions :
          {R"(["../x.txt"])", R"(["sub/x.txt"])", R"(["C:\\x.txt"])", R"([".."])", R"(["."])", R"([""])",
-          R"(["a\u0000.txt"])", R"([7])", R"("x.txt")"}) {
+          R"(["a\u0000.txt"])", R"([7])", R"("x.txt")", R"([".bashrc"])", R"(["D24S1.TXT:stream"])",
+          R"(["C:x.txt"])"}) {
         SCOPED_TRACE(companions);
         auto const options = decode_save_options(R"({"options":{"companions":)" + companions + "}}");
         ASSERT_FALSE(options);
         EXPECT_EQ(options.error(), "dialog options: `companions` must be an array of file names");
     }
+    // 120,000 names are refused at once, not searched.
+    std::string many = "[";
+    for (int i = 0; i < 120'000; ++i) many += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
+    auto const options = decode_save_options(R"({"options":{"companions":)" + many + "]}}");
+    ASSERT_FALSE(options);
+    EXPECT_EQ(options.error(), "dialog options: at most 4 `companions`");
 }
 
-TEST(SaveTargets, TheChosenFileThenEachCompanionInItsFolder) {
+// The dialog's options are read as the commands' arguments are: the text
+// after a NUL byte is no part of the object, and the call is malformed.
+TEST(DialogOptions, ReadByTheOneArgumentReader) {
+    std::string const with_nul = std::string(R"({"options":{"title":"a"}})") + '\0' + "garbage";
+    auto const options = decode_save_options(with_nul);
+    ASSERT_FALSE(options);
+    EXPECT_EQ(options.error(), "dialog options: malformed JSON in the argument object");
+    EXPECT_EQ(decode_open_options("[1]").error(), "dialog options: invalid type: sequence, expected a map");
+    auto const object = read_argument_object(R"({"path":"x"})");
+    ASSERT_TRUE(object);
+    EXPECT_EQ((*object)["path"], "x");
+}
+
+// Only the DAS detail beside a chosen DAS header, for the same year and
+// employer: a page script asking for `.bashrc` beside a proposed header
+// gets nothing but the file the user chose.
+TEST(SaveTargets, TheChosenFileThenOnlyTheDetailItsNameCallsFor) {
     struct Case {
         char const* name;
         std::string chosen;
@@ -171,28 +201,83 @@ TEST(SaveTargets, TheChosenFileThenEachCompanionInItsFolder) {
     };
     Case const cases[] = {
         {"no companion", "/home/u/DAS.quartalopack", {}, {"/home/u/DAS.quartalopack"}},
-        {"one beside",
-         "/home/u/DAS.quartalopack",
-         {"DAS.txt"},
-         {"/home/u/DAS.quartalopack", "/home/u/DAS.txt"}},
-        {"Arabic folder",
-         "/home/u/ملفات/DAS.quartalopack",
-         {"DAS.txt"},
-         {"/home/u/ملفات/DAS.quartalopack", "/home/u/ملفات/DAS.txt"}},
-        {"at the root", "/DAS.quartalopack", {"DAS.txt"}, {"/DAS.quartalopack", "/DAS.txt"}},
-        {"Windows separators",
-         "C:\\Paie\\DAS.quartalopack",
-         {"DAS.txt"},
-         {"C:\\Paie\\DAS.quartalopack", "C:\\Paie\\DAS.txt"}},
-        {"a companion named as the chosen file counts once",
+        {"the detail beside its header",
+         "/home/u/D24E0000000001.TXT",
+         {"D24S0000000001.TXT"},
+         {"/home/u/D24E0000000001.TXT", "/home/u/D24S0000000001.TXT"}},
+        {"Arabic folder, Windows separators",
+         "C:\\ملفات\\D25E0123456789.TXT",
+         {"D25S0123456789.TXT"},
+         {"C:\\ملفات\\D25E0123456789.TXT", "C:\\ملفات\\D25S0123456789.TXT"}},
+        {"letters as the header has them",
+         "/d/d24e0000000001.txt",
+         {"d24s0000000001.txt", "D24S0000000001.TXT"},
+         {"/d/d24e0000000001.txt", "/d/d24s0000000001.txt"}},
+        {"asked twice, written once",
+         "/d/D24E0000000001.TXT",
+         {"D24S0000000001.TXT", "D24S0000000001.TXT"},
+         {"/d/D24E0000000001.TXT", "/d/D24S0000000001.TXT"}},
+        {"any other name beside a header",
+         "/home/u/D24E0000000001.TXT",
+         {"bashrc", "profile"},
+         {"/home/u/D24E0000000001.TXT"}},
+        {"another year's detail", "/d/D24E0000000001.TXT", {"D25S0000000001.TXT"}, {"/d/D24E0000000001.TXT"}},
+        {"another employer's detail",
+         "/d/D24E0000000001.TXT",
+         {"D24S0000000002.TXT"},
+         {"/d/D24E0000000001.TXT"}},
+        {"a header renamed in the dialog",
+         "/d/D24E0000000001-old.TXT",
+         {"D24S0000000001.TXT"},
+         {"/d/D24E0000000001-old.TXT"}},
+        {"a pack asks for the detail",
          "/d/DAS.quartalopack",
-         {"DAS.quartalopack", "x"},
-         {"/d/DAS.quartalopack", "/d/x"}},
+         {"D24S0000000001.TXT"},
+         {"/d/DAS.quartalopack"}},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(save_targets(c.chosen, c.companions), c.expected);
     }
+}
+
+TEST(SaveTargets, ExistingCompanionsAreNamedInTheQuestion) {
+    auto const folder = quartalo::test_support::make_scratch_folder("quartalo-companions");
+    std::string const header = (folder / "D24E0000000001.TXT").string();
+    std::string const detail = (folder / "D24S0000000001.TXT").string();
+    std::vector<std::string> const targets{header, detail};
+    EXPECT_TRUE(existing_companions(targets).empty());
+    std::ofstream(detail) << "earlier";
+    EXPECT_EQ(existing_companions(targets), std::vector<std::string>{detail});
+    std::string const question = replace_companions_question({detail});
+    EXPECT_NE(question.find("Le fichier D24S0000000001.TXT existe déjà"), std::string::npos) << question;
+    EXPECT_NE(question.find("D24S0000000001.TXT\u2069 موجود"), std::string::npos) << question;
+    std::filesystem::remove_all(folder);
+}
+
+TEST(PrintGate, OnlySoonAfterTheUsersActionAndOncePerAction) {
+    PrintGate gate;
+    constexpr std::int64_t second = 1'000'000;
+    EXPECT_FALSE(gate.may_print(10 * second)) << "without any action";
+    gate.user_acted(10 * second);
+    EXPECT_TRUE(gate.may_print(12 * second)) << "the page's own print, laid out in two seconds";
+    EXPECT_FALSE(gate.may_print(13 * second)) << "a second print from the same action";
+    gate.user_acted(20 * second);
+    EXPECT_FALSE(gate.may_print(20 * second + PrintGate::wait_limit + 1)) << "long after the action";
+    EXPECT_FALSE(gate.may_print(100 * second)) << "the late attempt used the action up";
+}
+
+TEST(ReloadLimit, ThreeReloadsAMinuteThenAFreshCountAfterAMinuteOfGoodRunning) {
+    ReloadLimit limit;
+    constexpr std::int64_t second = 1'000'000;
+    EXPECT_TRUE(limit.may_reload(0));
+    EXPECT_TRUE(limit.may_reload(10 * second));
+    EXPECT_TRUE(limit.may_reload(20 * second));
+    EXPECT_FALSE(limit.may_reload(30 * second)) << "a fourth death within the minute";
+    EXPECT_FALSE(limit.may_reload(40 * second));
+    // A minute after the last reload with no death: the page ran well.
+    EXPECT_TRUE(limit.may_reload(20 * second + ReloadLimit::minute + 1));
+    EXPECT_TRUE(limit.may_reload(90 * second));
 }
 
 TEST(DialogAnswer, NullOnCancelAPathOrAListOfPaths) {

@@ -390,7 +390,7 @@ async function checkArabicAndPaper(session) {
 // keyboard: the page's Ctrl+P must reach WebKit's print dialog, whose "Print
 // to File" printer writes a PDF. Nothing in the shell may swallow it.
 async function checkPrinting() {
-  await check('print: Ctrl+P opens the print dialog, which prints the page to a PDF file', async () => {
+  await check('print: Ctrl+P opens the print dialog; once cancelled it opens again and prints to a PDF file', async () => {
     if (!hasXdotool()) {
       console.log('  (xdotool missing: skipped)');
       return;
@@ -424,16 +424,22 @@ async function checkPrinting() {
       // The page may still be loading: press again until the dialog shows,
       // waiting long enough each time for the printers to be listed (a second
       // Ctrl+P would reach the dialog itself).
-      let title = '';
-      for (let attempt = 0; attempt < 6 && !title; attempt++) {
-        execFileSync('xdotool', ['windowfocus', '--sync', main]);
-        execFileSync('xdotool', ['key', '--clearmodifiers', 'ctrl+p']);
-        for (let i = 0; i < 100 && !title; i++) {
-          await new Promise((r) => setTimeout(r, 100));
-          title = ['Print', 'Imprimer'].find((t) => findWindow(t)) ?? '';
+      const openPrintDialog = async () => {
+        let shown = '';
+        for (let attempt = 0; attempt < 6 && !shown; attempt++) {
+          execFileSync('xdotool', ['windowfocus', '--sync', main]);
+          execFileSync('xdotool', ['key', '--clearmodifiers', 'ctrl+p']);
+          for (let i = 0; i < 100 && !shown; i++) {
+            await new Promise((r) => setTimeout(r, 100));
+            shown = ['Print', 'Imprimer'].find((t) => findWindow(t)) ?? '';
+          }
         }
-      }
-      assert.ok(title, 'no print dialog appeared');
+        assert.ok(shown, 'no print dialog appeared');
+        return shown;
+      };
+      // A cancelled dialog leaves printing available: Ctrl+P opens it again.
+      await pressInWindow(await openPrintDialog(), 'Escape');
+      const title = await openPrintDialog();
       // With no printer installed, the dialog lists "Print to File" without
       // choosing it: pick it, then print.
       for (let attempt = 0; attempt < 20 && findWindow(title); attempt++) {
@@ -757,21 +763,60 @@ function sleep(ms) {
 }
 
 async function hardenedShellChecks(session, driver) {
-  await check('save: only the chosen file and its declared companion, once each', async () => {
+  await check('save: only the chosen file and the detail its name calls for, once each', async () => {
     const folder = fs.mkdtempSync(path.join(work, 'grants-'));
-    const pack = await chooseSaveTarget(session, path.join(folder, 'DAS_2025.quartalopack'), ['DAS_2025.txt']);
-    const detail = path.join(folder, 'DAS_2025.txt');
+    const header = await chooseSaveTarget(session, path.join(folder, 'D25E0000000001.TXT'), [
+      'D25S0000000001.TXT',
+      'bashrc',
+    ]);
+    const detail = path.join(folder, 'D25S0000000001.TXT');
     const notChosen = (p) => `Écriture ${p}: ce fichier n'a pas été choisi dans la fenêtre d'enregistrement`;
-    assert.deepEqual(await invoke(session, 'write_file_bytes', { path: pack, data: [49] }), { ok: true, value: null });
     assert.deepEqual(await invoke(session, 'write_file_bytes', { path: detail, data: [50] }), { ok: true, value: null });
-    assert.equal(await rejected(session, 'write_file_bytes', { path: pack, data: [51] }), notChosen(pack));
+    assert.deepEqual(await invoke(session, 'write_file_bytes', { path: header, data: [49] }), { ok: true, value: null });
+    assert.equal(await rejected(session, 'write_file_bytes', { path: header, data: [51] }), notChosen(header));
+    const asked = path.join(folder, 'bashrc');
+    assert.equal(await rejected(session, 'write_file_bytes', { path: asked, data: [1] }), notChosen(asked));
     const elsewhere = path.join(folder, '..', 'elsewhere.txt');
     assert.equal(await rejected(session, 'write_file_bytes', { path: elsewhere, data: [1] }), notChosen(elsewhere));
-    assert.equal(fs.readFileSync(pack, 'utf8'), '1');
+    assert.equal(fs.readFileSync(header, 'utf8'), '1');
     assert.equal(fs.readFileSync(detail, 'utf8'), '2');
+    assert.equal(fs.existsSync(asked), false);
     assert.equal(fs.existsSync(elsewhere), false);
-    // A new pack is its owner's only.
-    assert.equal(fs.statSync(pack).mode & 0o777, 0o600);
+    // A new file is its owner's only.
+    assert.equal(fs.statSync(header).mode & 0o777, 0o600);
+    // Hidden files are no companions at all.
+    assert.equal(
+      await rejected(session, 'dialog:save', { options: { defaultPath: header, companions: ['.bashrc'] } }),
+      'dialog options: `companions` must be an array of file names',
+    );
+  });
+
+  await check('save: an existing detail is replaced only once the user agreed, naming it', async () => {
+    if (!hasXdotool()) {
+      console.log('  (xdotool missing: skipped)');
+      return;
+    }
+    const folder = fs.mkdtempSync(path.join(work, 'replace-'));
+    const header = path.join(folder, 'D25E0000000001.TXT');
+    const detail = path.join(folder, 'D25S0000000001.TXT');
+    fs.writeFileSync(detail, 'earlier detail');
+    const ask = async (key) => {
+      await session.executeScript(`
+        window.__dialog = undefined;
+        window.__QUARTALO__.invoke('dialog:save', { options: arguments[0] })
+          .then((v) => { window.__dialog = { v }; }, (e) => { window.__dialog = { e }; });`,
+        { defaultPath: header, companions: ['D25S0000000001.TXT'] });
+      await pressInWindow('Enregistrer', 'Return');
+      await pressInWindow('Remplacer.*', key);
+      await session.wait(async () => session.executeScript('return window.__dialog !== undefined'), 10000);
+      return session.executeScript('return window.__dialog');
+    };
+    // Refused: as if the dialog was cancelled, and nothing may be written.
+    assert.deepEqual(await ask('Escape'), { v: null });
+    assert.match(await rejected(session, 'write_file_bytes', { path: detail, data: [50] }), /n'a pas été choisi/);
+    assert.deepEqual(await ask('alt+r'), { v: header });
+    assert.deepEqual(await invoke(session, 'write_file_bytes', { path: detail, data: [50] }), { ok: true, value: null });
+    assert.equal(fs.readFileSync(detail, 'utf8'), '2');
   });
 
   await check('save: the file dialogs leave nothing in the recent files', async () => {
@@ -833,7 +878,7 @@ async function hardenedShellChecks(session, driver) {
     }
   });
 
-  await check('crash: a killed web process reloads the page, which says the review must be redone', async () => {
+  await check('crash: a killed web process reloads the page, which says the review must be redone; after three reloads in a minute the window says the page stopped', async () => {
     // WebDriver ends its session when the page's process dies, so the program
     // runs on its own here and a driver attaches to it again afterwards.
     const inspector = await freePort();
@@ -883,6 +928,47 @@ async function hardenedShellChecks(session, driver) {
         const empty = fs.mkdtempSync(path.join(work, 'empty-'));
         assert.equal(await rejected(current, 'scan_pcpaie_folder', { path: empty }), NO_PERS0);
       }
+      // Once more: the third reload in a minute, still the page.
+      {
+        const [victim] = webProcesses(program.pid);
+        assert.ok(victim, 'no web process found');
+        process.kill(victim.pid, 'SIGKILL');
+        await session.wait(async () => {
+          try {
+            await current.executeScript('return 1');
+            return false;
+          } catch (error) {
+            return error.name === 'NoSuchSessionError';
+          }
+        }, 30000);
+        current = await attached();
+        assert.ok((await current.executeScript('return document.querySelector("[data-restarted]")?.textContent ?? ""')) !== '');
+      }
+      // A fourth death within the minute: the window says, in both languages,
+      // that the page stopped and how to start again, instead of going blank.
+      const [last] = webProcesses(program.pid);
+      assert.ok(last, 'no web process found');
+      process.kill(last.pid, 'SIGKILL');
+      await session.wait(async () => {
+        try {
+          await current.executeScript('return 1');
+          return false;
+        } catch (error) {
+          return error.name === 'NoSuchSessionError';
+        }
+      }, 30000);
+      current = await new Builder().usingServer(attach.url).withCapabilities({ browserName: 'Quartalo' }).build();
+      await current.wait(async () => {
+        try {
+          return await current.executeScript('return !!document.querySelector("[data-stopped]")');
+        } catch {
+          return false;
+        }
+      }, 30000);
+      const notice = await current.executeScript('return document.body.innerText');
+      assert.ok(notice.includes("La page de Quartalo s'est arrêtée plusieurs fois"), notice);
+      assert.ok(notice.includes('توقفت صفحة Quartalo عدة مرات'), notice);
+      assert.ok(notice.includes('relancez Quartalo'), notice);
     } finally {
       if (current) await current.quit().catch(() => {});
       if (program.exitCode === null && program.signalCode === null) {

@@ -142,17 +142,19 @@ describe('DAS file pair', () => {
     const saves = record.calls.filter((c) => c.command === 'dialog:save');
     expect(saves.at(-1)!.args).toEqual({
       options: {
-        defaultPath: 'D24E1612345678.TXT',
+        // In the payroll folder read: the client's.
+        defaultPath: '/home/paie/PCPAIE/DOSSIER1/D24E1612345678.TXT',
         filters: [{ name: 'Fichiers DAS (CNAS)', extensions: ['TXT', 'txt'] }],
         companions: ['D24S1612345678.TXT'],
       },
     });
+    // The detail first: a failed detail leaves no new header beside an old detail.
     expect(record.written.map((w) => w.path)).toEqual([
-      '/home/paie/DAS/D24E1612345678.TXT',
       '/home/paie/DAS/D24S1612345678.TXT',
+      '/home/paie/DAS/D24E1612345678.TXT',
     ]);
-    expect(Buffer.from(record.written[0]!.data)).toEqual(readFileSync(resolve(GOLDEN, 'D24E1612345678.TXT')));
-    expect(Buffer.from(record.written[1]!.data)).toEqual(readFileSync(resolve(GOLDEN, 'D24S1612345678.TXT')));
+    expect(Buffer.from(record.written[1]!.data)).toEqual(readFileSync(resolve(GOLDEN, 'D24E1612345678.TXT')));
+    expect(Buffer.from(record.written[0]!.data)).toEqual(readFileSync(resolve(GOLDEN, 'D24S1612345678.TXT')));
 
     // The saved state holds only while the files match the declaration on screen.
     await page.getByRole('button', { name: '← Retour' }).click();

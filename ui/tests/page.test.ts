@@ -136,7 +136,10 @@ describe('the road of one declaration', () => {
       });
       expect(record.calls[2]!.args).toEqual({
         options: {
-          defaultPath: `quartalopack-${DEMO_YEAR}-${scan.company!.matricule}.quartalopack`,
+          // In the payroll folder, named after the client and the year.
+          defaultPath: expect.stringMatching(
+            new RegExp(`^/home/paie/PCPAIE/DOSSIER1/DAS-${DEMO_YEAR}-.+-${scan.company!.matricule}\\.quartalopack$`),
+          ),
           filters: [{ name: 'Pack Quartalo', extensions: ['quartalopack'] }],
         },
       });

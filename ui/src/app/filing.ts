@@ -15,6 +15,7 @@ import {
 import { baseName } from '../platform/paths';
 import { FIXED } from '../i18n/texts';
 import type { SaveFilter } from '../platform/bridge';
+import { clientKey } from './fileNames';
 import type { Workflow } from './model';
 import { createSavedFile } from './savedFile';
 
@@ -47,7 +48,12 @@ export const FilingModel = createModel((env: FilingEnv) => {
   // The pair's two texts as one, for the rule that tells whether the files still match.
   const pairText = (files: { header: { text: string }; detail: { text: string } } | null) =>
     files === null ? null : `${files.header.text}\u0000${files.detail.text}`;
-  const lastSaved = createSavedFile<{ headerSha256: string; detailSha256: string }>({ folder: wf.folderInHand, textNow: () => pairText(pair.value.files) });
+  const lastSaved = createSavedFile<{ headerSha256: string; detailSha256: string }>({
+    folder: wf.folderInHand,
+    textNow: () => pairText(pair.value.files),
+  });
+  /** The header name the user typed in the dialog instead of the official one; nothing was written. */
+  const renamedHeader = signal<{ expected: string; chosen: string } | null>(null);
   /** The saved pair while it is exactly what the declaration on screen gives, else null. */
   const dasSaved = computed<SavedPair | null>(() => {
     const saved = lastSaved.current.value;
@@ -63,8 +69,18 @@ export const FilingModel = createModel((env: FilingEnv) => {
     const headerBytes = ASCII.encode(header.text);
     const detailBytes = ASCII.encode(detail.text);
     let sums = { headerSha256: '', detailSha256: '' };
+    renamedHeader.value = null;
     await wf.saveFiles({
       filter: DAS_FILTER,
+      client: clientKey(wf.form.value, wf.choicesFolder.value),
+      startFolder: wf.choicesFolder.value,
+      // The portal reads the pair by its names: a header renamed in the
+      // dialog (to keep an earlier pair, say) would be filed beside a detail
+      // of the official name, replacing that earlier pair's detail.
+      fixedNames: true,
+      renamed(expected, chosen) {
+        renamedHeader.value = { expected, chosen };
+      },
       async files() {
         sums = { headerSha256: await sha256Hex(headerBytes), detailSha256: await sha256Hex(detailBytes) };
         return [
@@ -123,6 +139,7 @@ export const FilingModel = createModel((env: FilingEnv) => {
     dasWarnings,
     dasSaved,
     dasChanged,
+    renamedHeader,
     exportDas,
     corrections,
     writtenFiles,

@@ -289,7 +289,8 @@ describe('export', () => {
     const done = s.wf.exportPack();
     expect(s.wf.busy.value).toBe(true);
     expect(await s.answer('pickSaveTarget', '/out/p.quartalopack')).toEqual([
-      'quartalopack-2024-3100123456.quartalopack',
+      // In the payroll folder, named after the client and the year.
+      '/paie/D1/DAS-2024-SARL-Atlas-Démo-3100123456.quartalopack',
       { name: 'Pack Quartalo', extensions: ['quartalopack'] },
       [],
     ]);
@@ -331,9 +332,10 @@ describe('export', () => {
     };
     let done = s.wf.saveFiles(job);
     expect(await s.answer('pickSaveTarget', 'C:\\out\\A.TXT')).toEqual(['A.TXT', job.filter, ['B.TXT', 'C.TXT']]);
-    expect(await s.answer('writeFile', undefined)).toEqual(['C:\\out\\A.TXT', new Uint8Array([0])]);
-    expect(await s.answer('writeFile', undefined)).toEqual(['C:\\out\\B.TXT', new Uint8Array([1])]);
+    // The chosen file last: a failure part way leaves no new first file beside old others.
     expect(await s.answer('writeFile', undefined)).toEqual(['C:\\out\\C.TXT', new Uint8Array([2])]);
+    expect(await s.answer('writeFile', undefined)).toEqual(['C:\\out\\B.TXT', new Uint8Array([1])]);
+    expect(await s.answer('writeFile', undefined)).toEqual(['C:\\out\\A.TXT', new Uint8Array([0])]);
     await done;
     expect(recorded).toEqual([['saved', 'C:\\out\\A.TXT', 'C:\\out\\B.TXT', 'C:\\out\\C.TXT']]);
 

@@ -120,7 +120,16 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
   });
   /** Writes files the user saves; one action at a time, failures in the banner. */
   const saveFiles = createSaveAction({ platform, busy, banner });
-  const pack = createPackOutput({ folder: folderInHand, form, annee, lines, busy, blocked: findings.blocked, saveFiles });
+  const pack = createPackOutput({
+    folder: folderInHand,
+    payrollFolder: choicesFolder,
+    form,
+    annee,
+    lines,
+    busy,
+    blocked: findings.blocked,
+    saveFiles,
+  });
 
   const hasNoCnas = computed(() => scan.value?.employees.some((e) => e.noCnas) ?? false);
   /** Excluded matricules that this folder holds; choices never count what is not on screen. */

@@ -13,6 +13,7 @@ import {
 import { FIXED } from '../i18n/texts';
 import type { SaveFilter } from '../platform/bridge';
 import type { SaveJob } from './saving';
+import { clientKey, packFileName } from './fileNames';
 import { createSavedFile } from './savedFile';
 
 /** The save dialog's filter for the pack. */
@@ -30,6 +31,8 @@ interface PackSource {
 
 export interface PackInputs {
   readonly folder: ReadonlySignal<string | null>;
+  /** The payroll folder as read: where the save dialog opens for a client not saved yet. */
+  readonly payrollFolder: ReadonlySignal<string | null>;
   readonly form: ReadonlySignal<EmployerForm>;
   readonly annee: ReadonlySignal<number>;
   readonly lines: ReadonlySignal<readonly DeclarationLine[]>;
@@ -62,11 +65,13 @@ export function createPackOutput(inputs: PackInputs) {
     let signed = { text: '', signature: '', fileSha256: '' };
     await inputs.saveFiles({
       filter: PACK_FILTER,
+      client: clientKey(source.form, inputs.payrollFolder.value),
+      startFolder: inputs.payrollFolder.value,
       async files() {
-        const { pack, fileName } = buildPack(source.form, source.annee, source.lines);
+        const { pack } = buildPack(source.form, source.annee, source.lines);
         const { bytes, signature } = await packFile(pack);
         signed = { text: compactPackText(pack), signature, fileSha256: await sha256Hex(bytes) };
-        return [{ name: fileName, bytes }];
+        return [{ name: packFileName(source.form, source.annee), bytes }];
       },
       saved(paths) {
         file.saved(paths, signed.text, { signature: signed.signature, fileSha256: signed.fileSha256, ...source });

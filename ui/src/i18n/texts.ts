@@ -176,6 +176,10 @@ export const texts = {
     fr: "La déclaration a changé depuis l'enregistrement des fichiers DAS — enregistrez-les à nouveau.",
     ar: 'تغيّر التصريح منذ حفظ ملفات DAS — احفظوها من جديد.',
   },
+  dasRenamed: {
+    fr: "Rien n'a été écrit : l'en-tête a été nommé {chosen} au lieu de {expected}. Le portail ne lit la paire que sous ses noms officiels, et le détail écrit à côté aurait remplacé celui d'une paire déjà déposée. Enregistrez sans changer le nom, dans un autre dossier pour garder l'ancienne paire.",
+    ar: 'لم يُكتب أي شيء: سُمّي ملف الرأسية {chosen} بدلًا من {expected}. لا تقرأ البوابة الزوج إلا بأسمائه الرسمية، وكان ملف التفصيل المكتوب بجانبه سيحلّ محلّ تفصيل زوج سبق إيداعه. احفظوا دون تغيير الاسم، في مجلد آخر للاحتفاظ بالزوج القديم.',
+  },
   dasSavedTitle: { fr: 'Fichiers DAS enregistrés', ar: 'تم حفظ ملفات DAS' },
   dasSavedHeader: { fr: 'En-tête', ar: 'الرأسية' },
   dasSavedDetail: { fr: 'Détail', ar: 'التفصيل' },
@@ -192,6 +196,8 @@ export const texts = {
     ar: 'اطبعوا الملخص ووقّعوه واحتفظوا به مع الملفين',
   },
   printButton: { fr: 'Imprimer le récapitulatif', ar: 'طباعة الملخص' },
+  printFailed: { fr: "L'impression a échoué : {reason}", ar: 'تعذّرت الطباعة: {reason}' },
+  printFailedUnknown: { fr: "L'impression a échoué.", ar: 'تعذّرت الطباعة.' },
 
   printTitle: { fr: 'Déclaration annuelle des salaires {annee} — récapitulatif', ar: 'التصريح السنوي بالأجور {annee} — ملخص' },
   printEmployer: { fr: 'Employeur', ar: 'المستخدم' },

@@ -52,9 +52,12 @@ export interface Platform {
   /** Reads a payroll folder; a reply that is not a scan result is refused as a failure. */
   scanFolder(path: string): Promise<ScanResult>;
   /**
-   * Asks where to save a file; null when the user cancels. `companions` are
-   * the bare names of files to be written beside the chosen one, which the
-   * shell then lets the page write too.
+   * Asks where to save a file; null when the user cancels, or when the user
+   * would not let existing companions be replaced. `companions` are the bare
+   * names of files to be written beside the chosen one; the shell lets the
+   * page write only the one the chosen name calls for (the DAS detail
+   * D{YY}S{employer}.TXT beside the header D{YY}E{employer}.TXT), at most a
+   * handful of plain names being asked for, none hidden.
    */
   pickSaveTarget(defaultPath: string, filter: SaveFilter, companions?: readonly string[]): Promise<string | null>;
   /** Creates or truncates `path` and writes `bytes` into it. */

@@ -1,11 +1,31 @@
+import { useRef } from 'preact/hooks';
 import { dasYearDigits, fill, type ValidationIssue } from '../domain';
 import { useLang, useModels } from './context';
 import { IssuePanel } from './IssuePanel';
+import { useFocusOnArrival } from './savedFocus';
+
+function DasSaveButton({ again = false }: { again?: boolean }) {
+  const { wf, filing } = useModels();
+  const { t } = useLang();
+  const busy = wf.busy.value;
+  return (
+    <button
+      type="button"
+      class={again ? 'btn btn-secondary' : 'btn btn-secondary btn-large das-button'}
+      disabled={busy}
+      onClick={() => void filing.exportDas()}
+    >
+      <span>{busy ? t('dasBusy') : again ? t('saveAgain') : fill(t('dasButton'), { yy: dasYearDigits(wf.annee.value) })}</span>
+    </button>
+  );
+}
 
 function DasSavedPanel({ headerPath, detailPath }: { headerPath: string; detailPath: string }) {
   const { t } = useLang();
+  const panel = useRef<HTMLElement>(null);
+  useFocusOnArrival(panel);
   return (
-    <section class="saved-panel das-saved" role="status">
+    <section class="saved-panel das-saved" role="status" tabIndex={-1} ref={panel}>
       <p class="saved-title">✓ {t('dasSavedTitle')}</p>
       <dl class="das-paths">
         <dt>{t('dasSavedHeader')}</dt>
@@ -26,7 +46,29 @@ function DasSavedPanel({ headerPath, detailPath }: { headerPath: string; detailP
         <li>{t('dasPortalUpload')}</li>
         <li>{t('dasPortalKeep')}</li>
       </ol>
+      <div class="saved-again">
+        <DasSaveButton again />
+      </div>
     </section>
+  );
+}
+
+/** Why nothing was written after the header was renamed in the dialog. */
+function RenamedHeader({ expected, chosen }: { expected: string; chosen: string }) {
+  const { t } = useLang();
+  const [before, between, after] = t('dasRenamed').split(/\{chosen\}|\{expected\}/);
+  return (
+    <p class="das-renamed" role="alert">
+      {before}
+      <bdi class="mono" dir="ltr">
+        {chosen}
+      </bdi>
+      {between}
+      <bdi class="mono" dir="ltr">
+        {expected}
+      </bdi>
+      {after}
+    </p>
   );
 }
 
@@ -41,11 +83,9 @@ export function DasExport() {
   const errors = filing.dasErrors.value;
   const warnings = filing.dasWarnings.value;
   const saved = filing.dasSaved.value;
-  const busy = wf.busy.value;
-  const locate = (issue: ValidationIssue) => {
-    wf.locate(issue);
-    wf.goTo(1);
-  };
+  const renamed = filing.renamedHeader.value;
+  // An employer field, the year or an employee's row: wherever the issue is mended.
+  const locate = (issue: ValidationIssue) => wf.pick(issue);
   return (
     <section class="das-export" aria-label={t('dasButton').replace(/ — .*/, '')}>
       <p class="hint">{t('dasHint')}</p>
@@ -56,9 +96,8 @@ export function DasExport() {
       ) : (
         <>
           {filing.dasChanged.value && <p class="das-changed">{t('dasChanged')}</p>}
-          <button type="button" class="btn btn-secondary btn-large das-button" disabled={busy} onClick={() => void filing.exportDas()}>
-            <span>{busy ? t('dasBusy') : fill(t('dasButton'), { yy: dasYearDigits(wf.annee.value) })}</span>
-          </button>
+          {renamed !== null && <RenamedHeader expected={renamed.expected} chosen={renamed.chosen} />}
+          <DasSaveButton />
         </>
       )}
       {warnings.length > 0 && (

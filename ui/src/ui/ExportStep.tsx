@@ -1,4 +1,4 @@
-import { useState } from 'preact/hooks';
+import { useRef, useState } from 'preact/hooks';
 import { counted, fill, formatAmount } from '../domain';
 import { Money } from './Money';
 import { FIXED } from '../i18n/texts';
@@ -9,6 +9,7 @@ import { DasExport } from './DasExport';
 import { IssueGroups } from './IssueGroups';
 import { EmployeeTag, fillIsolated, withLtrExtension } from './Isolate';
 import { PrintButton } from './PrintButton';
+import { useFocusOnArrival } from './savedFocus';
 
 function SaveButton({ again = false }: { again?: boolean }) {
   const { wf } = useModels();
@@ -28,8 +29,10 @@ function SaveButton({ again = false }: { again?: boolean }) {
 
 function SavedPanel({ path }: { path: string }) {
   const { t } = useLang();
+  const panel = useRef<HTMLElement>(null);
+  useFocusOnArrival(panel);
   return (
-    <section class="saved-panel" role="status">
+    <section class="saved-panel" role="status" tabIndex={-1} ref={panel}>
       <p class="saved-title">✓ {t('savedTitle')}</p>
       <p class="saved-path mono" dir="ltr">
         {path}
