@@ -241,11 +241,14 @@ Result<clients::CorrectionChange> correction_change(json const& c) {
     if (!c.is_object() || !c.contains("matricule") || !c["matricule"].is_string() || !c.contains("field") ||
         !c["field"].is_string())
         return fail("une correction sans matricule ni champ");
-    clients::CorrectionChange out{c["matricule"].get<std::string>(), c["field"].get<std::string>(), {}, ""};
+    clients::CorrectionChange out{
+        c["matricule"].get<std::string>(), c["field"].get<std::string>(), {}, "", ""};
     if (auto value = c.find("value"); value != c.end() && value->is_string())
         out.value = value->get<std::string>();
     if (auto scanned = c.find("scanned"); scanned != c.end() && scanned->is_string())
         out.scanned = scanned->get<std::string>();
+    if (auto person = c.find("person"); person != c.end() && person->is_string())
+        out.person = person->get<std::string>();
     return out;
 }
 

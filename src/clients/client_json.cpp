@@ -56,7 +56,8 @@ json year_work_json(YearWork const& work) {
                                {"field", c.field},
                                {"value", c.value},
                                {"scanned", c.scanned},
-                               {"at", c.at}});
+                               {"at", c.at},
+                               {"person", c.person}});
     json excluded = json::array();
     for (auto const& e : work.excluded) excluded.push_back({{"matricule", e.matricule}, {"at", e.at}});
     json history = json::array();
@@ -128,7 +129,9 @@ Result<YearWork> year_work_from_json(json const& value) {
         for (auto const* r : {&matricule, &field, &text, &scanned})
             if (!*r) return r->failure();
         if (!at) return at.failure();
-        work.corrections.push_back({*matricule, *field, *text, *scanned, *at});
+        std::string const person =
+            c.contains("person") && c["person"].is_string() ? c["person"].get<std::string>() : "";
+        work.corrections.push_back({*matricule, *field, *text, *scanned, *at, person});
     }
     for (auto const& e : array_at(value, "excluded")) {
         if (!e.is_object()) return import_failure("une exclusion n'est pas un objet");

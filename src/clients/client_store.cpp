@@ -56,8 +56,11 @@ CREATE TABLE exclusions(
   PRIMARY KEY(client_id, year, matricule),
   FOREIGN KEY(client_id, year) REFERENCES years(client_id, year) ON DELETE CASCADE);
 )sql",
-    // 2: the history of saves and prints.
+    // 2: the history of saves and prints; who each corrected employee was
+    // (their number and birth date as read), so that a matricule reused for
+    // someone else next year inherits nothing.
     R"sql(
+ALTER TABLE corrections ADD COLUMN person TEXT NOT NULL DEFAULT '';
 CREATE TABLE history(
   id INTEGER PRIMARY KEY,
   client_id INTEGER NOT NULL,
@@ -375,9 +378,10 @@ Result<YearWork> ClientStore::year_work(std::int64_t client_id, int year) const 
         work.status.lines = stmt->number(5);
     }
     {
-        auto stmt = sql::Statement::prepare(m_db,
-                                            "SELECT matricule, field, value, scanned, at FROM corrections "
-                                            "WHERE client_id = ?1 AND year = ?2 ORDER BY matricule, field");
+        auto stmt =
+            sql::Statement::prepare(m_db,
+                                    "SELECT matricule, field, value, scanned, at, person FROM corrections "
+                                    "WHERE client_id = ?1 AND year = ?2 ORDER BY matricule, field");
         if (!stmt) return store_failure(stmt);
         stmt->bind(1, client_id).bind(2, std::int64_t{year});
         for (;;) {
@@ -385,7 +389,7 @@ Result<YearWork> ClientStore::year_work(std::int64_t client_id, int year) const 
             if (!row) return store_failure(row);
             if (!*row) break;
             work.corrections.push_back(
-                {stmt->text(0), stmt->text(1), stmt->text(2), stmt->text(3), stmt->number(4)});
+                {stmt->text(0), stmt->text(1), stmt->text(2), stmt->text(3), stmt->number(4), stmt->text(5)});
         }
     }
     {
@@ -460,12 +464,12 @@ Result<void> ClientStore::save(std::int64_t client_id, int year, YearChanges con
         if (auto r = stmt->run(); !r) return store_failure(r);
     }
     if (!changes.corrections.empty()) {
-        auto put =
-            sql::Statement::prepare(m_db,
-                                    "INSERT INTO corrections(client_id, year, matricule, field, value, "
-                                    "scanned, at) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT DO "
-                                    "UPDATE SET value = excluded.value, scanned = excluded.scanned, "
-                                    "at = excluded.at");
+        auto put = sql::Statement::prepare(
+            m_db,
+            "INSERT INTO corrections(client_id, year, matricule, field, value, scanned, at, person) "
+            "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) ON CONFLICT DO UPDATE SET value = "
+            "excluded.value, scanned = excluded.scanned, at = excluded.at, person = "
+            "excluded.person");
         auto drop = sql::Statement::prepare(m_db,
                                             "DELETE FROM corrections WHERE client_id = ?1 AND year = ?2 AND "
                                             "matricule = ?3 AND field = ?4");
@@ -474,7 +478,7 @@ Result<void> ClientStore::save(std::int64_t client_id, int year, YearChanges con
         for (auto const& c : changes.corrections) {
             sql::Statement& stmt = c.value ? *put : *drop;
             stmt.bind(1, client_id).bind(2, y).bind(3, c.matricule).bind(4, c.field);
-            if (c.value) stmt.bind(5, *c.value).bind(6, c.scanned).bind(7, now);
+            if (c.value) stmt.bind(5, *c.value).bind(6, c.scanned).bind(7, now).bind(8, c.person);
             if (auto r = stmt.run(); !r) return store_failure(r);
         }
     }
@@ -547,12 +551,14 @@ Result<void> ClientStore::merge_year(std::int64_t client_id, YearWork const& wor
         // The newer of the two wins; the same one twice changes nothing.
         auto stmt = sql::Statement::prepare(
             m_db,
-            "INSERT INTO corrections(client_id, year, matricule, field, value, scanned, at) VALUES(?1, ?2, "
-            "?3, ?4, ?5, ?6, ?7) ON CONFLICT DO UPDATE SET value = excluded.value, scanned = "
-            "excluded.scanned, at = excluded.at WHERE excluded.at > corrections.at");
+            "INSERT INTO corrections(client_id, year, matricule, field, value, scanned, at, person) "
+            "VALUES(?1, "
+            "?2, ?3, ?4, ?5, ?6, ?7, ?8) ON CONFLICT DO UPDATE SET value = excluded.value, scanned = "
+            "excluded.scanned, at = excluded.at, person = excluded.person WHERE excluded.at > "
+            "corrections.at");
         if (!stmt) return stmt.failure();
         stmt->bind(1, client_id).bind(2, y).bind(3, c.matricule).bind(4, c.field);
-        stmt->bind(5, c.value).bind(6, c.scanned).bind(7, c.at);
+        stmt->bind(5, c.value).bind(6, c.scanned).bind(7, c.at).bind(8, c.person);
         if (auto r = stmt->run(); !r) return r;
     }
     for (auto const& e : work.excluded) {

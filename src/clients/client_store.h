@@ -46,6 +46,7 @@ struct Correction {
     std::string value;
     std::string scanned;
     Millis at = 0;
+    std::string person;  ///< Who the employee was when corrected, in the page's own form.
 };
 
 /// An employee left out of the declaration.
@@ -94,6 +95,7 @@ struct CorrectionChange {
     std::string field;
     std::optional<std::string> value;
     std::string scanned;
+    std::string person;
 };
 
 /// A change of one exclusion.

@@ -69,9 +69,9 @@ YearChanges sample_changes() {
     changes.form = R"({"matriculeEmployeur":"1234567890","raisonSociale":"SARL Exemple"})";
     changes.include_no_cnas = true;
     changes.status = YearStatus{1'700'000'000'000, 2, 5, 41};
-    changes.corrections = {{"M001", "nom", "BENALI", "بن علي"},
-                           {"M001", "naissance", "02/11/1990", ""},
-                           {"M002", "nas", "123456789012", "12345"}};
+    changes.corrections = {{"M001", "nom", "BENALI", "بن علي", "1990110200|1990-11-02"},
+                           {"M001", "naissance", "02/11/1990", "", ""},
+                           {"M002", "nas", "123456789012", "12345", ""}};
     changes.exclusions = {{"M009", true}};
     return changes;
 }
@@ -113,6 +113,7 @@ TEST(ClientStore, KeepsEachKindOfRecordPrivateAndInWalMode) {
     EXPECT_EQ(work->corrections[1].value, "BENALI");
     EXPECT_EQ(work->corrections[1].scanned, "بن علي");
     EXPECT_EQ(work->corrections[1].at, 2000);
+    EXPECT_EQ(work->corrections[1].person, "1990110200|1990-11-02");
     ASSERT_EQ(work->excluded.size(), 1u);
     EXPECT_EQ(work->excluded[0].matricule, "M009");
     ASSERT_EQ(work->history.size(), 2u);
@@ -124,7 +125,7 @@ TEST(ClientStore, KeepsEachKindOfRecordPrivateAndInWalMode) {
 
     // A removed correction and exclusion are gone; discarding empties the year's choices.
     YearChanges undo;
-    undo.corrections = {{"M001", "nom", std::nullopt, ""}};
+    undo.corrections = {{"M001", "nom", std::nullopt, "", ""}};
     undo.exclusions = {{"M009", false}};
     ASSERT_TRUE(store.save(c.id, 2024, undo, 5000));
     work = store.year_work(c.id, 2024);
@@ -138,7 +139,7 @@ TEST(ClientStore, KeepsEachKindOfRecordPrivateAndInWalMode) {
 
     // Text that looks like SQL is kept as text.
     YearChanges odd;
-    odd.corrections = {{"M'; DROP TABLE clients; --", "nom", "O'HARA", ""}};
+    odd.corrections = {{"M'; DROP TABLE clients; --", "nom", "O'HARA", "", ""}};
     ASSERT_TRUE(store.save(c.id, 2024, odd, 7000));
     EXPECT_EQ(store.year_work(c.id, 2024)->corrections.at(0).matricule, "M'; DROP TABLE clients; --");
 
@@ -201,6 +202,7 @@ TEST(ClientStore, MigratesAFileOfTheFirstVersion) {
     ASSERT_TRUE(work);
     ASSERT_EQ(work->corrections.size(), 1u);
     EXPECT_EQ(work->corrections[0].value, "BENALI");
+    EXPECT_EQ(work->corrections[0].person, "");
     EXPECT_EQ(work->excluded.size(), 1u);
     ASSERT_TRUE(store.add_history(7, 2024, {"das", 5, {}, 1, 2}));
     EXPECT_EQ(store.year_work(7, 2024)->history.size(), 1u);
@@ -249,7 +251,7 @@ TEST(ClientStore, ExportAndImportTwiceDoublesNothing) {
     ASSERT_TRUE(here.save(client->id, 2024, sample_changes(), 2));
     ASSERT_TRUE(here.add_history(client->id, 2024, {"pack", 3, {{"/a", "ff"}}, 4, 5}));
     YearChanges other_year;
-    other_year.corrections = {{"M001", "nom", "BENALI", ""}};
+    other_year.corrections = {{"M001", "nom", "BENALI", "", ""}};
     ASSERT_TRUE(here.save(client->id, 2023, other_year, 1));
     auto text = export_client(here, client->id);
     ASSERT_TRUE(text) << text.error();
@@ -274,7 +276,7 @@ TEST(ClientStore, ExportAndImportTwiceDoublesNothing) {
 
     // A newer local correction is not overwritten by an older backup.
     YearChanges newer;
-    newer.corrections = {{"M001", "nom", "BEN ALI", ""}};
+    newer.corrections = {{"M001", "nom", "BEN ALI", "", ""}};
     ASSERT_TRUE(there.save(local->id, 2023, newer, 99));
     auto imported = read_export(*text);
     ASSERT_TRUE(there.merge(imported->client, imported->years));
@@ -309,8 +311,8 @@ TEST(ClientStore, AKilledWriterLosesAtMostTheWriteInProgress) {
         for (int i = 0;; ++i) {
             YearChanges changes;
             // Two rows per change: both or neither must survive.
-            changes.corrections = {{"M" + std::to_string(i), "nom", "N" + std::to_string(i), ""},
-                                   {"M" + std::to_string(i), "prenom", "P" + std::to_string(i), ""}};
+            changes.corrections = {{"M" + std::to_string(i), "nom", "N" + std::to_string(i), "", ""},
+                                   {"M" + std::to_string(i), "prenom", "P" + std::to_string(i), "", ""}};
             if (!store->save(client_id, 2024, changes, i)) _exit(3);
             // Told only once the change is committed.
             if (write(pipe_fds[1], &i, sizeof i) != sizeof i) _exit(4);
