@@ -309,6 +309,12 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
     await read(path);
   });
 
+  /** Reads a folder known by its path (a client listed on the folder step). */
+  const readFolder = action(async (path: string) => {
+    if (busy.value) return;
+    await read(path);
+  });
+
   /** Reads the folder in hand again, after its payroll was corrected, keeping the choices. */
   const rereadFolder = action(async () => {
     const path = choicesFolder.value;
@@ -501,6 +507,7 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
     leftOut,
     screen,
     pickFolder,
+    readFolder,
     rereadFolder,
     saveFiles,
     exportPack,

@@ -1,3 +1,4 @@
+import { ClientNotices } from './clients/ClientNotices';
 import { ExportStep } from './ExportStep';
 import { FolderStep } from './FolderStep';
 import { Footer, Header } from './Header';
@@ -66,6 +67,7 @@ export function App(props: { restarted?: boolean }) {
         <main class="main">
           {props.restarted && <RestartNotice />}
           <Banner />
+          <ClientNotices />
           <CurrentStep />
         </main>
         <Footer />
