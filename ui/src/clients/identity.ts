@@ -15,11 +15,16 @@ export function scannedValue(employee: EmployeeRecord, field: KeptField): string
   return employee[field];
 }
 
+/** A birth date as year-month-day when it reads as a date; else as given. */
+function isoDate(text: string): string {
+  return /^\d{4}-\d{2}-\d{2}$/.test(text) ? text : birthDateForLine(text);
+}
+
 /** Whether the payroll now holds what the correction says, so that it is done. */
 export function payrollHolds(employee: EmployeeRecord, field: KeptField, value: string): boolean {
   const scanned = scannedValue(employee, field);
   if (field === 'nas') return onlyDigits(scanned) === onlyDigits(value);
-  if (field === 'naissance') return scanned === birthDateForLine(value);
+  if (field === 'naissance') return isoDate(scanned) === birthDateForLine(value);
   return scanned.trim().toUpperCase() === value.trim().toUpperCase();
 }
 
@@ -31,7 +36,7 @@ export function payrollHolds(employee: EmployeeRecord, field: KeptField, value: 
 export function personOf(employee: EmployeeRecord, nas?: string, corrections?: EmployeeCorrections): string {
   const digits = onlyDigits(nas ?? employee.nas);
   const base = digits.length >= 10 ? digits.slice(0, 10) : '';
-  const birth = corrections?.naissance !== undefined ? birthDateForLine(corrections.naissance) : employee.naissance;
+  const birth = isoDate(corrections?.naissance ?? employee.naissance);
   return `${base}|${/^\d{4}-\d{2}-\d{2}$/.test(birth) && !birth.startsWith('0000') ? birth : ''}`;
 }
 
