@@ -69,6 +69,13 @@ async function changeFolder(page: Page, scan: ScanResult, folder: string): Promi
 }
 
 const row = (page: Page, matricule: string) => page.locator(`tr[data-matricule="${matricule}"]`);
+
+/** The number a row shows: in its editor while that is open, else as text. */
+async function shownNas(page: Page, matricule: string): Promise<string> {
+  const editor = row(page, matricule).getByRole('textbox');
+  if ((await editor.count()) > 0) return editor.first().inputValue();
+  return (await row(page, matricule).textContent()) ?? '';
+}
 const restoredNotice = (page: Page) => page.locator('[data-client-notice="restored"]');
 
 /** The kept corrections of a year as the fake client file holds them, once they are written. */
@@ -104,7 +111,7 @@ describe('a client that comes back', () => {
     await restoredNotice(page).waitFor();
     expect(await restoredNotice(page).textContent()).toMatch(/^1 corrections du \d\d\/\d\d\/\d{4} à \d\d:\d\d rétablies/);
     await page.getByRole('searchbox').fill('00007');
-    expect(await row(page, '00007').textContent()).toContain('901122334451');
+    expect(await shownNas(page, '00007')).toContain('901122334451');
 
     // A restart: the page loads afresh; the folder step lists A and B, A reopens in one press.
     await page.reload();
@@ -116,7 +123,7 @@ describe('a client that comes back', () => {
     await page.getByRole('heading', { name: 'Employeur' }).waitFor();
     await restoredNotice(page).waitFor();
     await page.getByRole('searchbox').fill('00007');
-    expect(await row(page, '00007').textContent()).toContain('901122334451');
+    expect(await shownNas(page, '00007')).toContain('901122334451');
 
     // Seen, then discarded: the payroll's value again, and the client file forgets it.
     await restoredNotice(page).getByRole('button', { name: 'Voir' }).click();
@@ -220,7 +227,7 @@ describe('a client file that cannot be written', () => {
     await failure.waitFor();
     expect(await failure.textContent()).toContain('Fichier des clients : disk I/O error');
     // The review goes on: the number stands and the export is reachable.
-    expect(await row(page, 'E002').textContent()).toContain('901122334451');
+    expect(await shownNas(page, 'E002')).toContain('901122334451');
     await page.getByRole('button', { name: /Continuer vers l'export/ }).click();
     await page.getByRole('heading', { name: 'Exporter le pack' }).waitFor();
     // Once the file can be written again, the next change writes everything.
@@ -338,12 +345,13 @@ describe('through the real back end', () => {
       await relay.stop();
       relay = startRelay(dataHome);
       await page.reload();
-      await page.locator('.client-row').first().waitFor();
-      await page.locator('.client-row').first().getByRole('button', { name: 'Ouvrir' }).click();
+      // The folder is not on this disk: its new place is asked for, and the client found by its number.
+      await page.locator('.client-row').first().getByRole('button', { name: 'Choisir son nouvel emplacement…' }).click();
+      await page.getByRole('heading', { name: 'Employeur' }).waitFor();
       await restoredNotice(page).waitFor();
       expect(await restoredNotice(page).textContent()).toMatch(/^1 corrections du \d\d\/\d\d\/\d{4} à \d\d:\d\d rétablies/);
       await page.getByRole('searchbox').fill('00007');
-      expect(await row(page, '00007').textContent()).toContain('901122334451');
+      expect(await shownNas(page, '00007')).toContain('901122334451');
       // Where the user's data folder is, readable by its owner only.
       const file = join(dataHome, 'com.nembra.quartalo', 'clients.sqlite3');
       expect(statSync(file).mode & 0o777).toBe(0o600);

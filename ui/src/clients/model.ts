@@ -73,6 +73,12 @@ export function createClientModel(env: ClientEnv) {
   let openedFor: { scan: ScanResult; annee: number } | null = null;
   let readAt = 0;
   let timer: ReturnType<typeof setTimeout> | null = null;
+  /**
+   * The page's choices as last seen while they belonged to the client and
+   * year opened: taken at each change, so that what is written a moment later
+   * is never another folder's choices that replaced them meanwhile.
+   */
+  let snapshot: { page: PageChoices; scan: ScanResult } | null = null;
   let writing: Promise<void> | null = null;
 
   function pageChoices(): PageChoices {
@@ -99,15 +105,15 @@ export function createClientModel(env: ClientEnv) {
     }
     while (writing) await writing;
     const who = client.peek();
-    if (who === null || kept === null) return;
-    const page = pageChoices();
-    const changes = changesBetween(kept, page, wf.scan.peek());
+    const taken = snapshot;
+    if (who === null || kept === null || taken === null) return;
+    const changes = changesBetween(kept, taken.page, taken.scan);
     if (changes === null) return;
     const year = keptYear;
     writing = (async () => {
       try {
         await file.save(who.id, year, changes);
-        if (client.peek()?.id === who.id && keptYear === year) kept = keptFromPage(page);
+        if (client.peek()?.id === who.id && keptYear === year) kept = keptFromPage(taken.page);
         failure.value = null;
       } catch (reason) {
         // The page keeps its state; the next change tries again with all of it.
@@ -127,6 +133,7 @@ export function createClientModel(env: ClientEnv) {
   async function openFor(scan: ScanResult, annee: number) {
     await flush();
     kept = null;
+    snapshot = null;
     openedFor = { scan, annee };
     const folder = wf.choicesFolder.peek() ?? wf.folderPath.peek() ?? '';
     let opened;
@@ -181,6 +188,7 @@ export function createClientModel(env: ClientEnv) {
     kept = keptFromWork(keptWork);
     keptYear = annee;
     readAt = now();
+    snapshot = { page: pageChoices(), scan };
     schedule();
   }
 
@@ -195,6 +203,8 @@ export function createClientModel(env: ClientEnv) {
 
   // Every change of what the client file keeps is written a moment later.
   effect(() => {
+    const scan = wf.scan.value;
+    const annee = wf.annee.value;
     void wf.corrections.value;
     void wf.nasOverrides.value;
     void wf.excluded.value;
@@ -202,7 +212,10 @@ export function createClientModel(env: ClientEnv) {
     void wf.form.value;
     void wf.errors.value.length;
     void wf.warnings.value.length;
-    if (kept !== null) schedule();
+    // Choices of a folder or year not yet opened belong to no kept work.
+    if (kept === null || scan === null || openedFor?.scan !== scan || openedFor.annee !== annee) return;
+    snapshot = { page: pageChoices(), scan };
+    schedule();
   });
 
   // The folder step lists the clients afresh each time it shows.
