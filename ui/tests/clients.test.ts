@@ -257,7 +257,9 @@ describe('recent clients and the campaign', () => {
 
       await page.getByRole('button', { name: t('campaignButton') }).click();
       await page.getByRole('heading', { name: new RegExp(t('campaignHeading')) }).waitFor();
-      await page.getByRole('button', { name: '2024', exact: true }).click();
+      // Back to 2024, the small folder's year, one year at a time.
+      const heading = page.locator('#campaign-heading');
+      while (!(await heading.textContent())?.includes('2024')) await page.locator('.campaign .chips .chip').first().click();
       await steerFake(page, { folder: '/clients/other' });
       await page.getByRole('button', { name: t('addFolder') }).click();
       const other = page.locator('tr[data-client="/clients/other"]');

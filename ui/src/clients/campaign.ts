@@ -39,9 +39,9 @@ export function daysLeft(year: number, today: Date): number {
   return Math.round((deadline - now) / 86_400_000);
 }
 
-/** The year whose declaration is due next: the one that ended last. */
+/** The year whose declaration is due next: last year's until 31 January, then this year's. */
 export function campaignYear(today: Date): number {
-  return today.getFullYear() - 1;
+  return today.getMonth() === 0 ? today.getFullYear() - 1 : today.getFullYear();
 }
 
 /** The latest year a client has work for, or null. */

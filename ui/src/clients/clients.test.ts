@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { emptyEmployerForm, type EmployeeRecord, type ScanResult } from '../domain';
-import { clientYearState, daysLeft } from './campaign';
+import { campaignYear, clientYearState, daysLeft } from './campaign';
 import { changesBetween, keptFromPage, keptFromWork, type PageChoices } from './changes';
 import { personOf, samePerson } from './identity';
 import { carriedOffers, restoreCorrections, restoredForm } from './restore';
@@ -203,5 +203,11 @@ describe('campaign', () => {
     expect(daysLeft(2025, new Date(2026, 0, 31, 23, 59))).toBe(0);
     expect(daysLeft(2025, new Date(2026, 1, 2))).toBe(-2);
     expect(daysLeft(2025, new Date(2025, 11, 31))).toBe(31);
+  });
+
+  it('takes the year whose deadline comes next', () => {
+    expect(campaignYear(new Date(2026, 0, 31))).toBe(2025);
+    expect(campaignYear(new Date(2026, 1, 1))).toBe(2026);
+    expect(campaignYear(new Date(2026, 11, 16))).toBe(2026);
   });
 });

@@ -31,15 +31,17 @@ function RecentClient(props: { entry: ClientEntry }) {
   return (
     <li class="client-row" data-client={entry.employer || entry.folder}>
       <div class="client-row-main">
-        <strong>{entry.name || '—'}</strong>{' '}
-        <span class="mono muted" dir="ltr">
-          {entry.employer || '—'}
-        </span>
-        {year !== null && (
-          <span class="chip-small">
-            {year} · <ClientState state={clientYearState(entry, year)} />
+        <div class="client-row-line">
+          <strong>{entry.name || '—'}</strong>
+          <span class="mono muted" dir="ltr">
+            {entry.employer || '—'}
           </span>
-        )}
+          {year !== null && (
+            <span class="chip-small">
+              <bdi class="mono">{year}</bdi> · <ClientState state={clientYearState(entry, year)} />
+            </span>
+          )}
+        </div>
         <div class="path muted" dir="ltr">
           {entry.folder}
         </div>
