@@ -33,7 +33,7 @@ constexpr std::string_view export_command = "client_export";
 constexpr std::string_view import_command = "client_import";
 
 // A backup holds a client's file as text; anything much larger is not one.
-constexpr std::size_t import_limit = 256u * 1024u * 1024u;
+constexpr std::size_t import_limit = std::size_t{256} * 1024 * 1024;
 
 /// The one client file of the process, opened at its first use and kept open.
 struct ClientFile {
