@@ -12,7 +12,7 @@ packages=(
   clang libfuzzer-14-dev libclang-rt-14-dev clang-format clang-tidy
   imagemagick x11-utils xdotool
   poppler-utils
-  nlohmann-json3-dev
+  nlohmann-json3-dev libsqlite3-dev
   mingw-w64 wine64
 )
 

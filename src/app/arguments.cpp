@@ -105,6 +105,13 @@ public:
         return decoded;
     }
 
+    /// The value of `key`, whatever its type.
+    Result<json> any(std::string_view key) const {
+        auto value = member(key);
+        if (!value) return value.failure();
+        return **value;
+    }
+
 private:
     Result<json const*> member(std::string_view key) const {
         if (m_fault) return fail(invalid_args_text(key, m_command, *m_fault));
@@ -135,6 +142,25 @@ Result<WriteArguments> decode_write_arguments(std::string_view args_json,
     auto data = args.bytes("data");
     if (!data) return data.failure();
     return WriteArguments{std::move(path).value(), std::move(data).value()};
+}
+
+Result<std::vector<nlohmann::json>> decode_argument_values(std::string_view command,
+                                                           std::string_view args_json,
+                                                           std::span<const std::string_view> keys) {
+    Arguments const args(command, args_json, {});
+    std::vector<json> out;
+    for (std::string_view key : keys) {
+        auto value = args.any(key);
+        if (!value) return value.failure();
+        out.push_back(std::move(value).value());
+    }
+    return out;
+}
+
+std::string invalid_argument_text(std::string_view key, std::string_view command, nlohmann::json const& value,
+                                  std::string_view expected) {
+    return invalid_args_text(key, command,
+                             "invalid type: " + describe(value) + ", expected " + std::string(expected));
 }
 
 }  // namespace quartalo::app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,5 +25,15 @@ Result<std::string> decode_scan_arguments(std::string_view args_json);
 /// `data` is taken from `byte_members` (moved out) when the shell received it as bytes.
 Result<WriteArguments> decode_write_arguments(std::string_view args_json,
                                               std::span<shell::ByteMember> byte_members = {});
+
+/// The values of `keys` in a call's argument object, in that order, under the rules of every
+/// command's arguments; the first missing key, or a malformed object, gives the call's rejection text.
+Result<std::vector<nlohmann::json>> decode_argument_values(std::string_view command,
+                                                           std::string_view args_json,
+                                                           std::span<const std::string_view> keys);
+
+/// The rejection text of an argument whose value is not of the `expected` kind.
+std::string invalid_argument_text(std::string_view key, std::string_view command, nlohmann::json const& value,
+                                  std::string_view expected);
 
 }  // namespace quartalo::app

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "app/client_commands.h"
 #include "app/save.h"
 #include "pcpaie/scan.h"
 #include "pcpaie/scan_json.h"
@@ -50,10 +51,10 @@ std::optional<Result<std::string>> handle_command(std::string_view command, std:
                                                   std::span<shell::ByteMember> byte_members) {
     // Names compare whole: one holding a NUL ("write_file_bytes\0") is no command.
     bool const scan = command == scan_command;
-    if (!scan && command != write_command) return std::nullopt;
     // The one place where an exception may end: it becomes the call's
     // rejection instead of crossing into the window shell's C callbacks.
     try {
+        if (!scan && command != write_command) return handle_client_command(command, args_json, grants);
         return scan ? scan_pcpaie_folder(args_json) : write_file_bytes(args_json, grants, byte_members);
     } catch (std::exception const& e) {
         return Result<std::string>(fail("Erreur interne (" + std::string(command) + "): " + e.what()));

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/client_commands.h"
 #include "app/commands.h"
 #include "app/config.h"
 #include "app/page_files.h"
@@ -34,6 +35,8 @@ int main() {
     shell.register_dialogs();
     shell.register_save_targets_listener(
         [&grants](std::vector<std::string> targets) { grants.allow_only(std::move(targets)); });
+    shell.register_open_targets_listener(
+        [](std::vector<std::string> targets) { app::allow_client_imports(std::move(targets)); });
     shell.register_command_handler([&grants](std::string_view command, std::string_view args,
                                              std::span<shell::ByteMember> byte_members) {
         return app::handle_command(command, args, grants, byte_members);

@@ -77,6 +77,10 @@ using CommandHandler = std::function<std::optional<CommandReply>(
 /// and closes (none, or the chosen file and its companions).
 using SaveTargetsListener = std::function<void(std::vector<std::string> targets)>;
 
+/// Told the files the user chose in the open dialog (not a folder), each time
+/// it opens (none) and closes (none, or the chosen files).
+using OpenTargetsListener = std::function<void(std::vector<std::string> targets)>;
+
 /// The window shell: one main window with a web view showing the embedded page.
 class Shell {
 public:
@@ -94,6 +98,11 @@ public:
         m_save_targets = std::move(listener);
     }
 
+    /// Sets who learns which files the user chose in the open dialog.
+    void register_open_targets_listener(OpenTargetsListener listener) {
+        m_open_targets = std::move(listener);
+    }
+
     /// Opens the main window and runs the event loop until it closes; fails when the window cannot start.
     Result<void> run();
 
@@ -109,10 +118,16 @@ public:
         if (m_save_targets) m_save_targets(std::move(targets));
     }
 
+    /// Passes the files chosen in the open dialog on to the listener.
+    void open_targets_chosen(std::vector<std::string> targets) const {
+        if (m_open_targets) m_open_targets(std::move(targets));
+    }
+
 private:
     Config m_config;
     CommandHandler m_handler;
     SaveTargetsListener m_save_targets;
+    OpenTargetsListener m_open_targets;
     bool m_dialogs = false;
 };
 

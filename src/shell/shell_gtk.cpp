@@ -166,6 +166,7 @@ struct PendingDialog {
     GObjectPtr<JSCContext> context;
     bool multiple = false;
     bool save = false;
+    bool files = false;                   ///< An open dialog for files, not a folder.
     std::vector<std::string> companions;  ///< Of a save: the files the page will write beside the chosen one.
 };
 
@@ -249,6 +250,8 @@ void on_dialog_response(GtkNativeDialog* dialog, gint response, gpointer data) {
         else
             ask_before_replacing(pending, std::move(targets), existing);
     }
+    // The files opened may be read once each.
+    if (pending.files && readable) pending.rt->shell.open_targets_chosen(paths);
     if (pending.reply) {
         if (readable)
             answer(pending.reply.get(), pending.context.get(), dialog_answer_json(paths, pending.multiple));
@@ -293,6 +296,7 @@ void set_start_folder(GtkFileChooser* chooser, std::string const& default_path) 
 }
 
 void open_dialog(Runtime& rt, std::string_view args, WebKitScriptMessageReply* reply, JSCContext* context) {
+    rt.shell.open_targets_chosen({});
     auto options = decode_open_options(args);
     if (!options) {
         answer(reply, context, options.failure());
@@ -310,6 +314,7 @@ void open_dialog(Runtime& rt, std::string_view args, WebKitScriptMessageReply* r
     auto pending = std::make_unique<PendingDialog>();
     pending->rt = &rt;
     pending->multiple = options->multiple;
+    pending->files = !options->directory;
     show_dialog(dialog, std::move(pending), reply, context);
 }
 

@@ -5,6 +5,8 @@ import { FilingModel } from './app/filing';
 import { WorkflowModel } from './app/model';
 import { LanguageModel } from './i18n/language';
 import { createPlatform, windowInvoke } from './platform/bridge';
+import { createClientFile } from './clients/clientFile';
+import { createClientModel, recordingPlatform } from './clients/model';
 import { takeRestartFlag } from './platform/restart';
 import { App } from './ui/App';
 import { ModelsContext, type Models } from './ui/context';
@@ -17,12 +19,18 @@ function localStorageOrNull(): Storage | null {
   }
 }
 
-const platform = createPlatform(windowInvoke(window));
+const invoke = windowInvoke(window);
+const written = { to: (_path: string, _bytes: Uint8Array): void => undefined };
+const platform = recordingPlatform(createPlatform(invoke), (path, bytes) => written.to(path, bytes));
 const wf = new WorkflowModel({ platform, currentYear: new Date().getFullYear() });
+const clients = createClientModel({ file: createClientFile(invoke), wf });
+written.to = (path, bytes) => void clients.fileWritten(path, bytes);
+window.addEventListener('afterprint', () => clients.printed());
 const models: Models = {
   language: new LanguageModel({ storage: localStorageOrNull(), root: document.documentElement }),
   wf,
   filing: new FilingModel({ wf }),
+  clients,
 };
 
 render(

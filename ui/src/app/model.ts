@@ -215,6 +215,12 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
     await read(path);
   });
 
+  /** Reads a folder known by its path (a client listed on the folder step). */
+  const readFolder = action(async (path: string) => {
+    if (busy.value) return;
+    await read(path);
+  });
+
   /** Reads the folder in hand again, after its payroll was corrected, keeping the choices. */
   const rereadFolder = action(async () => {
     const path = choicesFolder.value;
@@ -316,6 +322,7 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
     confirmCutTables,
     screen,
     pickFolder,
+    readFolder,
     rereadFolder,
     saveFiles,
     goTo,

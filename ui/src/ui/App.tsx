@@ -1,3 +1,4 @@
+import { ClientNotices } from './clients/ClientNotices';
 import { ExportStep } from './ExportStep';
 import { FolderStep } from './FolderStep';
 import { Footer, Header } from './Header';
@@ -77,6 +78,7 @@ export function App(props: { restarted?: boolean }) {
         <main class="main">
           {props.restarted && <RestartNotice />}
           <Banner />
+          <ClientNotices />
           <CurrentStep />
         </main>
         <Footer />

@@ -1,4 +1,5 @@
 import { useLang, useModels } from './context';
+import { ClientsPanel } from './clients/ClientsPanel';
 
 export function FolderStep() {
   const { wf } = useModels();
@@ -31,6 +32,7 @@ export function FolderStep() {
           </span>
         </div>
       )}
+      <ClientsPanel />
     </section>
   );
 }

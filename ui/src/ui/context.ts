@@ -5,12 +5,14 @@ import type { Language } from '../i18n/language';
 import { texts, type TextKey } from '../i18n/texts';
 import type { Workflow } from '../app/model';
 import type { Filing } from '../app/filing';
+import type { ClientModel } from '../clients/model';
 
 /** The models the components draw from. */
 export interface Models {
   readonly wf: Workflow;
   readonly language: Language;
   readonly filing: Filing;
+  readonly clients: ClientModel;
 }
 
 export const ModelsContext = createContext<Models | null>(null);

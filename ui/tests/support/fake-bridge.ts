@@ -1,6 +1,7 @@
 // A stand-in for the window shell's command channel, installed before the page's
 // own scripts. Tests steer it through window.__fake and read back what it recorded.
 import type { Page } from 'playwright-core';
+import { addFakeClients } from './fake-clients';
 
 /** How the fake answers. */
 export interface FakeConfig {
@@ -63,6 +64,12 @@ function installFake(config: FakeConfig): void {
   w.__fake = state;
   w.__QUARTALO__ = {
     async invoke(command: string, args: Record<string, unknown>) {
+      // The client file has a fake of its own (fake-clients.ts), with its own record.
+      if (command.startsWith('client_')) {
+        const clients = (window as unknown as { __fakeClients?: { invoke: (c: string, a: unknown) => Promise<unknown> } }).__fakeClients;
+        if (clients) return clients.invoke(command, args);
+        throw `unknown command ${command}`;
+      }
       state.calls.push({ command, args: JSON.parse(JSON.stringify(args)) as Record<string, unknown> });
       switch (command) {
         case 'dialog:open':
@@ -109,6 +116,7 @@ function installFake(config: FakeConfig): void {
 /** Installs the fake on every document the page loads. */
 export async function addFakeBridge(page: Page, config: Partial<FakeConfig>): Promise<void> {
   await page.addInitScript(installFake, { ...DEFAULT_FAKE, ...config });
+  await addFakeClients(page);
 }
 
 /** Changes how the fake answers from now on. */

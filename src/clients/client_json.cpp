@@ -1,0 +1,191 @@
+#include "clients/client_json.h"
+
+namespace quartalo::clients {
+namespace {
+
+using nlohmann::json;
+
+constexpr int export_version = 1;
+
+Failure import_failure(std::string_view what) {
+    return fail("Import : " + std::string(what));
+}
+
+json optional_time(std::optional<Millis> at) {
+    return at ? json(*at) : json(nullptr);
+}
+
+// A member of the wanted kind, or what is wrong.
+Result<std::string> text_at(json const& object, char const* key) {
+    auto found = object.find(key);
+    if (found == object.end() || !found->is_string())
+        return import_failure(std::string("« ") + key + " » manque ou n'est pas un texte");
+    return found->get<std::string>();
+}
+
+Result<std::int64_t> number_at(json const& object, char const* key) {
+    auto found = object.find(key);
+    if (found == object.end() || !found->is_number_integer())
+        return import_failure(std::string("« ") + key + " » manque ou n'est pas un nombre entier");
+    return found->get<std::int64_t>();
+}
+
+std::optional<Millis> optional_number_at(json const& object, char const* key) {
+    auto found = object.find(key);
+    if (found == object.end() || !found->is_number_integer()) return std::nullopt;
+    return found->get<std::int64_t>();
+}
+
+json const& array_at(json const& object, char const* key) {
+    static json const empty = json::array();
+    auto found = object.find(key);
+    return found != object.end() && found->is_array() ? *found : empty;
+}
+
+}  // namespace
+
+json client_json(Client const& client) {
+    return {{"id", client.id},     {"employer", client.employer}, {"folder", client.folder},
+            {"name", client.name}, {"addedAt", client.added_at},  {"readAt", optional_time(client.read_at)}};
+}
+
+json year_work_json(YearWork const& work) {
+    json corrections = json::array();
+    for (auto const& c : work.corrections)
+        corrections.push_back({{"matricule", c.matricule},
+                               {"field", c.field},
+                               {"value", c.value},
+                               {"scanned", c.scanned},
+                               {"at", c.at},
+                               {"person", c.person}});
+    json excluded = json::array();
+    for (auto const& e : work.excluded) excluded.push_back({{"matricule", e.matricule}, {"at", e.at}});
+    json history = json::array();
+    for (auto const& h : work.history) {
+        json files = json::array();
+        for (auto const& f : h.files) files.push_back({{"path", f.path}, {"sha256", f.sha256}});
+        history.push_back(
+            {{"kind", h.kind}, {"at", h.at}, {"files", files}, {"lines", h.lines}, {"mass", h.mass}});
+    }
+    json form = nullptr;
+    if (work.form) {
+        form = json::parse(*work.form, nullptr, false);
+        if (form.is_discarded() || !form.is_object()) form = nullptr;
+    }
+    return {{"year", work.year},
+            {"form", form},
+            {"includeNoCnas", work.include_no_cnas},
+            {"status",
+             {{"readAt", optional_time(work.status.read_at)},
+              {"errors", work.status.errors},
+              {"warnings", work.status.warnings},
+              {"lines", work.status.lines}}},
+            {"corrections", corrections},
+            {"excluded", excluded},
+            {"history", history}};
+}
+
+Result<std::string> export_client(ClientStore const& store, std::int64_t client_id) {
+    auto client = store.client(client_id);
+    if (!client) return client.failure();
+    if (!*client) return fail("Exportation : client inconnu");
+    auto years = store.years(client_id);
+    if (!years) return years.failure();
+    json out_years = json::array();
+    for (int year : *years) {
+        auto work = store.year_work(client_id, year);
+        if (!work) return work.failure();
+        out_years.push_back(year_work_json(*work));
+    }
+    json out = {{"format", export_format},
+                {"version", export_version},
+                {"client", client_json(**client)},
+                {"years", out_years}};
+    return out.dump(1);
+}
+
+Result<YearWork> year_work_from_json(json const& value) {
+    if (!value.is_object()) return import_failure("une année n'est pas un objet");
+    YearWork work;
+    auto year = number_at(value, "year");
+    if (!year) return year.failure();
+    if (*year < 1900 || *year > 9999) return import_failure("année hors limites");
+    work.year = static_cast<int>(*year);
+    if (auto form = value.find("form"); form != value.end() && form->is_object()) work.form = form->dump();
+    work.include_no_cnas = value.value("includeNoCnas", false) == true;
+    if (auto status = value.find("status"); status != value.end() && status->is_object()) {
+        work.status.read_at = optional_number_at(*status, "readAt");
+        work.status.errors = optional_number_at(*status, "errors").value_or(0);
+        work.status.warnings = optional_number_at(*status, "warnings").value_or(0);
+        work.status.lines = optional_number_at(*status, "lines").value_or(0);
+    }
+    for (auto const& c : array_at(value, "corrections")) {
+        if (!c.is_object()) return import_failure("une correction n'est pas un objet");
+        auto matricule = text_at(c, "matricule");
+        auto field = text_at(c, "field");
+        auto text = text_at(c, "value");
+        auto scanned = text_at(c, "scanned");
+        auto at = number_at(c, "at");
+        for (auto const* r : {&matricule, &field, &text, &scanned})
+            if (!*r) return r->failure();
+        if (!at) return at.failure();
+        std::string const person =
+            c.contains("person") && c["person"].is_string() ? c["person"].get<std::string>() : "";
+        work.corrections.push_back({*matricule, *field, *text, *scanned, *at, person});
+    }
+    for (auto const& e : array_at(value, "excluded")) {
+        if (!e.is_object()) return import_failure("une exclusion n'est pas un objet");
+        auto matricule = text_at(e, "matricule");
+        if (!matricule) return matricule.failure();
+        work.excluded.push_back({*matricule, optional_number_at(e, "at").value_or(0)});
+    }
+    for (auto const& h : array_at(value, "history")) {
+        if (!h.is_object()) return import_failure("un historique n'est pas un objet");
+        auto kind = text_at(h, "kind");
+        if (!kind) return kind.failure();
+        auto at = number_at(h, "at");
+        if (!at) return at.failure();
+        HistoryEntry entry{*kind,
+                           *at,
+                           {},
+                           optional_number_at(h, "lines").value_or(0),
+                           optional_number_at(h, "mass").value_or(0)};
+        for (auto const& f : array_at(h, "files")) {
+            if (!f.is_object()) continue;
+            entry.files.push_back({f.value("path", ""), f.value("sha256", "")});
+        }
+        work.history.push_back(std::move(entry));
+    }
+    return work;
+}
+
+Result<ImportedClient> read_export(std::string_view text) {
+    json const parsed = json::parse(text.begin(), text.end(), nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object() || parsed.value("format", "") != export_format)
+        return import_failure("ce fichier n'est pas une sauvegarde de client Quartalo");
+    if (!parsed.contains("version") || !parsed["version"].is_number_integer() ||
+        parsed["version"].get<std::int64_t>() > export_version)
+        return import_failure("cette sauvegarde vient d'une version plus récente de Quartalo");
+    auto const client_member = parsed.find("client");
+    if (client_member == parsed.end() || !client_member->is_object())
+        return import_failure("« client » manque");
+    ImportedClient out;
+    auto employer = text_at(*client_member, "employer");
+    auto folder = text_at(*client_member, "folder");
+    auto name = text_at(*client_member, "name");
+    for (auto const* r : {&employer, &folder, &name})
+        if (!*r) return r->failure();
+    if (employer->empty() && folder->empty()) return import_failure("client sans numéro ni dossier");
+    out.client.employer = *employer;
+    out.client.folder = *folder;
+    out.client.name = *name;
+    out.client.added_at = optional_number_at(*client_member, "addedAt").value_or(0);
+    for (auto const& y : array_at(parsed, "years")) {
+        auto work = year_work_from_json(y);
+        if (!work) return work.failure();
+        out.years.push_back(std::move(*work));
+    }
+    return out;
+}
+
+}  // namespace quartalo::clients

@@ -1,0 +1,174 @@
+#include "app/client_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/commands.h"
+#include "base/path_text.h"
+#include "test_system.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using quartalo::app::handle_command;
+using quartalo::app::WriteGrants;
+
+namespace {
+
+class ClientFileFolder {
+public:
+    ClientFileFolder() : m_path(quartalo::test_support::make_scratch_folder("quartalo-client-commands")) {
+        quartalo::app::use_client_file_at(file("clients.sqlite3"));
+    }
+    ClientFileFolder(ClientFileFolder const&) = delete;
+    ClientFileFolder& operator=(ClientFileFolder const&) = delete;
+    ~ClientFileFolder() {
+        quartalo::app::use_client_file_at("");
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    std::string file(std::string_view name) const {
+        return quartalo::base::path_text(m_path / quartalo::base::path_from_text(name));
+    }
+
+private:
+    fs::path m_path;
+};
+
+json call(std::string_view command, json const& args, WriteGrants& grants) {
+    auto reply = handle_command(command, args.dump(), grants);
+    if (!reply) throw std::runtime_error("no such command");
+    if (!*reply) throw std::runtime_error(reply->error());
+    return json::parse(reply->value());
+}
+
+std::string rejection(std::string_view command, std::string const& args, WriteGrants& grants) {
+    auto reply = handle_command(command, args, grants);
+    if (!reply || *reply) return "";
+    return reply->error();
+}
+
+TEST(ClientCommands, OpenSaveAndOpenAgainBringsTheWorkBack) {
+    ClientFileFolder folder;
+    WriteGrants grants;
+    json opened =
+        call("client_open", {{"folder", "/p/A"}, {"employer", " 1234567890 "}, {"name", "A"}, {"year", 2025}},
+             grants);
+    std::int64_t const id = opened["client"]["id"];
+    EXPECT_EQ(opened["client"]["employer"], "1234567890");
+    EXPECT_TRUE(opened["work"]["corrections"].empty());
+
+    call("client_save",
+         {{"client", id},
+          {"year", 2024},
+          {"changes",
+           {{"corrections",
+             {{{"matricule", "M1"}, {"field", "nom"}, {"value", "BENALI"}, {"scanned", "بن علي"}}}}}}},
+         grants);
+    call("client_save",
+         {{"client", id},
+          {"year", 2025},
+          {"changes",
+           {{"form", {{"raisonSociale", "SARL A"}}},
+            {"excluded", {{{"matricule", "M2"}, {"excluded", true}}}},
+            {"corrections", {{{"matricule", "M1"}, {"field", "nas"}, {"value", "123"}, {"scanned", ""}}}}}}},
+         grants);
+    call("client_history",
+         {{"client", id},
+          {"year", 2025},
+          {"entry", {{"kind", "pack"}, {"lines", 3}, {"mass", 100}, {"files", json::array()}}}},
+         grants);
+
+    // Found again by number from another folder; last year's work comes as `previous`.
+    json again =
+        call("client_open", {{"folder", "/q/A"}, {"employer", "1234567890"}, {"name", "A"}, {"year", 2025}},
+             grants);
+    EXPECT_EQ(again["client"]["id"], id);
+    EXPECT_EQ(again["work"]["form"]["raisonSociale"], "SARL A");
+    EXPECT_EQ(again["work"]["corrections"].size(), 1u);
+    EXPECT_EQ(again["work"]["excluded"][0]["matricule"], "M2");
+    EXPECT_EQ(again["work"]["history"][0]["kind"], "pack");
+    EXPECT_EQ(again["previous"]["corrections"][0]["value"], "BENALI");
+    EXPECT_EQ(again["previous"]["corrections"][0]["scanned"], "بن علي");
+
+    json list = call("client_list", json::object(), grants);
+    ASSERT_EQ(list["clients"].size(), 1u);
+    EXPECT_EQ(list["clients"][0]["folder"], "/q/A");
+    EXPECT_FALSE(list["clients"][0]["folderFound"]);
+    EXPECT_EQ(list["clients"][0]["years"][0]["year"], 2025);
+    EXPECT_EQ(list["clients"][0]["years"][0]["correctionCount"], 1);
+}
+
+TEST(ClientCommands, RefusesBadArgumentsWithTheBridgeTexts) {
+    ClientFileFolder folder;
+    WriteGrants grants;
+    EXPECT_EQ(rejection("client_open", R"({"folder":"/A","employer":"","name":""})", grants),
+              "invalid args `year` for command `client_open`: command client_open missing required key year");
+    EXPECT_EQ(
+        rejection("client_open", R"({"folder":"/A","employer":"","name":"","year":"2024"})", grants),
+        "invalid args `year` for command `client_open`: invalid type: string \"2024\", expected an integer");
+    EXPECT_EQ(rejection("client_save", R"({"client":1,"year":2024,"changes":[]})", grants),
+              "invalid args `changes` for command `client_save`: invalid type: sequence, expected a map");
+    EXPECT_EQ(rejection("client_save", R"({"client":1,"year":2024,"changes":{}})", grants),
+              "Fichier des clients : client inconnu");
+    EXPECT_FALSE(handle_command("Client_list", "{}", grants));
+}
+
+TEST(ClientCommands, ExportsAndImportsOnlyFilesTheUserChose) {
+    ClientFileFolder folder;
+    WriteGrants grants;
+    json opened =
+        call("client_open", {{"folder", "/p/A"}, {"employer", "1"}, {"name", "A"}, {"year", 2024}}, grants);
+    std::int64_t const id = opened["client"]["id"];
+    call("client_save",
+         {{"client", id},
+          {"year", 2024},
+          {"changes",
+           {{"corrections", {{{"matricule", "M1"}, {"field", "nom"}, {"value", "X"}, {"scanned", ""}}}}}}},
+         grants);
+    std::string const backup = folder.file("A.json");
+    json const export_args = {{"client", id}, {"path", backup}};
+    EXPECT_NE(rejection("client_export", export_args.dump(), grants), "");
+    EXPECT_FALSE(fs::exists(quartalo::base::path_from_text(backup)));
+    grants.allow_only({backup});
+    call("client_export", export_args, grants);
+    ASSERT_TRUE(fs::exists(quartalo::base::path_from_text(backup)));
+
+    // On another computer: imported twice, kept once.
+    quartalo::app::use_client_file_at(folder.file("other.sqlite3"));
+    json const import_args = {{"path", backup}};
+    EXPECT_NE(rejection("client_import", import_args.dump(), grants), "");
+    for (int round = 0; round < 2; ++round) {
+        quartalo::app::allow_client_imports({backup});
+        json imported = call("client_import", import_args, grants);
+        EXPECT_EQ(imported["years"], 1);
+    }
+    // A grant serves once.
+    EXPECT_NE(rejection("client_import", import_args.dump(), grants), "");
+    json list = call("client_list", json::object(), grants);
+    ASSERT_EQ(list["clients"].size(), 1u);
+    EXPECT_EQ(list["clients"][0]["years"][0]["correctionCount"], 1);
+
+    std::string const junk = folder.file("junk.json");
+    std::ofstream(quartalo::base::path_from_text(junk)) << "{\"format\":\"other\"}";
+    quartalo::app::allow_client_imports({junk});
+    EXPECT_EQ(rejection("client_import", json{{"path", junk}}.dump(), grants),
+              "Import : ce fichier n'est pas une sauvegarde de client Quartalo");
+}
+
+TEST(ClientCommands, AFileThatCannotBeOpenedFailsTheCallNotTheProgram) {
+    ClientFileFolder folder;
+    WriteGrants grants;
+    // A folder stands where the database file should be.
+    std::string const blocked = folder.file("blocked");
+    fs::create_directories(quartalo::base::path_from_text(blocked));
+    quartalo::app::use_client_file_at(blocked);
+    std::string const text = rejection("client_list", "{}", grants);
+    EXPECT_EQ(text.rfind("Fichier des clients", 0), 0u) << text;
+    EXPECT_TRUE(fs::is_directory(quartalo::base::path_from_text(blocked)));
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// The client file's commands over the page's invoke channel.
+import type { Invoke } from '../platform/bridge';
+import type { ClientList, OpenedClient, YearChanges } from './types';
+import { FIXED_CLIENT } from './texts';
+
+/** A reply that does not have the shape the page relies on. */
+function shapeError(command: string): Error {
+  return new Error(`${command}: réponse inattendue`);
+}
+
+function isObject(value: unknown): value is Record<string, unknown> {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+const asPath = (value: unknown): string | null => (typeof value === 'string' ? value : null);
+
+/** The client file as the page uses it. */
+export interface ClientFile {
+  open(folder: string, employer: string, name: string, year: number): Promise<OpenedClient>;
+  list(): Promise<ClientList>;
+  /** Adds one folder, or every payroll folder under a root; the ids added. */
+  add(path: string, root: boolean): Promise<number[]>;
+  save(client: number, year: number, changes: YearChanges): Promise<void>;
+  record(client: number, year: number, entry: { kind: string; files: { path: string; sha256: string }[]; lines: number; mass: number }): Promise<void>;
+  remove(client: number): Promise<void>;
+  /** Asks where to write the backup, then writes it; false when cancelled. */
+  exportClient(client: number, defaultName: string): Promise<boolean>;
+  /** Asks which backup to read, then merges it; false when cancelled. */
+  importClient(): Promise<boolean>;
+  pickFolder(title: string): Promise<string | null>;
+}
+
+export function createClientFile(invoke: Invoke): ClientFile {
+  return {
+    async open(folder, employer, name, year) {
+      const reply = await invoke('client_open', { folder, employer, name, year });
+      if (!isObject(reply) || !isObject(reply['client']) || !isObject(reply['work'])) throw shapeError('client_open');
+      return reply as unknown as OpenedClient;
+    },
+    async list() {
+      const reply = await invoke('client_list', {});
+      if (!isObject(reply) || !Array.isArray(reply['clients'])) throw shapeError('client_list');
+      return reply as unknown as ClientList;
+    },
+    async add(path, root) {
+      const reply = await invoke('client_add', { path, root });
+      if (!isObject(reply) || !Array.isArray(reply['added'])) throw shapeError('client_add');
+      return reply['added'] as number[];
+    },
+    async save(client, year, changes) {
+      await invoke('client_save', { client, year, changes });
+    },
+    async record(client, year, entry) {
+      await invoke('client_history', { client, year, entry });
+    },
+    async remove(client) {
+      await invoke('client_remove', { client });
+    },
+    async exportClient(client, defaultName) {
+      const filters = [{ name: FIXED_CLIENT.backupFilterName, extensions: ['json'] }];
+      const path = asPath(await invoke('dialog:save', { options: { defaultPath: defaultName, filters } }));
+      if (path === null) return false;
+      await invoke('client_export', { client, path });
+      return true;
+    },
+    async importClient() {
+      const options = { directory: false, multiple: false, title: FIXED_CLIENT.importDialogTitle };
+      const path = asPath(await invoke('dialog:open', { options }));
+      if (path === null) return false;
+      await invoke('client_import', { path });
+      return true;
+    },
+    async pickFolder(title) {
+      return asPath(await invoke('dialog:open', { options: { directory: true, multiple: false, title } }));
+    },
+  };
+}

@@ -1,0 +1,103 @@
+// The client file's texts, in both languages.
+import { pad2, type Bilingual, type Lang } from '../domain';
+
+/** Texts that stay French in both languages (dialog titles and filters, like the others). */
+export const FIXED_CLIENT = {
+  backupFilterName: 'Sauvegarde client Quartalo',
+  importDialogTitle: 'Choisir une sauvegarde de client',
+  rootDialogTitle: 'Choisir le dossier qui contient les dossiers de paie',
+} as const;
+
+export const clientTexts = {
+  recentHeading: { fr: 'Clients récents', ar: 'الزبائن الأخيرون' },
+  reopen: { fr: 'Ouvrir', ar: 'فتح' },
+  folderMissing: { fr: 'Dossier introuvable', ar: 'المجلد غير موجود' },
+  pickNewPlace: { fr: 'Choisir son nouvel emplacement…', ar: 'اختيار موقعه الجديد…' },
+  campaignButton: { fr: 'Campagne DAS', ar: 'حملة DAS' },
+  campaignHeading: { fr: 'Campagne DAS', ar: 'حملة DAS' },
+  backToFolder: { fr: 'Retour au dossier', ar: 'الرجوع إلى المجلد' },
+  addFolder: { fr: 'Ajouter un dossier…', ar: 'إضافة مجلد…' },
+  addRoot: { fr: 'Ajouter tous les dossiers d’une racine…', ar: 'إضافة كل مجلدات جذر…' },
+  importBackup: { fr: 'Importer une sauvegarde…', ar: 'استيراد نسخة احتياطية…' },
+  exportBackup: { fr: 'Sauvegarder', ar: 'حفظ نسخة' },
+  colClient: { fr: 'Client', ar: 'الزبون' },
+  colEmployer: { fr: 'N° employeur', ar: 'رقم المستخدم' },
+  colState: { fr: 'État', ar: 'الحالة' },
+  colYear: { fr: 'Année', ar: 'السنة' },
+  stateUnread: { fr: 'pas encore lu', ar: 'لم يُقرأ بعد' },
+  stateErrors: { fr: '{n} erreur(s)', ar: '{n} خطأ' },
+  stateWarnings: { fr: '{n} avertissement(s)', ar: '{n} تحذير' },
+  stateReady: { fr: 'prêt', ar: 'جاهز' },
+  statePack: { fr: 'pack enregistré le {d}', ar: 'حُفظت الحزمة في {d}' },
+  stateDas: { fr: 'fichiers DAS écrits le {d}', ar: 'كُتبت ملفات DAS في {d}' },
+  statePrint: { fr: 'imprimé le {d}', ar: 'طُبع في {d}' },
+  daysLeft: { fr: 'J-{n} avant le 31 janvier {y}', ar: 'بقي {n} يومًا قبل 31 جانفي {y}' },
+  daysPassed: { fr: 'Échéance du 31 janvier {y} dépassée de {n} jour(s)', ar: 'تجاوز أجل 31 جانفي {y} بـ {n} يوم' },
+  noClients: {
+    fr: 'Aucun client encore : chaque dossier lu s’ajoute ici.',
+    ar: 'لا يوجد زبون بعد: كل مجلد يُقرأ يُضاف هنا.',
+  },
+  restored: { fr: '{n} corrections du {d} à {h} rétablies', ar: 'استُرجع {n} تصحيحًا بتاريخ {d} على الساعة {h}' },
+  carried: {
+    fr: '{n} noms et numéros saisis pour {y} proposés',
+    ar: 'يُقترح {n} اسمًا ورقمًا أُدخلت لسنة {y}',
+  },
+  carriedRefused: {
+    fr: '{n} matricule(s) repris par une autre personne : rien repris',
+    ar: '{n} رقم تسجيل أُعيد استعماله لشخص آخر: لم يُسترجع شيء',
+  },
+  applyOffers: { fr: 'Reprendre', ar: 'استرجاع' },
+  ignoreOffers: { fr: 'Ignorer', ar: 'تجاهل' },
+  seeCorrections: { fr: 'Voir', ar: 'عرض' },
+  hideCorrections: { fr: 'Masquer', ar: 'إخفاء' },
+  discardCorrections: { fr: 'Abandonner ces corrections', ar: 'التخلي عن هذه التصحيحات' },
+  doneCorrections: {
+    fr: '{n} correction(s) déjà faite(s) dans la paie, oubliée(s)',
+    ar: '{n} تصحيح أُنجز في الأجور، فأُهمل',
+  },
+  conflictsTitle: {
+    fr: '{n} correction(s) à confirmer : la paie a changé depuis',
+    ar: '{n} تصحيح يحتاج تأكيدًا: تغيّرت الأجور منذ ذلك',
+  },
+  conflictLine: { fr: 'saisi {v} · paie alors {a} · paie maintenant {b}', ar: 'المُدخل {v} · الأجور آنذاك {a} · الأجور الآن {b}' },
+  keepMine: { fr: 'Garder ma correction', ar: 'الإبقاء على تصحيحي' },
+  takePayroll: { fr: 'Prendre la paie', ar: 'اعتماد الأجور' },
+  fieldNas: { fr: 'N° SS', ar: 'رقم الضمان' },
+  fieldNom: { fr: 'Nom', ar: 'اللقب' },
+  fieldPrenom: { fr: 'Prénom', ar: 'الاسم' },
+  fieldNaissance: { fr: 'Naissance', ar: 'تاريخ الميلاد' },
+  writeFailed: {
+    fr: 'Le fichier des clients n’a pas pu être écrit ; votre travail reste à l’écran. {e}',
+    ar: 'تعذّرت كتابة ملف الزبائن؛ يبقى عملكم على الشاشة. {e}',
+  },
+  movedDamaged: {
+    fr: 'Le fichier des clients était endommagé : il a été mis de côté ({p}) et un nouveau a été commencé.',
+    ar: 'كان ملف الزبائن تالفًا: وُضع جانبًا ({p}) وبُدئ ملف جديد.',
+  },
+  movedNewer: {
+    fr: 'Le fichier des clients vient d’une version plus récente : il a été mis de côté ({p}) et un nouveau a été commencé.',
+    ar: 'ملف الزبائن من إصدار أحدث: وُضع جانبًا ({p}) وبُدئ ملف جديد.',
+  },
+  close: { fr: 'Fermer', ar: 'إغلاق' },
+} satisfies Record<string, Bilingual>;
+
+export type ClientTextKey = keyof typeof clientTexts;
+
+/** A text with its {placeholders} filled. */
+export function clientText(lang: Lang, key: ClientTextKey, values: Record<string, string | number> = {}): string {
+  return clientTexts[key][lang].replace(/\{(\w+)\}/g, (whole, name: string) => (name in values ? String(values[name]) : whole));
+}
+
+/** dd/mm/yyyy of a time, local. */
+export function dayText(at: number): string {
+  const d = new Date(at);
+  return `${pad2(d.getDate())}/${pad2(d.getMonth() + 1)}/${d.getFullYear()}`;
+}
+
+/** hh:mm of a time, local. */
+export function hourText(at: number): string {
+  const d = new Date(at);
+  return `${pad2(d.getHours())}:${pad2(d.getMinutes())}`;
+}
+
+export const FIELD_TEXT = { nas: 'fieldNas', nom: 'fieldNom', prenom: 'fieldPrenom', naissance: 'fieldNaissance' } as const;

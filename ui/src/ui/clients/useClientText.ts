@@ -1,0 +1,8 @@
+import { clientText, type ClientTextKey } from '../../clients/texts';
+import { useLang } from '../context';
+
+/** The client file's texts in the current language. */
+export function useClientText() {
+  const { lang, rtl } = useLang();
+  return { lang, rtl, ct: (key: ClientTextKey, values?: Record<string, string | number>) => clientText(lang, key, values) };
+}
