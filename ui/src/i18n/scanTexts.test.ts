@@ -192,4 +192,13 @@ describe('scanTextIn: system reasons by their number', () => {
     expect(scanTextIn('ar', whole)).toBe('الجدول PAIES.DTA ناقص: عدد التسجيلات المقروءة 1313 من أصل 1517 أعلنتها ترويسته.');
     expect(scanTextIn('ar', cut)).toBe('الجدول PAIES.DTA ناقص: عدد التسجيلات المقروءة 1313 من أصل 1517 أعلنتها ترويسته. آخر تسجيل فيه مبتور.');
   });
+
+  it('says a table found twice under names that differ only by case, naming every file', () => {
+    const twice =
+      'PAIES.DTA en double : le dossier contient PAIES.DTA et paies.dta, dont les noms ne diffèrent que par la casse des lettres. Gardez-en un seul.';
+    expect(scanTextIn('fr', twice)).toBe(twice);
+    expect(scanTextIn('ar', twice)).toBe(
+      'الملف PAIES.DTA مكرر: يحوي المجلد PAIES.DTA وpaies.dta، ولا تختلف أسماؤها إلا في حالة الأحرف. احتفظوا بواحد منها فقط.',
+    );
+  });
 });

@@ -24,6 +24,14 @@ const WARNINGS: readonly Template[] = [
     },
   },
   {
+    pattern:
+      /^(?<table>\S+) en double : le dossier contient (?<files>.+), dont les noms ne diffèrent que par la casse des lettres\. Gardez-en un seul\.$/,
+    text: {
+      fr: '{table} en double : le dossier contient {files}, dont les noms ne diffèrent que par la casse des lettres. Gardez-en un seul.',
+      ar: 'الملف {table} مكرر: يحوي المجلد {files}، ولا تختلف أسماؤها إلا في حالة الأحرف. احتفظوا بواحد منها فقط.',
+    },
+  },
+  {
     pattern: /^DOSSIER\.DTA introuvable — employeur à saisir\.$/,
     text: { fr: 'DOSSIER.DTA introuvable — employeur à saisir.', ar: 'DOSSIER.DTA غير موجود — أدخلوا بيانات المستخدم يدويًا.' },
   },
@@ -215,6 +223,11 @@ function warningValues(lang: Lang, groups: Readonly<Record<string, string | unde
   const values: Record<string, string> = {};
   for (const [name, value] of Object.entries(groups)) values[name] = value ?? '';
   if (groups['cut'] !== undefined) values['cut'] = lang === 'fr' ? groups['cut'] : ' آخر تسجيل فيه مبتور.';
+  // A list of file names is joined the French way by the scan: "A, B et C".
+  if (groups['files'] !== undefined && lang === 'ar') {
+    const names = groups['files'].split(/, | et /);
+    values['files'] = names.length < 2 ? groups['files'] : `${names.slice(0, -1).join('، ')} و${names.at(-1)}`;
+  }
   return values;
 }
 
