@@ -34,12 +34,15 @@ add_custom_command(TARGET quartalo POST_BUILD
 # The per-user installer, made with wixl (msitools).
 find_program(QUARTALO_WIXL wixl)
 if(QUARTALO_WIXL)
+  # wixl reads the files by names relative to where it runs: the program's folder.
   set(quartalo_msi ${CMAKE_BINARY_DIR}/Quartalo-${PROJECT_VERSION}.msi)
+  file(RELATIVE_PATH icon_from_program ${CMAKE_BINARY_DIR} ${quartalo_icon})
   add_custom_command(
     OUTPUT ${quartalo_msi}
-    COMMAND ${QUARTALO_WIXL} -a x64 -D Version=${PROJECT_VERSION} -D ProgramDir=$<TARGET_FILE_DIR:quartalo>
-            -D IconFile=${quartalo_icon} -o ${quartalo_msi} ${packaging}/quartalo.wxs
-    DEPENDS quartalo ${packaging}/quartalo.wxs ${quartalo_icon}
+    COMMAND ${QUARTALO_WIXL} -a x64 -D Version=${PROJECT_VERSION} -D IconFile=${icon_from_program}
+            -o ${quartalo_msi} ${packaging}/quartalo.wxs
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    DEPENDS quartalo ${packaging}/quartalo.wxs
     COMMENT "Making the installer Quartalo-${PROJECT_VERSION}.msi"
     VERBATIM)
   add_custom_target(quartalo-msi DEPENDS ${quartalo_msi})
