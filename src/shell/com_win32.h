@@ -4,10 +4,10 @@
 // WebView2. The SDK's own helpers need MSVC's WRL, which GCC lacks; these are
 // the same reference-counted objects written out.
 
-#include <windows.h>
-#include <objbase.h>
 #include <WebView2.h>
 #include <WebView2Uuids.h>  // made by the build from WebView2.h
+#include <objbase.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <atomic>
@@ -204,7 +204,8 @@ public:
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
         if (!object) return E_POINTER;
-        if (IsEqualIID(riid, __uuidof(IUnknown)) || IsEqualIID(riid, __uuidof(ICoreWebView2EnvironmentOptions)))
+        if (IsEqualIID(riid, __uuidof(IUnknown)) ||
+            IsEqualIID(riid, __uuidof(ICoreWebView2EnvironmentOptions)))
             *object = static_cast<ICoreWebView2EnvironmentOptions*>(this);
         else if (IsEqualIID(riid, __uuidof(ICoreWebView2EnvironmentOptions4)))
             *object = static_cast<ICoreWebView2EnvironmentOptions4*>(this);
@@ -261,10 +262,11 @@ public:
         }
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE SetCustomSchemeRegistrations(UINT32 count,
-                                                           ICoreWebView2CustomSchemeRegistration** given) override {
+    HRESULT STDMETHODCALLTYPE
+    SetCustomSchemeRegistrations(UINT32 count, ICoreWebView2CustomSchemeRegistration** given) override {
         m_schemes.clear();
-        for (UINT32 i = 0; i < count; ++i) m_schemes.push_back(ComRef<ICoreWebView2CustomSchemeRegistration>::share(given[i]));
+        for (UINT32 i = 0; i < count; ++i)
+            m_schemes.push_back(ComRef<ICoreWebView2CustomSchemeRegistration>::share(given[i]));
         return S_OK;
     }
 

@@ -54,8 +54,8 @@ bool is_plain_extension(std::string const& extension) {
 
 NativeFileDialog native_open_dialog(OpenDialogOptions const& options) {
     NativeFileDialog dialog;
-    dialog.options = FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST | FOS_FILEMUSTEXIST | FOS_DONTADDTORECENT |
-                     FOS_NOCHANGEDIR;
+    dialog.options =
+        FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST | FOS_FILEMUSTEXIST | FOS_DONTADDTORECENT | FOS_NOCHANGEDIR;
     if (options.directory) dialog.options |= FOS_PICKFOLDERS;
     if (options.multiple) dialog.options |= FOS_ALLOWMULTISELECT;
     dialog.title = wide(options.title.empty() ? std::string("Ouvrir") : options.title);
@@ -115,7 +115,7 @@ std::optional<std::vector<std::string>> show_file_dialog(HWND owner, NativeFileD
     if (!dialog.folder.empty()) {
         ComRef<IShellItem> folder;
         if (SUCCEEDED(::SHCreateItemFromParsingName(dialog.folder.c_str(), nullptr, __uuidof(IShellItem),
-                                                     reinterpret_cast<void**>(folder.put()))))
+                                                    reinterpret_cast<void**>(folder.put()))))
             picker->SetFolder(folder.get());
     }
     HRESULT const shown = picker->Show(owner);

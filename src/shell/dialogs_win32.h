@@ -3,8 +3,8 @@
 // The page's dialog options as the Windows file dialogs take them, and the
 // dialogs themselves (IFileOpenDialog, IFileSaveDialog).
 
-#include <windows.h>
 #include <shobjidl.h>
+#include <windows.h>
 
 #include <optional>
 #include <string>

@@ -1,12 +1,12 @@
 // The window shell on Windows: a Win32 window holding a WebView2 view.
 
-#include <winsock2.h>
-#include <windows.h>
+#include <WebView2.h>
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shlwapi.h>
-#include <WebView2.h>
+#include <windows.h>
+#include <winsock2.h>
 
 #include <cstdio>
 #include <deque>
@@ -29,8 +29,8 @@
 namespace quartalo::shell {
 namespace {
 
-using win32::CoString;
 using win32::ComRef;
+using win32::CoString;
 using win32::make_callback;
 
 constexpr wchar_t window_class[] = L"com.nembra.quartalo.window";
@@ -118,7 +118,8 @@ private:
 
 /// What the window procedure and the event handlers reach while the window is open.
 struct Runtime {
-    Runtime(Shell const& owner, win32::WebViewLoader found, std::wstring folder, std::wstring browser_arguments)
+    Runtime(Shell const& owner, win32::WebViewLoader found, std::wstring folder,
+            std::wstring browser_arguments)
         : shell(owner),
           links(owner.config().external_links),
           loader(found),
@@ -186,9 +187,9 @@ HRESULT on_resource_requested(Runtime& rt, ICoreWebView2WebResourceRequestedEven
         body = ComRef<IStream>::adopt(
             ::SHCreateMemStream(answer.body.data(), static_cast<UINT>(answer.body.size())));
     ComRef<ICoreWebView2WebResourceResponse> response;
-    if (SUCCEEDED(rt.environment->CreateWebResourceResponse(body.get(), answer.status, wide(answer.reason).c_str(),
-                                                             wide(win32::header_text(answer)).c_str(),
-                                                             response.put())))
+    if (SUCCEEDED(rt.environment->CreateWebResourceResponse(
+            body.get(), answer.status, wide(answer.reason).c_str(), wide(win32::header_text(answer)).c_str(),
+            response.put())))
         args->put_Response(response.get());
     return S_OK;
 }
@@ -208,7 +209,8 @@ HRESULT on_new_window(Runtime& rt, ICoreWebView2NewWindowRequestedEventArgs* arg
     // Only the program's own links leave it, one per user action.
     if (by_user) rt.links.user_acted();
     if (rt.links.may_open(narrow(uri.view())))
-        ::ShellExecuteW(rt.window, L"open", std::wstring(uri.view()).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        ::ShellExecuteW(rt.window, L"open", std::wstring(uri.view()).c_str(), nullptr, nullptr,
+                        SW_SHOWNORMAL);
     return S_OK;
 }
 
@@ -377,24 +379,27 @@ HRESULT on_controller_created(Runtime& rt, HRESULT result, ICoreWebView2Controll
                                         })
                                         .get(),
                                     &token);
-    rt.view->add_NewWindowRequested(make_callback<ICoreWebView2NewWindowRequestedEventHandler>(
-                                        [&rt](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
-                                            return on_new_window(rt, args);
-                                        })
-                                        .get(),
-                                    &token);
-    rt.view->add_WebMessageReceived(make_callback<ICoreWebView2WebMessageReceivedEventHandler>(
-                                        [&rt](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-                                            return on_web_message(rt, args);
-                                        })
-                                        .get(),
-                                    &token);
-    rt.view->add_ProcessFailed(make_callback<ICoreWebView2ProcessFailedEventHandler>(
-                                   [&rt](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
-                                       return on_process_failed(rt, args);
-                                   })
-                                   .get(),
-                               &token);
+    rt.view->add_NewWindowRequested(
+        make_callback<ICoreWebView2NewWindowRequestedEventHandler>(
+            [&rt](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+                return on_new_window(rt, args);
+            })
+            .get(),
+        &token);
+    rt.view->add_WebMessageReceived(
+        make_callback<ICoreWebView2WebMessageReceivedEventHandler>(
+            [&rt](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+                return on_web_message(rt, args);
+            })
+            .get(),
+        &token);
+    rt.view->add_ProcessFailed(
+        make_callback<ICoreWebView2ProcessFailedEventHandler>([&rt](
+                                                                  ICoreWebView2*,
+                                                                  ICoreWebView2ProcessFailedEventArgs* args) {
+            return on_process_failed(rt, args);
+        }).get(),
+        &token);
     // Anything the view cannot show would become a download.
     if (auto v4 = rt.view.as<ICoreWebView2_4>())
         v4->add_DownloadStarting(make_callback<ICoreWebView2DownloadStartingEventHandler>(
@@ -405,12 +410,13 @@ HRESULT on_controller_created(Runtime& rt, HRESULT result, ICoreWebView2Controll
                                      .get(),
                                  &token);
     if (auto v11 = rt.view.as<ICoreWebView2_11>())
-        v11->add_ContextMenuRequested(make_callback<ICoreWebView2ContextMenuRequestedEventHandler>(
-                                          [](ICoreWebView2*, ICoreWebView2ContextMenuRequestedEventArgs* args) {
-                                              return on_context_menu(args);
-                                          })
-                                          .get(),
-                                      &token);
+        v11->add_ContextMenuRequested(
+            make_callback<ICoreWebView2ContextMenuRequestedEventHandler>(
+                [](ICoreWebView2*, ICoreWebView2ContextMenuRequestedEventArgs* args) {
+                    return on_context_menu(args);
+                })
+                .get(),
+            &token);
 
     fit_view(rt);
     rt.controller->put_IsVisible(TRUE);
@@ -431,7 +437,8 @@ HRESULT on_environment_created(Runtime& rt, HRESULT result, ICoreWebView2Environ
                            return on_controller_created(rt, done, controller);
                        })
                        .get());
-    if (FAILED(asked)) end_with_failure(rt, "impossible de créer la vue WebView2 (" + hresult_text(asked) + ")");
+    if (FAILED(asked))
+        end_with_failure(rt, "impossible de créer la vue WebView2 (" + hresult_text(asked) + ")");
     return S_OK;
 }
 
@@ -495,8 +502,9 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
         }
         case WM_DPICHANGED: {
             auto const* suggested = reinterpret_cast<RECT const*>(lparam);
-            ::SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                           suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            ::SetWindowPos(window, nullptr, suggested->left, suggested->top,
+                           suggested->right - suggested->left, suggested->bottom - suggested->top,
+                           SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         }
         case WM_SETFOCUS:
@@ -528,8 +536,8 @@ Result<HWND> make_window(Runtime& rt) {
     klass.hInstance = instance;
     klass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     klass.hIcon = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(icon_resource), IMAGE_ICON,
-                                                  ::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON),
-                                                  LR_DEFAULTCOLOR));
+                                                  ::GetSystemMetrics(SM_CXICON),
+                                                  ::GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
     klass.hIconSm = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(icon_resource), IMAGE_ICON,
                                                     ::GetSystemMetrics(SM_CXSMICON),
                                                     ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
@@ -544,7 +552,8 @@ Result<HWND> make_window(Runtime& rt) {
     SIZE const size = outer_size(ws.width, ws.height, ::GetDpiForSystem(), style);
     HWND const window = ::CreateWindowExW(0, window_class, wide(ws.title).c_str(), style, CW_USEDEFAULT,
                                           CW_USEDEFAULT, size.cx, size.cy, nullptr, nullptr, instance, &rt);
-    if (!window) return fail("impossible de créer la fenêtre (erreur " + std::to_string(::GetLastError()) + ")");
+    if (!window)
+        return fail("impossible de créer la fenêtre (erreur " + std::to_string(::GetLastError()) + ")");
     return window;
 }
 

@@ -17,7 +17,8 @@ std::wstring start_failure_message(StartFailure kind, std::string_view detail) {
                L"\u0627\u0644\u0645\u0648\u062C\u0648\u062F \u0641\u064A Windows 10 \u0648 11 "
                L"\u0627\u0644\u0645\u062D\u062F\u0651\u064E\u062B\u064E\u064A\u0646. "
                L"\u062B\u0628\u0651\u062A WebView2 Runtime (\u0645\u062B\u0628\u0651\u062A Evergreen) "
-               L"\u0645\u0646 \u0645\u0648\u0642\u0639 Microsoft \u0623\u0648 \u0639\u0628\u0631 Windows Update"
+               L"\u0645\u0646 \u0645\u0648\u0642\u0639 Microsoft \u0623\u0648 \u0639\u0628\u0631 Windows "
+               L"Update"
                L"\u060C \u062B\u0645 \u0623\u0639\u062F \u062A\u0634\u063A\u064A\u0644 Quartalo.";
     return L"Quartalo ne peut pas démarrer : " + details +
            L".\n\nRelancez Quartalo ; si cela se reproduit, redémarrez Windows.\n\n"

@@ -4,14 +4,15 @@
 // (GCC cannot link the SDK's static loader).
 
 #include <windows.h>
-#include "shell/com_win32.h"
 
 #include "base/result.h"
+#include "shell/com_win32.h"
 
 namespace quartalo::shell::win32 {
 
-using CreateEnvironmentFunction = HRESULT(STDAPICALLTYPE*)(PCWSTR, PCWSTR, ICoreWebView2EnvironmentOptions*,
-                                                           ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
+using CreateEnvironmentFunction =
+    HRESULT(STDAPICALLTYPE*)(PCWSTR, PCWSTR, ICoreWebView2EnvironmentOptions*,
+                             ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
 
 /// The loader's entry points, valid while the program runs.
 struct WebViewLoader {

@@ -217,7 +217,7 @@ TEST(FileWriting, CreatesOnlyNewFilesAndCutsOnlyWhenAsked) {
     EXPECT_EQ(remove_file(path), test_support::missing_file_error());
 }
 
-// The save's temporary file: beside its target, named after it, hidden while
+// The save's temporary file: beside its target, hidden while
 // it is one, and no longer once it has replaced the target.
 TEST(FileWriting, ATemporaryFileBesideReplacesItsTarget) {
     Scratch folder;
@@ -231,7 +231,10 @@ TEST(FileWriting, ATemporaryFileBesideReplacesItsTarget) {
     ASSERT_EQ(during.size(), 2u);
     std::string const name = during[0] == "DAS 2024.quartalopack" ? during[1] : during[0];
     EXPECT_EQ(folder.path(name), created);
-    EXPECT_EQ(name.rfind(".DAS 2024.quartalopack.", 0), 0u) << name;
+    // A name of fixed length, whatever the target's: ".quartalo-" + 8 letters or digits + ".tmp".
+    EXPECT_EQ(name.size(), 22u) << name;
+    EXPECT_EQ(name.rfind(".quartalo-", 0), 0u) << name;
+    EXPECT_EQ(name.substr(18), ".tmp") << name;
     EXPECT_TRUE(test_support::is_hidden(created));
 
     EXPECT_EQ(write_all(temporary, bytes_of("new pack")).count, 8u);

@@ -1,8 +1,9 @@
 // The page's dialog options turned into the Windows file dialogs' settings.
 
+#include "shell/dialogs_win32.h"
+
 #include <gtest/gtest.h>
 
-#include "shell/dialogs_win32.h"
 #include "base/path_text.h"
 #include "test_system.h"
 

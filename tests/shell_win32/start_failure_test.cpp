@@ -14,8 +14,8 @@ bool has_arabic(std::wstring const& text) {
 }
 
 TEST(StartFailure, TheMessageSaysWhatIsMissingInBothLanguages) {
-    std::wstring const missing =
-        start_failure_message(StartFailure::runtime_missing, "le runtime Microsoft Edge WebView2 n'est pas installé");
+    std::wstring const missing = start_failure_message(
+        StartFailure::runtime_missing, "le runtime Microsoft Edge WebView2 n'est pas installé");
     EXPECT_NE(missing.find(L"le runtime Microsoft Edge WebView2 n'est pas installé"), std::wstring::npos);
     EXPECT_NE(missing.find(L"Evergreen"), std::wstring::npos);
     EXPECT_NE(missing.find(L"Windows Update"), std::wstring::npos);

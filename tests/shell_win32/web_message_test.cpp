@@ -31,19 +31,23 @@ TEST(WebMessage, ACommandNameKeepsItsNulCharacter) {
 
 TEST(WebMessage, RefusesEveryOtherShape) {
     for (char const* message : {
-             "", "null", "[]", "\"text\"", "{",
-             R"({"cmd":"x","args":"{}"})",                          // no id
-             R"({"id":0,"cmd":"x","args":"{}"})",                   // ids start at 1
-             R"({"id":-3,"cmd":"x","args":"{}"})",                  //
-             R"({"id":1.5,"cmd":"x","args":"{}"})",                 //
-             R"({"id":"1","cmd":"x","args":"{}"})",                 //
-             R"({"id":9007199254740993,"cmd":"x","args":"{}"})",    // past what the page's numbers hold
-             R"({"id":1,"cmd":3,"args":"{}"})",                     //
-             R"({"id":1,"cmd":"x","args":{}})",                     // arguments travel as JSON text
-             R"({"id":1,"cmd":"x"})",                               //
-             R"({"id":1,"cmd":"x","args":"{}","bytes":[]})",        //
-             R"({"id":1,"cmd":"x","args":"{}","bytes":{"d":[1]}})", //
-             R"({"id":1,"cmd":"x","args":"{}","bytes":{"d":"A"}})", // not Base64
+             "",
+             "null",
+             "[]",
+             "\"text\"",
+             "{",
+             R"({"cmd":"x","args":"{}"})",                           // no id
+             R"({"id":0,"cmd":"x","args":"{}"})",                    // ids start at 1
+             R"({"id":-3,"cmd":"x","args":"{}"})",                   //
+             R"({"id":1.5,"cmd":"x","args":"{}"})",                  //
+             R"({"id":"1","cmd":"x","args":"{}"})",                  //
+             R"({"id":9007199254740993,"cmd":"x","args":"{}"})",     // past what the page's numbers hold
+             R"({"id":1,"cmd":3,"args":"{}"})",                      //
+             R"({"id":1,"cmd":"x","args":{}})",                      // arguments travel as JSON text
+             R"({"id":1,"cmd":"x"})",                                //
+             R"({"id":1,"cmd":"x","args":"{}","bytes":[]})",         //
+             R"({"id":1,"cmd":"x","args":"{}","bytes":{"d":[1]}})",  //
+             R"({"id":1,"cmd":"x","args":"{}","bytes":{"d":"A"}})",  // not Base64
              R"({"id":1,"cmd":"x","args":"{}","bytes":{"d":"AB$C"}})",
          }) {
         SCOPED_TRACE(message);

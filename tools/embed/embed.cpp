@@ -182,7 +182,8 @@ int main(int argc, char** argv) {
             digests = inline_script_digests(
                 std::string_view(reinterpret_cast<char const*>(plain.data()), plain.size()));
         }
-        Bytes const packed = plain_pages ? plain : compress(plain, is_text_kind(files[i].extension().string()));
+        Bytes const packed =
+            plain_pages ? plain : compress(plain, is_text_kind(files[i].extension().string()));
         if (packed.empty() && !plain.empty()) {
             std::fprintf(stderr, "quartalo-embed: cannot compress %s\n", files[i].c_str());
             return 1;
