@@ -1,5 +1,6 @@
-#include <aclapi.h>
 #include <windows.h>
+// The headers below need windows.h.
+#include <aclapi.h>
 
 #include <algorithm>
 #include <cstdint>

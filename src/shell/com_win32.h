@@ -4,10 +4,13 @@
 // WebView2. The SDK's own helpers need MSVC's WRL, which GCC lacks; these are
 // the same reference-counted objects written out.
 
-#include <WebView2.h>
-#include <WebView2Uuids.h>  // made by the build from WebView2.h
-#include <objbase.h>
 #include <windows.h>
+// The headers below need windows.h.
+#include <objbase.h>
+// WebView2.h needs the COM headers.
+#include <WebView2.h>
+// Made by the build from WebView2.h.
+#include <WebView2Uuids.h>
 
 #include <algorithm>
 #include <atomic>

@@ -3,8 +3,9 @@
 // The page's dialog options as the Windows file dialogs take them, and the
 // dialogs themselves (IFileOpenDialog, IFileSaveDialog).
 
-#include <shobjidl.h>
 #include <windows.h>
+// The headers below need windows.h.
+#include <shobjidl.h>
 
 #include <optional>
 #include <string>

@@ -1,12 +1,16 @@
 // The window shell on Windows: a Win32 window holding a WebView2 view.
 
-#include <WebView2.h>
+// winsock2.h before windows.h, which would bring the older winsock.
+#include <winsock2.h>
+// Then windows.h, which the headers below need.
+#include <windows.h>
+// The headers below need windows.h.
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shlwapi.h>
-#include <windows.h>
-#include <winsock2.h>
+// WebView2.h needs the COM headers.
+#include <WebView2.h>
 
 #include <cstdio>
 #include <deque>

@@ -2,10 +2,11 @@
 // access lists, ReplaceFileW, long and aliased names), with the failures
 // Wine cannot make injected through the seam.
 
+#include <windows.h>
+// The headers below need windows.h.
 #include <aclapi.h>
 #include <gtest/gtest.h>
 #include <sddl.h>
-#include <windows.h>
 
 #include <filesystem>
 #include <fstream>
