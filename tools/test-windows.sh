@@ -97,7 +97,7 @@ echo "== quartalo.exe's resources"
 exe=build-windows/quartalo.exe
 check "windowed program (GUI subsystem)" bash -c "x86_64-w64-mingw32-objdump -p $exe | grep -q 'Subsystem.*(Windows GUI)'"
 version_string_is() { grep -A1 -xF "$1" "$work/version.txt" | tail -n 1 | grep -qxF "$2"; }
-wrestool -x --raw -t 16 "$exe" | iconv -f UTF-16LE -t UTF-8 2>/dev/null | tr -c '[:print:]' '\n' >"$work/version.txt"
+wrestool -x --raw -t 16 "$exe" | iconv -f UTF-16LE -t UTF-8 2>/dev/null | tr -c '[:print:]' '\n' | grep -v '^$' >"$work/version.txt"
 for entry in "CompanyName Nembra" "ProductName Quartalo" "FileDescription Quartalo" \
              "OriginalFilename quartalo.exe" "ProductVersion $(sed -n 's/^project(Quartalo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"; do
   check "version string ${entry% *} = ${entry#* }" version_string_is "${entry% *}" "${entry#* }"
