@@ -10,7 +10,7 @@
 #include <string>
 
 #include "base/file.h"
-#include "base/file_win32_detail.h"
+#include "base/file_detail_win32.h"
 #include "base/win32_text.h"
 
 namespace quartalo::base {

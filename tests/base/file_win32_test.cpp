@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/file.h"
-#include "base/file_win32_detail.h"
+#include "base/file_detail_win32.h"
 #include "base/path_text.h"
 #include "test_system.h"
 

@@ -1,4 +1,4 @@
-#include "base/file_win32_detail.h"
+#include "base/file_detail_win32.h"
 
 #include <winioctl.h>
 
