@@ -14,6 +14,7 @@ packages=(
   poppler-utils
   nlohmann-json3-dev libsqlite3-dev
   mingw-w64 wine64
+  msitools wixl icoutils
 )
 
 missing=()

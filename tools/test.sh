@@ -31,8 +31,10 @@ bash fuzz/run.sh 15
 # ---------------------------------------------------------------------------
 
 # ---- Windows -------------------------------------------------------------
-# The back end built with mingw-w64, then its suites under Wine and the scan
-# tool's output compared with the Linux one (tools/test-windows.sh).
+# quartalo.exe, its installer and the back end built with mingw-w64, then
+# under Wine: the suites, the program's start without WebView2, its resources,
+# an install and uninstall, and the scan tool's output compared with the Linux
+# one (tools/test-windows.sh).
 stage "Windows build"
 windows_start=$SECONDS
 bash tools/build-windows.sh >/dev/null

@@ -1,4 +1,6 @@
 #include <windows.h>
+// The headers below need windows.h.
+#include <aclapi.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -8,6 +10,7 @@
 #include <string>
 
 #include "base/file.h"
+#include "base/file_detail_win32.h"
 #include "base/win32_text.h"
 
 namespace quartalo::base {
@@ -43,8 +46,11 @@ std::optional<std::wstring> system_path(std::string const& path, OsError& error)
         return std::nullopt;
     }
     std::optional<std::wstring> wide = wide_path(path);
-    if (!wide) error = ERROR_NO_UNICODE_TRANSLATION;
-    return wide;
+    if (!wide) {
+        error = ERROR_NO_UNICODE_TRANSLATION;
+        return wide;
+    }
+    return win32::long_path_form(*wide);
 }
 
 bool is_folder(std::wstring const& path) {
@@ -172,11 +178,27 @@ namespace {
 
 constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// A write goes to the file its path names and no other: a name Windows would
+// read as another (a stream, a trailing dot or space) is refused.
+std::optional<std::wstring> write_path(std::string const& path, OsError& error) {
+    std::optional<std::wstring> wide = system_path(path, error);
+    if (wide && win32::names_another_file(*wide)) {
+        error = ERROR_INVALID_NAME;
+        return std::nullopt;
+    }
+    return wide;
+}
+
 FileHandle create_for_writing(std::string const& path, DWORD disposition, DWORD attributes, OsError& error) {
-    std::optional<std::wstring> const wide = system_path(path, error);
+    std::optional<std::wstring> const wide = write_path(path, error);
     if (!wide) return FileHandle();
+    // A file this program makes is its user's alone, whatever the folder
+    // would hand down: a pack holds names, numbers and salaries. An existing
+    // file opened here keeps its own access list.
+    win32::OwnerOnly owner_only;
+    SECURITY_ATTRIBUTES* const security = owner_only.attributes();
     HANDLE const handle =
-        ::CreateFileW(wide->c_str(), GENERIC_WRITE, share_all, nullptr, disposition, attributes, nullptr);
+        ::CreateFileW(wide->c_str(), GENERIC_WRITE, share_all, security, disposition, attributes, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         error = last_error();
         return FileHandle();
@@ -215,6 +237,26 @@ FileKind kind_behind(std::wstring const& path, DWORD attributes, OsError& error)
     return kind;
 }
 
+// The tag of a reparse point, as its folder's listing gives it (the one way
+// every system, Wine too, reports it).
+DWORD reparse_tag(std::wstring const& path) {
+    WIN32_FIND_DATAW found{};
+    HANDLE const search =
+        ::FindFirstFileExW(path.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    ::FindClose(search);
+    return (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? found.dwReserved0 : 0;
+}
+
+// Whether `path` is a link to somewhere else. A reparse point whose kind the
+// system does not tell (Wine's links) counts as one: never written through.
+bool leads_elsewhere(std::wstring const& path, DWORD attributes) {
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        return false;
+    DWORD const tag = reparse_tag(path);
+    return tag == 0 || win32::is_true_link(tag);
+}
+
 }  // namespace
 
 PathStatus path_status(std::string const& path, OsError& error) {
@@ -228,23 +270,33 @@ PathStatus path_status(std::string const& path, OsError& error) {
         if (!is_missing(failure)) error = static_cast<OsError>(failure);
         return out;
     }
-    // Symbolic links and junctions are both reparse points.
-    out.is_link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    // Only symbolic links and junctions lead elsewhere; the other reparse
+    // points (files of a cloud-synced folder, deduplicated files) are the
+    // files themselves and get the safe save like any other.
+    out.is_link = leads_elsewhere(*wide, attributes);
     out.kind = kind_behind(*wide, attributes, error);
     return out;
 }
 
-// Windows keeps access lists, not permission bits: a new file takes those of
-// its folder, and `mode` is not used.
+// Windows keeps access lists, not permission bits: `mode` is not used, and a
+// new file is its owner's alone.
 FileHandle create_new_for_writing(std::string const& path, std::uint32_t, OsError& error) {
     return create_for_writing(path, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, error);
 }
 
 FileHandle create_temporary_beside(std::string const& path, std::uint32_t, std::string& created,
                                    OsError& error) {
+    created.clear();
+    // The temporary's name does not hold the target's: a NUL there must be refused here.
+    if (path.find('\0') != std::string::npos) {
+        error = ERROR_INVALID_NAME;
+        return FileHandle();
+    }
     std::size_t const separator = path.find_last_of("/\\");
     std::size_t const name_at = separator == std::string::npos ? 0 : separator + 1;
-    std::string const stem = path.substr(0, name_at) + "." + path.substr(name_at) + ".";
+    // A short name of fixed length: one made longer than the target's would
+    // fail where the target's name is near the system's limit.
+    std::string const stem = path.substr(0, name_at) + std::string(win32::temporary_prefix);
     static constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device device;
     std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 2);
@@ -264,8 +316,27 @@ FileHandle create_temporary_beside(std::string const& path, std::uint32_t, std::
 
 FileHandle open_for_writing(std::string const& path, std::uint32_t, OsError& error) {
     // OPEN_ALWAYS, not CREATE_ALWAYS: nothing is cut before the file is known
-    // to be a regular one.
-    return create_for_writing(path, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, error);
+    // to be a regular one. No link is followed: a file written in place is
+    // the one named.
+    std::optional<std::wstring> const wide = write_path(path, error);
+    if (!wide) return FileHandle();
+    if (leads_elsewhere(*wide, ::GetFileAttributesW(wide->c_str()))) {
+        error = ERROR_CANT_RESOLVE_FILENAME;
+        return FileHandle();
+    }
+    FileHandle file =
+        create_for_writing(path, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, error);
+    if (!file.is_open()) return file;
+    // A link made between the look and the open is the link itself, opened: refused too.
+    FILE_ATTRIBUTE_TAG_INFO information{};
+    if (::GetFileInformationByHandleEx(handle_of(file), FileAttributeTagInfo, &information,
+                                       sizeof information) &&
+        (information.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+        win32::is_true_link(information.ReparseTag)) {
+        error = ERROR_CANT_RESOLVE_FILENAME;
+        return FileHandle();
+    }
+    return file;
 }
 
 bool is_regular_file(FileHandle const& file, OsError& error) {
@@ -325,7 +396,7 @@ OsError replace_file(std::string const& from, std::string const& to) {
     OsError error = 0;
     std::optional<std::wstring> const wide_from = system_path(from, error);
     if (!wide_from) return error;
-    std::optional<std::wstring> const wide_to = system_path(to, error);
+    std::optional<std::wstring> const wide_to = write_path(to, error);
     if (!wide_to) return error;
     // The file keeps its attributes through the move: the mark that hid it
     // while it was a temporary file goes first.
@@ -336,10 +407,34 @@ OsError replace_file(std::string const& from, std::string const& to) {
         if (!::SetFileAttributesW(wide_from->c_str(), shown == 0 ? FILE_ATTRIBUTE_NORMAL : shown))
             return last_error();
     }
-    return ::MoveFileExW(wide_from->c_str(), wide_to->c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-               ? 0
-               : last_error();
+    // An existing target is replaced in place of its content, keeping its
+    // access list, attributes and streams; a new one takes the temporary.
+    // A virus scanner or an indexer that holds the target for a moment makes
+    // the move fail: it is tried again a few times, then reported.
+    bool const exists = ::GetFileAttributesW(wide_to->c_str()) != INVALID_FILE_ATTRIBUTES;
+    OsError failure = 0;
+    for (int attempt = 0; attempt < win32::replace_attempts; ++attempt) {
+        if (attempt > 0) ::Sleep(static_cast<DWORD>(25 << attempt));
+        bool moved = false;
+        if (win32::take_injected_move_failure(failure)) {
+            moved = false;
+        } else if (exists) {
+            moved = ::ReplaceFileW(wide_to->c_str(), wide_from->c_str(), nullptr,
+                                   REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
+            failure = moved ? 0 : last_error();
+            // The target went meanwhile: it is a new file after all.
+            if (!moved && is_missing(static_cast<DWORD>(failure))) {
+                moved = ::MoveFileExW(wide_from->c_str(), wide_to->c_str(), MOVEFILE_WRITE_THROUGH);
+                failure = moved ? 0 : last_error();
+            }
+        } else {
+            moved = ::MoveFileExW(wide_from->c_str(), wide_to->c_str(), MOVEFILE_WRITE_THROUGH);
+            failure = moved ? 0 : last_error();
+        }
+        if (moved) return 0;
+        if (!win32::is_passing_failure(static_cast<DWORD>(failure))) break;
+    }
+    return failure;
 }
 
 OsError remove_file(std::string const& path) {
@@ -347,6 +442,111 @@ OsError remove_file(std::string const& path) {
     std::optional<std::wstring> const wide = system_path(path, error);
     if (!wide) return error;
     return ::DeleteFileW(wide->c_str()) ? 0 : last_error();
+}
+
+namespace {
+
+bool is_temporary_name(std::wstring_view name, std::wstring_view prefix) {
+    constexpr std::size_t letters = 8;
+    constexpr std::wstring_view suffix = L".tmp";
+    if (name.size() != prefix.size() + letters + suffix.size()) return false;
+    if (!name.starts_with(prefix) || !name.ends_with(suffix)) return false;
+    for (wchar_t c : name.substr(prefix.size(), letters))
+        if (!((c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9'))) return false;
+    return true;
+}
+
+}  // namespace
+
+void remove_stale_temporaries(std::string const& path, std::uint64_t older_than_seconds) {
+    OsError error = 0;
+    std::optional<std::wstring> const wide = system_path(path, error);
+    if (!wide) return;
+    std::size_t const separator = wide->find_last_of(L"\\/");
+    std::wstring const folder =
+        separator == std::wstring::npos ? std::wstring() : wide->substr(0, separator + 1);
+    std::wstring const name = separator == std::wstring::npos ? *wide : wide->substr(separator + 1);
+    std::optional<std::wstring> const prefix = wide_path(win32::temporary_prefix);
+    std::wstring const earlier_prefix = L"." + name + L".";
+    WIN32_FIND_DATAW found{};
+    HANDLE const search = ::FindFirstFileExW((folder + L"*.tmp").c_str(), FindExInfoBasic, &found,
+                                             FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return;
+    FILETIME now_time{};
+    ::GetSystemTimeAsFileTime(&now_time);
+    auto const ticks = [](FILETIME t) { return (std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime; };
+    std::uint64_t const now = ticks(now_time);
+    constexpr std::uint64_t ticks_per_second = 10'000'000;
+    do {
+        std::wstring_view const entry = found.cFileName;
+        if (!is_temporary_name(entry, prefix.value_or(L"")) && !is_temporary_name(entry, earlier_prefix))
+            continue;
+        // Regular files only: never a folder, and never what a link leads to.
+        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+            continue;
+        std::uint64_t const written = ticks(found.ftLastWriteTime);
+        if (written > now || (now - written) / ticks_per_second <= older_than_seconds) continue;
+        std::wstring const candidate = folder + std::wstring(entry);
+        // A temporary left by another user of a shared folder is theirs.
+        HANDLE const file = ::CreateFileW(candidate.c_str(), DELETE, share_all, nullptr, OPEN_EXISTING,
+                                          FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (file == INVALID_HANDLE_VALUE) continue;
+        FILE_DISPOSITION_INFO dispose{TRUE};
+        ::SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof dispose);
+        ::CloseHandle(file);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+}
+
+// Windows keeps access lists, not permission bits.
+OsError set_mode(FileHandle const&, std::uint32_t) {
+    return 0;
+}
+
+std::string final_path(std::string const& path, OsError& error) {
+    error = 0;
+    std::optional<std::wstring> const wide = system_path(path, error);
+    if (!wide) return {};
+    HANDLE const handle = ::CreateFileW(wide->c_str(), FILE_READ_ATTRIBUTES, share_all, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = last_error();
+        return {};
+    }
+    std::wstring out(MAX_PATH, L'\0');
+    DWORD length =
+        ::GetFinalPathNameByHandleW(handle, out.data(), static_cast<DWORD>(out.size()), FILE_NAME_NORMALIZED);
+    if (length >= out.size()) {
+        out.resize(length + 1);
+        length = ::GetFinalPathNameByHandleW(handle, out.data(), static_cast<DWORD>(out.size()),
+                                             FILE_NAME_NORMALIZED);
+    }
+    if (length == 0 || length >= out.size()) error = last_error();
+    ::CloseHandle(handle);
+    if (error != 0) return {};
+    out.resize(length);
+    // The form the user reads: C:\… or \\server\…, not the system's \\?\ one.
+    if (out.starts_with(L"\\\\?\\UNC\\"))
+        out = L"\\\\" + out.substr(8);
+    else if (out.starts_with(L"\\\\?\\"))
+        out = out.substr(4);
+    return utf8_of(out);
+}
+
+OsError free_space(std::string const& folder, std::uint64_t& bytes) {
+    bytes = 0;
+    OsError error = 0;
+    std::optional<std::wstring> const wide = system_path(folder, error);
+    if (!wide) return error;
+    ULARGE_INTEGER available{};
+    // What this user may still write, quotas counted.
+    if (!::GetDiskFreeSpaceExW(wide->c_str(), &available, nullptr, nullptr)) return last_error();
+    bytes = available.QuadPart;
+    return 0;
+}
+
+bool refuses_new_files(OsError error) {
+    return error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT || error == ERROR_NOT_SUPPORTED;
 }
 
 // MOVEFILE_WRITE_THROUGH has already waited for the rename to reach the disk.

@@ -11,9 +11,10 @@ namespace quartalo::shell {
 
 /// One file of the page, stored Brotli-compressed inside the executable.
 struct EmbeddedFile {
-    std::string_view path;                     ///< From the page root, e.g. "/index.html".
-    std::span<const std::uint8_t> compressed;  ///< The Brotli stream.
-    std::size_t size;                          ///< Length once decompressed.
+    std::string_view path;  ///< From the page root, e.g. "/index.html".
+    /// The Brotli stream; on Windows, whose program carries no Brotli decoder, the bytes as they are.
+    std::span<const std::uint8_t> compressed;
+    std::size_t size;  ///< Length once decompressed.
 };
 
 /// The embedded file at `path` (from the page root, leading slash optional), or nullptr.

@@ -1,9 +1,10 @@
 // Turns the page's build output and the icon images into one C++ source that
 // the program compiles in, so that nothing is read from disk at run time.
 //
-//   quartalo-embed OUT.cpp PAGE_DIR [ICON.png ...]
+//   quartalo-embed [--plain] OUT.cpp PAGE_DIR [ICON.png ...]
 //
-// Page files are stored Brotli-compressed; the icons are PNG already and are
+// Page files are stored Brotli-compressed, or as they are with --plain (for
+// the Windows program, which carries no Brotli decoder); the icons are PNG already and are
 // stored as they are. The SHA-256 digests of the inline scripts of
 // index.html are computed here, because the page's security policy must name
 // exactly the scripts that were built.
@@ -137,8 +138,13 @@ int png_width(Bytes const& png) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bool const plain_pages = argc > 1 && std::string_view(argv[1]) == "--plain";
+    if (plain_pages) {
+        --argc;
+        ++argv;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: quartalo-embed OUT.cpp PAGE_DIR [ICON.png ...]\n");
+        std::fprintf(stderr, "usage: quartalo-embed [--plain] OUT.cpp PAGE_DIR [ICON.png ...]\n");
         return 2;
     }
     fs::path const out_path = argv[1];
@@ -176,7 +182,8 @@ int main(int argc, char** argv) {
             digests = inline_script_digests(
                 std::string_view(reinterpret_cast<char const*>(plain.data()), plain.size()));
         }
-        Bytes const packed = compress(plain, is_text_kind(files[i].extension().string()));
+        Bytes const packed =
+            plain_pages ? plain : compress(plain, is_text_kind(files[i].extension().string()));
         if (packed.empty() && !plain.empty()) {
             std::fprintf(stderr, "quartalo-embed: cannot compress %s\n", files[i].c_str());
             return 1;

@@ -5,10 +5,93 @@ export interface ShellBridge {
   invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
 }
 
+/** WebView2's message channel (window.chrome.webview), on Windows. */
+export interface WebViewChannel {
+  postMessage(message: unknown): void;
+  addEventListener(type: 'message', listener: (event: { data: unknown }) => void): void;
+}
+
 declare global {
   interface Window {
     __QUARTALO__?: ShellBridge;
+    chrome?: { webview?: WebViewChannel };
   }
+}
+
+// A top-level array of byte values at least this long travels as Base64 text
+// beside the JSON arguments, as the Linux shell's wrapper sends it: four
+// times smaller than the JSON numbers, and decoded once by the shell.
+const LONG_BYTES = 4096;
+
+function base64OfBytes(value: unknown): string | null {
+  if (!Array.isArray(value) || value.length < LONG_BYTES) return null;
+  const bytes = new Uint8Array(value.length);
+  for (let i = 0; i < value.length; i++) {
+    const v: unknown = value[i];
+    // Equal to its own low byte: only the numbers 0 to 255.
+    if (typeof v !== 'number' || (v & 255) !== v) return null;
+    bytes[i] = v;
+  }
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode(...bytes.subarray(i, i + 8192));
+  return btoa(text);
+}
+
+/** The arguments as JSON text, their long byte arrays apart as Base64. */
+export function packArguments(args: Record<string, unknown>): { args: string; bytes: Record<string, string> } {
+  const bytes: Record<string, string> = {};
+  let rest = args;
+  for (const key of Object.keys(args)) {
+    const encoded = base64OfBytes(args[key]);
+    if (encoded === null) continue;
+    if (rest === args) rest = { ...args };
+    delete rest[key];
+    bytes[key] = encoded;
+  }
+  return { args: JSON.stringify(rest), bytes };
+}
+
+const webViewBridges = new WeakMap<WebViewChannel, ShellBridge>();
+
+/**
+ * The invoke channel over WebView2's messages: each call carries an id, and
+ * the shell's reply `{ id, ok, value }` settles the call with that id.
+ */
+export function webViewBridge(channel: WebViewChannel): ShellBridge {
+  const known = webViewBridges.get(channel);
+  if (known) return known;
+  let next = 1;
+  const waiting = new Map<number, { resolve(value: unknown): void; reject(reason: unknown): void }>();
+  channel.addEventListener('message', (event) => {
+    const reply = event.data;
+    if (typeof reply !== 'object' || reply === null) return;
+    const { id, ok, value } = reply as { id?: unknown; ok?: unknown; value?: unknown };
+    if (typeof id !== 'number') return;
+    const call = waiting.get(id);
+    if (!call) return;
+    waiting.delete(id);
+    if (ok === true) call.resolve(value);
+    else call.reject(value);
+  });
+  const bridge: ShellBridge = {
+    invoke(command, args) {
+      const id = next++;
+      const packed = packArguments(args ?? {});
+      return new Promise((resolve, reject) => {
+        waiting.set(id, { resolve, reject });
+        channel.postMessage({ id, cmd: String(command), args: packed.args, bytes: packed.bytes });
+      });
+    },
+  };
+  webViewBridges.set(channel, bridge);
+  return bridge;
+}
+
+/** The shell's channel: the one the Linux shell installs, or WebView2's on Windows. */
+export function findBridge(win: Window): ShellBridge | undefined {
+  if (win.__QUARTALO__) return win.__QUARTALO__;
+  const channel = win.chrome?.webview;
+  return channel ? webViewBridge(channel) : undefined;
 }
 
 /** Calls one back-end command by name. */
@@ -35,7 +118,7 @@ export function failureText(reason: unknown): string {
 /** The invoke function of the window this page runs in. */
 export function windowInvoke(win: Window): Invoke {
   return async (command, args) => {
-    const bridge = win.__QUARTALO__;
+    const bridge = findBridge(win);
     if (!bridge) throw new BridgeError(`${command}: pont Quartalo indisponible`);
     try {
       return await bridge.invoke(command, args);

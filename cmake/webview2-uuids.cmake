@@ -1,0 +1,27 @@
+# GCC's __uuidof needs each interface's identifier declared with
+# __CRT_UUID_DECL, which MSVC reads from the MIDL_INTERFACE attribute instead.
+# quartalo_webview2_uuids(HEADER OUTPUT) writes one declaration per interface
+# of WebView2.h into OUTPUT.
+function(quartalo_webview2_uuids header output)
+  file(READ ${header} text)
+  string(REGEX MATCHALL "MIDL_INTERFACE\\(\"[0-9a-fA-F-]+\"\\)[ \t\r\n]+[A-Za-z0-9_]+" found "${text}")
+  set(lines "// Generated from WebView2.h by cmake/webview2-uuids.cmake.\n#pragma once\n#include <WebView2.h>\n")
+  foreach(entry IN LISTS found)
+    string(REGEX MATCH "\"([0-9a-fA-F-]+)\"" _ "${entry}")
+    set(uuid ${CMAKE_MATCH_1})
+    string(REGEX MATCH "([A-Za-z0-9_]+)$" _ "${entry}")
+    set(name ${CMAKE_MATCH_1})
+    string(REPLACE "-" "" hex ${uuid})
+    string(SUBSTRING ${hex} 0 8 d1)
+    string(SUBSTRING ${hex} 8 4 d2)
+    string(SUBSTRING ${hex} 12 4 d3)
+    set(bytes "")
+    foreach(at 16 18 20 22 24 26 28 30)
+      string(SUBSTRING ${hex} ${at} 2 byte)
+      string(APPEND bytes ", 0x${byte}")
+    endforeach()
+    string(APPEND lines "__CRT_UUID_DECL(${name}, 0x${d1}, 0x${d2}, 0x${d3}${bytes})\n")
+  endforeach()
+  file(WRITE ${output}.new "${lines}")
+  file(COPY_FILE ${output}.new ${output} ONLY_IF_DIFFERENT)
+endfunction()
