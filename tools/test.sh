@@ -44,8 +44,8 @@ bash tools/test-windows.sh
 echo "Windows run under Wine: $((SECONDS - wine_start)) s"
 # ---------------------------------------------------------------------------
 
-stage "Page: type check and unit tests"
-(cd ui && npx tsc --noEmit && npx vitest run)
+stage "Page: type check, format and lint, unit tests"
+(cd ui && npx tsc --noEmit && npm run --silent check && npx vitest run)
 
 # The page in Debian's Chromium against its production build; uses build/quartalo-scan
 # on samples/demo, so it runs after the C++ build above.

@@ -88,7 +88,13 @@ function synthScan(count: number, noisy: boolean): ScanResult {
     });
   }
   return {
-    company: { matricule: '0123456789', raisonSociale: 'SARL Atlas', adresse: 'Alger', centrePayeur: '16001', anneeCloture: 2024 },
+    company: {
+      matricule: '0123456789',
+      raisonSociale: 'SARL Atlas',
+      adresse: 'Alger',
+      centrePayeur: '16001',
+      anneeCloture: 2024,
+    },
     employees,
     years: [...YEARS].reverse(),
     warnings: [],
@@ -142,7 +148,9 @@ for (const noisy of [false, true]) {
   // Every run on another year, so that every line is checked against new bounds.
   measure(`${label}: derive + all rules, year changed`, (i) => recompute(scan, i % 2 ? ANNEE : ANNEE - 1, excluded));
   // The first employee excluded and back: every later line moves.
-  measure(`${label}: derive + all rules, first row toggled`, (i) => recompute(scan, ANNEE, i % 2 ? excludedTop : excluded));
+  measure(`${label}: derive + all rules, first row toggled`, (i) =>
+    recompute(scan, ANNEE, i % 2 ? excludedTop : excluded),
+  );
   measure(`${label}: derive + all rules, nothing changed`, () => recompute(scan, ANNEE, excluded));
   measure(`${label}: derive only`, () => deriveDeclarationLines(scan, ANNEE, false, excluded, overrides));
 }
@@ -166,7 +174,9 @@ for (const noisy of [false, true]) {
   const lines = deriveDeclarationLines(scan, ANNEE, false, excluded, overrides);
   const t0 = performance.now();
   const { bytes } = await packFile(buildPack(form, ANNEE, lines).pack);
-  console.log(`build + sign the pack of ${lines.length} lines: ${(performance.now() - t0).toFixed(1)} ms, ${bytes.length} bytes`);
+  console.log(
+    `build + sign the pack of ${lines.length} lines: ${(performance.now() - t0).toFixed(1)} ms, ${bytes.length} bytes`,
+  );
 }
 
 describe(`${EMPLOYEES} employees`, () => {

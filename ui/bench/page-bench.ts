@@ -108,18 +108,40 @@ it(`keystroke to screen with ${EMPLOYEES} employees`, async () => {
     }
     return out;
   }, SAMPLES);
-  process.stdout.write(`${'no keystroke (frame floor)'.padEnd(36)} samples ${String(idle.length).padStart(4)}  to painted frame: median ${median(idle).toFixed(2).padStart(7)} ms\n`);
+  process.stdout.write(
+    `${'no keystroke (frame floor)'.padEnd(36)} samples ${String(idle.length).padStart(4)}  to painted frame: median ${median(idle).toFixed(2).padStart(7)} ms\n`,
+  );
   report('search field', await measure(page, 'input[type="search"]', searchKeystrokes(SAMPLES)));
-  report('employer field (raison sociale)', await measure(page, 'input[name="raisonSociale"]', employerKeystrokes(SAMPLES)));
-  report('employer field (matricule, flips)', await measure(page, 'input[name="matriculeEmployeur"]',
-    Array.from({ length: SAMPLES }, (_, i) => (i % 2 ? '1612345678' : '161234567'))));
+  report(
+    'employer field (raison sociale)',
+    await measure(page, 'input[name="raisonSociale"]', employerKeystrokes(SAMPLES)),
+  );
+  report(
+    'employer field (matricule, flips)',
+    await measure(
+      page,
+      'input[name="matriculeEmployeur"]',
+      Array.from({ length: SAMPLES }, (_, i) => (i % 2 ? '1612345678' : '161234567')),
+    ),
+  );
   // Not asked for, but the costliest keystroke: each one derives and checks every line again.
   const digits = '901122334';
   await page.getByRole('searchbox').fill('');
-  report('number editor (all lines rechecked)', await measure(page, 'input.nas-editor',
-    Array.from({ length: SAMPLES / 4 }, (_, i) => digits.slice(0, (i % digits.length) + 1))));
-  report('year change (chips 2024 / 2023)', await clickEach(page, Array.from({ length: SAMPLES / 4 }, (_, i) =>
-    `#year-chips button:nth-child(${(i % 2) + 1})`)));
+  report(
+    'number editor (all lines rechecked)',
+    await measure(
+      page,
+      'input.nas-editor',
+      Array.from({ length: SAMPLES / 4 }, (_, i) => digits.slice(0, (i % digits.length) + 1)),
+    ),
+  );
+  report(
+    'year change (chips 2024 / 2023)',
+    await clickEach(
+      page,
+      Array.from({ length: SAMPLES / 4 }, (_, i) => `#year-chips button:nth-child(${(i % 2) + 1})`),
+    ),
+  );
   await page.close();
 });
 

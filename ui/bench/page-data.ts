@@ -31,7 +31,10 @@ export function largeScan(count: number): ScanResult {
     const base = String(birthYear % 100).padStart(2, '0') + String(Math.floor(random() * 1e8)).padStart(8, '0');
     const years: Record<string, QuarterTotals[]> = {};
     for (const year of [2022, 2023, 2024]) {
-      years[String(year)] = [0, 1, 2, 3].map(() => ({ months: 3, centimes: 6_000_000 + Math.floor(random() * 30_000_000) }));
+      years[String(year)] = [0, 1, 2, 3].map(() => ({
+        months: 3,
+        centimes: 6_000_000 + Math.floor(random() * 30_000_000),
+      }));
     }
     employees.push({
       matricule: String(i + 1).padStart(5, '0'),

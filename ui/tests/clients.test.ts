@@ -82,7 +82,9 @@ const restoredNotice = (page: Page) => page.locator('[data-client-notice="restor
 async function keptCorrections(page: Page, employer: string, year: number) {
   const file = await fakeClientFile(page);
   const client = file.clients.find((c) => c.employer === employer);
-  return client?.years.find((y) => y.year === year)?.corrections.map((c) => `${c.matricule}/${c.field}=${c.value}`) ?? [];
+  return (
+    client?.years.find((y) => y.year === year)?.corrections.map((c) => `${c.matricule}/${c.field}=${c.value}`) ?? []
+  );
 }
 
 const CLIENTS = twoCompanies();
@@ -109,7 +111,9 @@ describe('a client that comes back', () => {
     // Back to A: the number is there again, and the notice says so.
     await changeFolder(page, a, '/clients/A');
     await restoredNotice(page).waitFor();
-    expect(await restoredNotice(page).textContent()).toMatch(/^1 corrections du \d\d\/\d\d\/\d{4} à \d\d:\d\d rétablies/);
+    expect(await restoredNotice(page).textContent()).toMatch(
+      /^1 corrections du \d\d\/\d\d\/\d{4} à \d\d:\d\d rétablies/,
+    );
     await page.getByRole('searchbox').fill('00007');
     expect(await shownNas(page, '00007')).toContain('901122334451');
 
@@ -127,7 +131,9 @@ describe('a client that comes back', () => {
 
     // Seen, then discarded: the payroll's value again, and the client file forgets it.
     await restoredNotice(page).getByRole('button', { name: 'Voir' }).click();
-    expect(await restoredNotice(page).locator('li').allTextContents()).toEqual([expect.stringContaining('901122334451')]);
+    expect(await restoredNotice(page).locator('li').allTextContents()).toEqual([
+      expect.stringContaining('901122334451'),
+    ]);
     await restoredNotice(page).getByRole('button', { name: 'Abandonner ces corrections' }).click();
     await expect.poll(() => keptCorrections(page, employer, year)).toEqual([]);
     expect(await row(page, '00007').getByRole('textbox').inputValue()).toBe('');
@@ -144,7 +150,14 @@ describe('what changed in the payroll since', () => {
     // Typed by hand in the file as an older program would have kept them: a name for E005.
     await page.evaluate(() => {
       const db = JSON.parse(localStorage.getItem('__fakeClientFile')!);
-      db.clients[0].years[0].corrections.push({ matricule: 'E005', field: 'nom', value: 'OULDALI', scanned: 'OULD ALI', at: 1, person: '' });
+      db.clients[0].years[0].corrections.push({
+        matricule: 'E005',
+        field: 'nom',
+        value: 'OULDALI',
+        scanned: 'OULD ALI',
+        at: 1,
+        person: '',
+      });
       localStorage.setItem('__fakeClientFile', JSON.stringify(db));
     });
 
@@ -176,7 +189,14 @@ describe('the next year', () => {
     const scan = smallScan();
     // Only 2024 here; last year's file holds names typed for 2023.
     scan.years = [2024];
-    const kept = (matricule: string, value: string, person: string) => ({ matricule, field: 'nom', value, scanned: '', at: 1, person });
+    const kept = (matricule: string, value: string, person: string) => ({
+      matricule,
+      field: 'nom',
+      value,
+      scanned: '',
+      at: 1,
+      person,
+    });
     const db = {
       nextId: 2,
       clients: [
@@ -232,9 +252,14 @@ describe('a client file that cannot be written', () => {
     await page.getByRole('heading', { name: 'Exporter le pack' }).waitFor();
     // Once the file can be written again, the next change writes everything.
     await steerFakeClients(page, { writeError: null });
-    await page.getByRole('button', { name: /Retour/ }).first().click();
+    await page
+      .getByRole('button', { name: /Retour/ })
+      .first()
+      .click();
     await page.getByRole('searchbox').fill('P77');
-    await row(page, 'P77').getByRole('button', { name: /Exclure/ }).click();
+    await row(page, 'P77')
+      .getByRole('button', { name: /Exclure/ })
+      .click();
     await expect.poll(() => keptCorrections(page, '3100123456', 2024)).toEqual(['E002/nas=901122334451']);
   });
 });
@@ -249,8 +274,13 @@ describe('recent clients and the campaign', () => {
       // A second client added from the campaign, not yet read; its folder since moved.
       await page.getByRole('button', { name: 'Changer de dossier' }).click();
       await steerFakeClients(page, { existingFolders: ['/clients/small'] });
-      if (lang === 'ar') await page.getByRole('group', { name: 'Langue / اللغة' }).getByRole('button', { name: 'ع', exact: true }).click();
-      const t = (key: Parameters<typeof clientText>[1], values?: Record<string, string | number>) => clientText(lang, key, values);
+      if (lang === 'ar')
+        await page
+          .getByRole('group', { name: 'Langue / اللغة' })
+          .getByRole('button', { name: 'ع', exact: true })
+          .click();
+      const t = (key: Parameters<typeof clientText>[1], values?: Record<string, string | number>) =>
+        clientText(lang, key, values);
       await page.locator('.client-row').first().waitFor();
       expect(await page.locator('.client-row').first().textContent()).toContain('SARL Atlas Démo');
       await shot(page, `${lang}-clients-recent`);
@@ -259,7 +289,8 @@ describe('recent clients and the campaign', () => {
       await page.getByRole('heading', { name: new RegExp(t('campaignHeading')) }).waitFor();
       // Back to 2024, the small folder's year, one year at a time.
       const heading = page.locator('#campaign-heading');
-      while (!(await heading.textContent())?.includes('2024')) await page.locator('.campaign .chips .chip').first().click();
+      while (!(await heading.textContent())?.includes('2024'))
+        await page.locator('.campaign .chips .chip').first().click();
       await steerFake(page, { folder: '/clients/other' });
       await page.getByRole('button', { name: t('addFolder') }).click();
       const other = page.locator('tr[data-client="/clients/other"]');
@@ -274,9 +305,14 @@ describe('recent clients and the campaign', () => {
 
       // The missing folder's new place: read there, the client is found again by its number.
       await steerFake(page, { folder: '/clients/moved' });
-      await page.locator('tr[data-client="3100123456"]').getByRole('button', { name: t('reopen') }).click();
+      await page
+        .locator('tr[data-client="3100123456"]')
+        .getByRole('button', { name: t('reopen') })
+        .click();
       await page.locator('.review, .card').first().waitFor();
-      await expect.poll(async () => (await fakeClientFile(page)).clients.find((c) => c.employer === '3100123456')?.folder).toBe('/clients/small');
+      await expect
+        .poll(async () => (await fakeClientFile(page)).clients.find((c) => c.employer === '3100123456')?.folder)
+        .toBe('/clients/small');
     });
   }
 });
@@ -287,7 +323,10 @@ const RELAY = resolve(import.meta.dirname, '../../build/quartalo-client-relay');
 
 /** The program's commands in a process of their own, as a restart would start them. */
 function startRelay(dataHome: string) {
-  const child = spawn(RELAY, [], { env: { ...process.env, XDG_DATA_HOME: dataHome }, stdio: ['pipe', 'pipe', 'inherit'] });
+  const child = spawn(RELAY, [], {
+    env: { ...process.env, XDG_DATA_HOME: dataHome },
+    stdio: ['pipe', 'pipe', 'inherit'],
+  });
   const waiting: ((line: string) => void)[] = [];
   let buffer = '';
   child.stdout!.setEncoding('utf8');
@@ -306,60 +345,73 @@ function startRelay(dataHome: string) {
         child.stdin!.write(`${JSON.stringify({ command, args })}\n`);
       });
     },
-    stop: () => new Promise<void>((done) => {
-      child.once('exit', () => done());
-      child.stdin!.end();
-    }),
+    stop: () =>
+      new Promise<void>((done) => {
+        child.once('exit', () => done());
+        child.stdin!.end();
+      }),
   };
 }
 
 describe('through the real back end', () => {
-  it.skipIf(!existsSync(RELAY) || CLIENTS === null)('keeps a correction in the real client file and brings it back after a restart', async () => {
-    const { a } = CLIENTS!;
-    const dataHome = mkdtempSync(join(tmpdir(), 'quartalo-client-page-'));
-    let relay = startRelay(dataHome);
-    try {
-      const page = await openPage({ scan: a, folder: '/clients/A' });
-      await page.exposeFunction('__relay', (command: string, args: unknown) => relay.call(command, args));
-      const useRelay = () => {
-        const w = window as unknown as { __fakeClients: unknown; __relay: (c: string, a: unknown) => Promise<{ ok: boolean; value: unknown }> };
-        w.__fakeClients = {
-          async invoke(command: string, args: unknown) {
-            const reply = await w.__relay(command, args);
-            if (!reply.ok) throw reply.value;
-            return reply.value;
-          },
+  it.skipIf(!existsSync(RELAY) || CLIENTS === null)(
+    'keeps a correction in the real client file and brings it back after a restart',
+    async () => {
+      const { a } = CLIENTS!;
+      const dataHome = mkdtempSync(join(tmpdir(), 'quartalo-client-page-'));
+      let relay = startRelay(dataHome);
+      try {
+        const page = await openPage({ scan: a, folder: '/clients/A' });
+        await page.exposeFunction('__relay', (command: string, args: unknown) => relay.call(command, args));
+        const useRelay = () => {
+          const w = window as unknown as {
+            __fakeClients: unknown;
+            __relay: (c: string, a: unknown) => Promise<{ ok: boolean; value: unknown }>;
+          };
+          w.__fakeClients = {
+            async invoke(command: string, args: unknown) {
+              const reply = await w.__relay(command, args);
+              if (!reply.ok) throw reply.value;
+              return reply.value;
+            },
+          };
         };
-      };
-      await page.addInitScript(useRelay);
-      await page.evaluate(useRelay);
-      await readFolder(page);
-      await page.getByRole('searchbox').fill('00007');
-      await row(page, '00007').getByRole('textbox').fill('901122334451');
-      const stored = async () => {
-        const listed = await relay.call('client_list', {});
-        const entry = (listed.value as { clients: { years: { correctionCount: number }[] }[] }).clients[0];
-        return entry?.years[0]?.correctionCount ?? 0;
-      };
-      await expect.poll(stored).toBe(1);
+        await page.addInitScript(useRelay);
+        await page.evaluate(useRelay);
+        await readFolder(page);
+        await page.getByRole('searchbox').fill('00007');
+        await row(page, '00007').getByRole('textbox').fill('901122334451');
+        const stored = async () => {
+          const listed = await relay.call('client_list', {});
+          const entry = (listed.value as { clients: { years: { correctionCount: number }[] }[] }).clients[0];
+          return entry?.years[0]?.correctionCount ?? 0;
+        };
+        await expect.poll(stored).toBe(1);
 
-      // The program ends and starts again: a new back end, a new page.
-      await relay.stop();
-      relay = startRelay(dataHome);
-      await page.reload();
-      // The folder is not on this disk: its new place is asked for, and the client found by its number.
-      await page.locator('.client-row').first().getByRole('button', { name: 'Choisir son nouvel emplacement…' }).click();
-      await page.getByRole('heading', { name: 'Employeur' }).waitFor();
-      await restoredNotice(page).waitFor();
-      expect(await restoredNotice(page).textContent()).toMatch(/^1 corrections du \d\d\/\d\d\/\d{4} à \d\d:\d\d rétablies/);
-      await page.getByRole('searchbox').fill('00007');
-      expect(await shownNas(page, '00007')).toContain('901122334451');
-      // Where the user's data folder is, readable by its owner only.
-      const file = join(dataHome, 'com.nembra.quartalo', 'clients.sqlite3');
-      expect(statSync(file).mode & 0o777).toBe(0o600);
-    } finally {
-      await relay.stop();
-      rmSync(dataHome, { recursive: true, force: true });
-    }
-  });
+        // The program ends and starts again: a new back end, a new page.
+        await relay.stop();
+        relay = startRelay(dataHome);
+        await page.reload();
+        // The folder is not on this disk: its new place is asked for, and the client found by its number.
+        await page
+          .locator('.client-row')
+          .first()
+          .getByRole('button', { name: 'Choisir son nouvel emplacement…' })
+          .click();
+        await page.getByRole('heading', { name: 'Employeur' }).waitFor();
+        await restoredNotice(page).waitFor();
+        expect(await restoredNotice(page).textContent()).toMatch(
+          /^1 corrections du \d\d\/\d\d\/\d{4} à \d\d:\d\d rétablies/,
+        );
+        await page.getByRole('searchbox').fill('00007');
+        expect(await shownNas(page, '00007')).toContain('901122334451');
+        // Where the user's data folder is, readable by its owner only.
+        const file = join(dataHome, 'com.nembra.quartalo', 'clients.sqlite3');
+        expect(statSync(file).mode & 0o777).toBe(0o600);
+      } finally {
+        await relay.stop();
+        rmSync(dataHome, { recursive: true, force: true });
+      }
+    },
+  );
 });

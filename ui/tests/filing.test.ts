@@ -61,7 +61,8 @@ async function openPage(config: Partial<FakeConfig>, lang: Lang): Promise<Page> 
   });
   await page.goto(server.url);
   await page.locator('.header').waitFor();
-  if (lang === 'ar') await page.getByRole('group', { name: 'Langue / اللغة' }).getByRole('button', { name: 'ع' }).click();
+  if (lang === 'ar')
+    await page.getByRole('group', { name: 'Langue / اللغة' }).getByRole('button', { name: 'ع' }).click();
   return page;
 }
 
@@ -81,7 +82,10 @@ async function exclude(page: Page, lang: Lang, matricules: readonly string[]): P
   const search = page.getByRole('searchbox');
   for (const matricule of matricules) {
     await search.fill(matricule);
-    await page.locator(`tr[data-matricule="${matricule}"]`).getByRole('button', { name: say(lang, 'exclude') }).click();
+    await page
+      .locator(`tr[data-matricule="${matricule}"]`)
+      .getByRole('button', { name: say(lang, 'exclude') })
+      .click();
   }
   await search.fill('');
 }
@@ -116,7 +120,11 @@ describe('DAS file pair', () => {
     await page.getByRole('heading', { name: say('fr', 'employerHeading') }).waitFor();
     expect(await page.getByRole('searchbox').inputValue()).toBe('00004');
 
-    await exclude(page, 'fr', LEFT_OUT.filter((m) => m !== '00007'));
+    await exclude(
+      page,
+      'fr',
+      LEFT_OUT.filter((m) => m !== '00007'),
+    );
     await toExport(page, 'fr');
     const button = page.getByRole('button', { name: 'Fichiers CNAS (DAS) — D24E / D24S' });
     const warnings = page.locator('.das-export .issue-panel[data-tone="warning"] li');
@@ -163,7 +171,10 @@ describe('DAS file pair', () => {
     expect(await page.locator('.das-changed').textContent()).toBe(say('fr', 'dasChanged'));
     await page.getByRole('button', { name: '← Retour' }).click();
     await page.getByRole('searchbox').fill('00001');
-    await page.locator('tr[data-matricule="00001"]').getByRole('button', { name: 'Réinclure dans la déclaration' }).click();
+    await page
+      .locator('tr[data-matricule="00001"]')
+      .getByRole('button', { name: 'Réinclure dans la déclaration' })
+      .click();
     await toExport(page, 'fr');
     await page.getByText(say('fr', 'dasSavedTitle')).waitFor();
   });
@@ -179,7 +190,11 @@ describe('DAS file pair', () => {
       'أحرف لا يمكن كتابتها في ملف DAS',
     );
     await page.getByRole('button', { name: new RegExp(say('ar', 'back')) }).click();
-    await exclude(page, 'ar', LEFT_OUT.filter((m) => m !== '00007'));
+    await exclude(
+      page,
+      'ar',
+      LEFT_OUT.filter((m) => m !== '00007'),
+    );
     await toExport(page, 'ar');
     await page.getByRole('button', { name: say('ar', 'dasButton') }).click();
     await page.getByText(say('ar', 'dasSavedTitle')).waitFor();
@@ -187,7 +202,10 @@ describe('DAS file pair', () => {
   });
 });
 
-async function printToPdf(page: Page, name: string): Promise<{ pages: { width: number; height: number }[]; text: string }> {
+async function printToPdf(
+  page: Page,
+  name: string,
+): Promise<{ pages: { width: number; height: number }[]; text: string }> {
   await page.getByRole('button', { name: /Imprimer le récapitulatif|طباعة الملخص/ }).click();
   await page.locator('.print-view[data-ready="true"]').waitFor({ state: 'attached' });
   await page.waitForFunction(() => (window as unknown as { __printed: number }).__printed === 1);
@@ -219,8 +237,10 @@ describe('printed summary', () => {
 
       const { pages, text } = await printToPdf(page, `${lang}-summary`);
       const A4 = { width: 595.92, height: 842.88 };
-      const portrait = (p: { width: number; height: number }) => Math.abs(p.width - A4.width) < 2 && Math.abs(p.height - A4.height) < 2;
-      const landscape = (p: { width: number; height: number }) => Math.abs(p.width - A4.height) < 2 && Math.abs(p.height - A4.width) < 2;
+      const portrait = (p: { width: number; height: number }) =>
+        Math.abs(p.width - A4.width) < 2 && Math.abs(p.height - A4.height) < 2;
+      const landscape = (p: { width: number; height: number }) =>
+        Math.abs(p.width - A4.height) < 2 && Math.abs(p.height - A4.width) < 2;
       // The demo's table is wider than a portrait page: every page turns landscape, so that
       // the table starts on the first page under the employer.
       expect(pages.every(landscape) && !pages.some(portrait)).toBe(true);

@@ -47,7 +47,9 @@ afterEach(async () => {
   expect(errors, 'uncaught errors in the page').toEqual([]);
   if (!context) return;
   for (const page of context.pages()) {
-    await expect.poll(async () => (await fakeRecord(page)).cspViolations, { message: 'content security policy violations' }).toEqual([]);
+    await expect
+      .poll(async () => (await fakeRecord(page)).cspViolations, { message: 'content security policy violations' })
+      .toEqual([]);
   }
   await context.close();
   context = null;
@@ -102,7 +104,9 @@ describe('the road of one declaration', () => {
       const lines = deriveDeclarationLines(scan, annee, false, new Set(), new Map());
       const summary = () => page.locator('.summary').textContent();
       await expect.poll(summary).toContain(counted(lines.length, 'declared', lang));
-      await expect.poll(summary).toContain(`${formatAmount(salaryMass(lines), lang)}\u00a0${say(lang, 'currencyUnit')}`);
+      await expect
+        .poll(summary)
+        .toContain(`${formatAmount(salaryMass(lines), lang)}\u00a0${say(lang, 'currencyUnit')}`);
       await expect.poll(summary).toContain(counted(scan.stats.paiesRecords, 'slip', lang));
       await shot(page, `${lang}-2-review`);
 
@@ -111,7 +115,9 @@ describe('the road of one declaration', () => {
       const search = page.getByRole('searchbox');
       for (const matricule of DEMO_IN_ERROR) {
         await search.fill(matricule);
-        await row(page, matricule).getByRole('button', { name: say(lang, 'exclude') }).click();
+        await row(page, matricule)
+          .getByRole('button', { name: say(lang, 'exclude') })
+          .click();
       }
       await search.fill('');
       await expect.poll(() => page.locator('.issue-panel[data-tone="error"]').count()).toBe(0);
@@ -156,12 +162,9 @@ describe('review step', () => {
     await readFolder(page);
     const errors = page.locator('.issue-panel[data-tone="error"]');
     await expect.poll(() => errors.locator('.issue-title').textContent()).toBe('À corriger avant de générer');
-    await expect.poll(() => errors.locator('.issue-tag').allTextContents()).toEqual([
-      'HADJ Amina · E002',
-      'P77',
-      'P77',
-      'P77',
-    ]);
+    await expect
+      .poll(() => errors.locator('.issue-tag').allTextContents())
+      .toEqual(['HADJ Amina · E002', 'P77', 'P77', 'P77']);
 
     const toggle = page.getByRole('button', { name: /en erreur/ });
     await expect.poll(async () => (await toggle.textContent())?.trim()).toBe('2 en erreur');
@@ -206,12 +209,16 @@ describe('review step', () => {
     await expect.poll(() => editor.inputValue()).toBe('1234');
 
     await page.getByRole('button', { name: '2023', exact: true }).click();
-    await expect.poll(() => page.getByRole('button', { name: '2023', exact: true }).getAttribute('aria-pressed')).toBe('true');
+    await expect
+      .poll(() => page.getByRole('button', { name: '2023', exact: true }).getAttribute('aria-pressed'))
+      .toBe('true');
     // E002 has no pay in 2023, so it is never asked for a number there.
     await expect.poll(() => row(page, 'E002').getByRole('textbox').count()).toBe(0);
     await expect.poll(() => row(page, 'E004').getByRole('textbox').inputValue()).toBe('12345');
     await expect.poll(() => summary()).toBe('2 salariés déclarés');
-    await expect.poll(() => row(page, 'E001').getByRole('button', { name: 'Réinclure dans la déclaration' }).textContent()).toBe('↩');
+    await expect
+      .poll(() => row(page, 'E001').getByRole('button', { name: 'Réinclure dans la déclaration' }).textContent())
+      .toBe('↩');
 
     await page.getByRole('button', { name: '2024', exact: true }).click();
     await expect.poll(() => row(page, 'E002').getByRole('textbox').inputValue()).toBe('1234');
@@ -222,7 +229,9 @@ describe('review step', () => {
 
     await page.getByRole('button', { name: /NO_CNAS exclus/ }).click();
     await expect.poll(() => summary()).toBe('7 salariés déclarés');
-    await expect.poll(() => page.getByRole('button', { name: 'NO_CNAS inclus — cliquer pour exclure' }).count()).toBe(1);
+    await expect
+      .poll(() => page.getByRole('button', { name: 'NO_CNAS inclus — cliquer pour exclure' }).count())
+      .toBe(1);
   });
 
   it('records only the digits of a typed number and gives way once the number is whole', async () => {
@@ -245,11 +254,13 @@ describe('review step', () => {
     await page.locator('.group-toggle', { hasText: 'NAS sans clé' }).click();
     const warnings = () => page.locator('.issue-panel[data-tone="warning"] .group-item').allTextContents();
     await expect
-      .poll(async () => (await warnings()).some((w) => w.includes('NAS 9011223344 sans clé') && w.includes('HADJ Amina · E002')))
+      .poll(async () =>
+        (await warnings()).some((w) => w.includes('NAS 9011223344 sans clé') && w.includes('HADJ Amina · E002')),
+      )
       .toBe(true);
-    await expect.poll(() => page.locator('.issue-panel[data-tone="error"] li').allTextContents()).not.toContainEqual(
-      expect.stringContaining('E002'),
-    );
+    await expect
+      .poll(() => page.locator('.issue-panel[data-tone="error"] li').allTextContents())
+      .not.toContainEqual(expect.stringContaining('E002'));
   });
 });
 
@@ -284,9 +295,13 @@ describe('long tables', () => {
     // Moving down past the last drawn row brings the next ones in; the table is one
     // Tab stop, crossed row by row with the arrow keys.
     await page.getByRole('searchbox').fill('');
-    await row(page, '00001').getByRole('button', { name: /Exclure/ }).focus();
+    await row(page, '00001')
+      .getByRole('button', { name: /Exclure/ })
+      .focus();
     for (let i = 0; i < 40; i += 1) await page.keyboard.press('ArrowDown');
-    await expect.poll(() => page.evaluate(() => document.activeElement?.closest('tr')?.getAttribute('data-matricule'))).toBe('00041');
+    await expect
+      .poll(() => page.evaluate(() => document.activeElement?.closest('tr')?.getAttribute('data-matricule')))
+      .toBe('00041');
   });
 });
 
@@ -322,7 +337,9 @@ describe('folder step', () => {
     await page.getByRole('alert').waitFor();
     await expect.poll(() => page.getByRole('alert').textContent()).toBe('{"reason":"refusé"}');
     await expect.poll(() => page.getByRole('heading', { name: 'Votre dossier de paie' }).count()).toBe(1);
-    await expect.poll(() => page.locator('.steps li[data-state="current"] .steps-label').textContent()).toBe('Dossier de paie');
+    await expect
+      .poll(() => page.locator('.steps li[data-state="current"] .steps-label').textContent())
+      .toBe('Dossier de paie');
   });
 
   it('does nothing when the folder picker is cancelled', async () => {
@@ -360,10 +377,15 @@ describe('export step', () => {
     await expect.poll(() => save.isEnabled()).toBe(true);
     await expect.poll(async () => (await fakeRecord(page)).written).toEqual([]);
 
-    await steerFake(page, { savePath: '/tmp/pack.quartalopack', writeError: 'Écriture /tmp/pack.quartalopack: Permission non accordée' });
+    await steerFake(page, {
+      savePath: '/tmp/pack.quartalopack',
+      writeError: 'Écriture /tmp/pack.quartalopack: Permission non accordée',
+    });
     await save.click();
     await page.getByRole('alert').waitFor();
-    await expect.poll(() => page.getByRole('alert').textContent()).toBe('Écriture /tmp/pack.quartalopack: Permission non accordée');
+    await expect
+      .poll(() => page.getByRole('alert').textContent())
+      .toBe('Écriture /tmp/pack.quartalopack: Permission non accordée');
     await expect.poll(() => save.isEnabled()).toBe(true);
 
     await steerFake(page, { writeError: null });
@@ -387,10 +409,12 @@ describe('export step', () => {
     await page.getByRole('button', { name: '← Retour' }).click();
     await page.getByLabel('N° employeur (matricule)').fill('31001');
     await page.getByRole('button', { name: /Continuer vers l'export/ }).click();
-    await expect.poll(() => errors.locator('.group-toggle').allTextContents()).toEqual(['▸ ✕ N° employeur à 10 chiffres']);
-    await expect.poll(() => errors.locator('.group-item').allTextContents()).toEqual([
-      'Le N° employeur (cotisant) doit contenir exactement 10 chiffres.',
-    ]);
+    await expect
+      .poll(() => errors.locator('.group-toggle').allTextContents())
+      .toEqual(['▸ ✕ N° employeur à 10 chiffres']);
+    await expect
+      .poll(() => errors.locator('.group-item').allTextContents())
+      .toEqual(['Le N° employeur (cotisant) doit contenir exactement 10 chiffres.']);
     await expect.poll(() => text(page, '.export-summary')).toBe('DAS 2024 — 5 salariés, SARL Atlas Démo (31001)');
   });
 });
@@ -400,20 +424,21 @@ describe('language', () => {
     const page = await openPage({ scan: smallScan() });
     await expect.poll(() => page.locator('html').getAttribute('dir')).toBe('ltr');
     await expect.poll(() => page.locator('html').getAttribute('lang')).toBe('fr');
-    await expect.poll(() => page.getByRole('group', { name: 'Langue / اللغة' }).getByRole('button').allTextContents()).toEqual([
-      'FR',
-      'ع',
-    ]);
+    await expect
+      .poll(() => page.getByRole('group', { name: 'Langue / اللغة' }).getByRole('button').allTextContents())
+      .toEqual(['FR', 'ع']);
     await readFolder(page);
     await langButton(page, 'ع').click();
     await expect.poll(() => page.locator('html').getAttribute('dir')).toBe('rtl');
-    await expect.poll(() => page.locator('.steps-label').allTextContents()).toEqual(['مجلد الأجور', 'المعاينة', 'التصدير']);
-    await expect.poll(() => page.locator('.issue-panel[data-tone="error"] .issue-title').textContent()).toBe(
-      'أخطاء يجب تصحيحها قبل التوليد',
-    );
-    await expect.poll(() => page.locator('.issue-panel[data-tone="error"] li').first().textContent()).toContain(
-      'رقم الضمان الاجتماعي غير صالح',
-    );
+    await expect
+      .poll(() => page.locator('.steps-label').allTextContents())
+      .toEqual(['مجلد الأجور', 'المعاينة', 'التصدير']);
+    await expect
+      .poll(() => page.locator('.issue-panel[data-tone="error"] .issue-title').textContent())
+      .toBe('أخطاء يجب تصحيحها قبل التوليد');
+    await expect
+      .poll(() => page.locator('.issue-panel[data-tone="error"] li').first().textContent())
+      .toContain('رقم الضمان الاجتماعي غير صالح');
     await expect.poll(() => page.evaluate(() => localStorage.getItem('quartalo-lang'))).toBe('ar');
 
     // Pressing the language already in force writes nothing.
@@ -451,10 +476,31 @@ describe('language', () => {
     await readFolder(page, 'ar');
     const arrow = page.locator('.nav-row .btn-primary .arrow');
     await expect.poll(() => arrow.evaluate((el) => getComputedStyle(el).transform)).toBe('matrix(-1, 0, 0, 1, 0, 0)');
-    for (const selector of ['.summary b', '.col-quarter [dir="ltr"]', '.issue-tag', 'input[name="matriculeEmployeur"]']) {
-      await expect.poll(() => page.locator(selector).first().evaluate((el) => getComputedStyle(el).direction), { message: selector }).toBe('ltr');
+    for (const selector of [
+      '.summary b',
+      '.col-quarter [dir="ltr"]',
+      '.issue-tag',
+      'input[name="matriculeEmployeur"]',
+    ]) {
+      await expect
+        .poll(
+          () =>
+            page
+              .locator(selector)
+              .first()
+              .evaluate((el) => getComputedStyle(el).direction),
+          { message: selector },
+        )
+        .toBe('ltr');
     }
-    await expect.poll(() => page.locator('.card h2').first().evaluate((el) => getComputedStyle(el).direction)).toBe('rtl');
+    await expect
+      .poll(() =>
+        page
+          .locator('.card h2')
+          .first()
+          .evaluate((el) => getComputedStyle(el).direction),
+      )
+      .toBe('rtl');
   });
 });
 
@@ -508,57 +554,75 @@ describe('frame', () => {
     for (const link of await links.all()) {
       await expect.poll(() => link.getAttribute('target')).toBe('_blank');
       await expect.poll(() => link.getAttribute('rel')).toBe('noreferrer noopener');
-      await expect.poll(() => link.getByRole('img', { name: 'Nembra' }).evaluate((el) => el.getBoundingClientRect().height)).toBe(12);
+      await expect
+        .poll(() => link.getByRole('img', { name: 'Nembra' }).evaluate((el) => el.getBoundingClientRect().height))
+        .toBe(12);
     }
   });
 });
 
 /** Makes the small folder exportable: P77 out, a number for E002. */
 async function clearSmallErrors(page: Page, lang: Lang): Promise<void> {
-  await row(page, 'P77').getByRole('button', { name: say(lang, 'exclude') }).click();
+  await row(page, 'P77')
+    .getByRole('button', { name: say(lang, 'exclude') })
+    .click();
   await row(page, 'E002').getByRole('textbox').fill('901122334451');
 }
 
 const focusedMatricule = (page: Page) =>
-  page.evaluate(() => document.activeElement?.closest('tr')?.getAttribute('data-matricule') ?? document.activeElement?.closest('tr')?.getAttribute('data-for'));
-const focusedField = (page: Page) => page.evaluate(() => document.activeElement?.getAttribute('data-field') ?? document.activeElement?.getAttribute('name'));
+  page.evaluate(
+    () =>
+      document.activeElement?.closest('tr')?.getAttribute('data-matricule') ??
+      document.activeElement?.closest('tr')?.getAttribute('data-for'),
+  );
+const focusedField = (page: Page) =>
+  page.evaluate(
+    () => document.activeElement?.getAttribute('data-field') ?? document.activeElement?.getAttribute('name'),
+  );
 
 describe('choices that belong to their folder', () => {
   const clients = twoCompanies();
-  it.skipIf(clients === null)('starts a different folder afresh and keeps the same folder’s choices (fr, ar)', async () => {
-    const { a, b } = clients!;
-    const page = await openPage({ scan: a, folder: '/clients/A' });
-    await readFolder(page);
-    // In A: a number typed for 00007, 00041 left out, a search and the warnings filter on.
-    await page.getByRole('searchbox').fill('00007');
-    await row(page, '00007').getByRole('textbox').fill('901122334451');
-    await page.getByRole('searchbox').fill('00041');
-    await row(page, '00041').getByRole('button', { name: /Exclure/ }).click();
-    await page.getByLabel('Adresse').fill('adresse corrigée');
-    await page.getByRole('button', { name: /avec avertissement/ }).click();
+  it.skipIf(clients === null)(
+    'starts a different folder afresh and keeps the same folder’s choices (fr, ar)',
+    async () => {
+      const { a, b } = clients!;
+      const page = await openPage({ scan: a, folder: '/clients/A' });
+      await readFolder(page);
+      // In A: a number typed for 00007, 00041 left out, a search and the warnings filter on.
+      await page.getByRole('searchbox').fill('00007');
+      await row(page, '00007').getByRole('textbox').fill('901122334451');
+      await page.getByRole('searchbox').fill('00041');
+      await row(page, '00041')
+        .getByRole('button', { name: /Exclure/ })
+        .click();
+      await page.getByLabel('Adresse').fill('adresse corrigée');
+      await page.getByRole('button', { name: /avec avertissement/ }).click();
 
-    // The same folder read again keeps all of it.
-    await page.getByRole('button', { name: 'Relire le dossier' }).first().click();
-    await page.getByRole('heading', { name: 'Employeur' }).waitFor();
-    await expect.poll(() => page.getByLabel('Adresse').inputValue()).toBe('adresse corrigée');
-    await expect.poll(() => page.getByRole('button', { name: '1 exclu — rétablir' }).count()).toBe(1);
+      // The same folder read again keeps all of it.
+      await page.getByRole('button', { name: 'Relire le dossier' }).first().click();
+      await page.getByRole('heading', { name: 'Employeur' }).waitFor();
+      await expect.poll(() => page.getByLabel('Adresse').inputValue()).toBe('adresse corrigée');
+      await expect.poll(() => page.getByRole('button', { name: '1 exclu — rétablir' }).count()).toBe(1);
 
-    // B's 00007 and 00041 are other people: nothing of A applies to them.
-    await page.getByRole('button', { name: 'Changer de dossier' }).click();
-    await steerFake(page, { scan: b, folder: '/clients/B' });
-    await readFolder(page);
-    await expect.poll(() => page.getByRole('searchbox').inputValue()).toBe('');
-    await expect.poll(() => page.getByLabel('Adresse').inputValue()).toBe(employerFormFromScan(b).adresse);
-    await expect.poll(() => page.getByRole('button', { name: /rétablir/ }).count()).toBe(0);
-    await expect.poll(() => row(page, '00007').getByRole('textbox').inputValue()).toBe('');
-    const tags = () => page.locator('.issue-panel[data-tone="error"] .issue-tag').allTextContents();
-    await expect.poll(async () => (await tags()).some((tag) => tag.endsWith('· 00007'))).toBe(true);
-    await expect.poll(async () => (await tags()).some((tag) => tag.endsWith('· 00041'))).toBe(true);
-    await expect.poll(() => page.getByRole('button', { name: /avec avertissement/ }).getAttribute('aria-pressed')).toBe('false');
-    await shot(page, 'fr-9-second-folder');
-    await langButton(page, 'ع').click();
-    await shot(page, 'ar-9-second-folder');
-  });
+      // B's 00007 and 00041 are other people: nothing of A applies to them.
+      await page.getByRole('button', { name: 'Changer de dossier' }).click();
+      await steerFake(page, { scan: b, folder: '/clients/B' });
+      await readFolder(page);
+      await expect.poll(() => page.getByRole('searchbox').inputValue()).toBe('');
+      await expect.poll(() => page.getByLabel('Adresse').inputValue()).toBe(employerFormFromScan(b).adresse);
+      await expect.poll(() => page.getByRole('button', { name: /rétablir/ }).count()).toBe(0);
+      await expect.poll(() => row(page, '00007').getByRole('textbox').inputValue()).toBe('');
+      const tags = () => page.locator('.issue-panel[data-tone="error"] .issue-tag').allTextContents();
+      await expect.poll(async () => (await tags()).some((tag) => tag.endsWith('· 00007'))).toBe(true);
+      await expect.poll(async () => (await tags()).some((tag) => tag.endsWith('· 00041'))).toBe(true);
+      await expect
+        .poll(() => page.getByRole('button', { name: /avec avertissement/ }).getAttribute('aria-pressed'))
+        .toBe('false');
+      await shot(page, 'fr-9-second-folder');
+      await langButton(page, 'ع').click();
+      await shot(page, 'ar-9-second-folder');
+    },
+  );
 });
 
 describe('a truthful save', () => {
@@ -575,7 +639,9 @@ describe('a truthful save', () => {
 
       // One employee less is another declaration: the file no longer matches.
       await page.getByRole('button', { name: say(lang, 'back') }).click();
-      await row(page, 'E008').getByRole('button', { name: say(lang, 'exclude') }).click();
+      await row(page, 'E008')
+        .getByRole('button', { name: say(lang, 'exclude') })
+        .click();
       await page.getByRole('button', { name: say(lang, 'continueExport') }).click();
       await expect.poll(() => page.getByText(say(lang, 'savedTitle')).count()).toBe(0);
       await expect.poll(() => text(page, '.changed-note')).toContain('/home/paie/a.quartalopack');
@@ -583,7 +649,9 @@ describe('a truthful save', () => {
 
       // So is another year; back to the year and the employees saved, the file is the declaration again.
       await page.getByRole('button', { name: say(lang, 'back') }).click();
-      await row(page, 'E008').getByRole('button', { name: say(lang, 'reinclude') }).click();
+      await row(page, 'E008')
+        .getByRole('button', { name: say(lang, 'reinclude') })
+        .click();
       await page.getByRole('button', { name: '2023', exact: true }).click();
       await expect.poll(() => page.locator('.year-pill').textContent()).toBe('DAS 2023');
       await page.getByRole('button', { name: '2024', exact: true }).click();
@@ -616,7 +684,9 @@ describe('every warning in sight', () => {
     const nonLatin = warnings.filter((w) => w.code === 'NAME_NON_LATIN');
     const employees = new Set(nonLatin.map((w) => w.rowHint)).size;
     const title = `⚠ Nom/Prénom contient des caractères hors latin — ${employees} salariés`;
-    await expect.poll(async () => (await toggles.allTextContents()).map((t) => t.replace(/^▸\s*/, ''))).toContain(title);
+    await expect
+      .poll(async () => (await toggles.allTextContents()).map((t) => t.replace(/^▸\s*/, '')))
+      .toContain(title);
 
     // Opened, the kind lists every one of its warnings, each with its employee.
     const toggle = panel.getByRole('button', { name: title.slice(2) });
@@ -647,12 +717,18 @@ describe('every warning in sight', () => {
       })
       .toBe(true);
     await expect
-      .poll(async () => (await page.locator('tbody tr[data-warn]').count()) === (await page.locator('tbody tr[data-matricule]').count()))
+      .poll(
+        async () =>
+          (await page.locator('tbody tr[data-warn]').count()) ===
+          (await page.locator('tbody tr[data-matricule]').count()),
+      )
       .toBe(true);
 
     // The export step counts them and leads back to them.
     await page.getByRole('button', { name: /Continuer vers l'export/ }).click();
-    await expect.poll(() => text(page, '.export-warnings')).toContain(`${counted(warnings.length, 'warning', 'fr')} sur ${counted(warned.size, 'employee', 'fr')}`);
+    await expect
+      .poll(() => text(page, '.export-warnings'))
+      .toContain(`${counted(warnings.length, 'warning', 'fr')} sur ${counted(warned.size, 'employee', 'fr')}`);
     await page.getByRole('button', { name: 'Revoir les avertissements' }).click();
     await page.getByRole('heading', { name: 'Employeur' }).waitFor();
     await expect.poll(() => page.evaluate(() => document.activeElement?.textContent)).toBe('Avertissements');
@@ -718,21 +794,31 @@ describe('corrections made in place', () => {
 
       // The corrections reach the pack; the excluded employee is listed with its salary.
       await row(page, 'E002').getByRole('textbox').fill('901122334451');
-      await row(page, 'E005').getByRole('button', { name: say(lang, 'exclude') }).click();
+      await row(page, 'E005')
+        .getByRole('button', { name: say(lang, 'exclude') })
+        .click();
       await page.getByRole('button', { name: say(lang, 'continueExport') }).click();
       // E005 excluded by hand, E003 marked NO_CNAS: 366 000,00 each.
       await expect.poll(() => text(page, '.left-out summary')).toContain(formatAmount(73_200_000, lang));
       await page.locator('.left-out summary').click();
-      await expect.poll(() => page.locator('.left-out li').allTextContents()).toEqual([
-        `SAIDI Yacine · E003 ${say(lang, 'leftOutNoCnas')} ${formatAmount(36_600_000, lang)}\u00a0${say(lang, 'currencyUnit')}`,
-        `OULD ALI Mourad · E005 ${say(lang, 'leftOutExcluded')} ${formatAmount(36_600_000, lang)}\u00a0${say(lang, 'currencyUnit')}`,
-      ]);
+      await expect
+        .poll(() => page.locator('.left-out li').allTextContents())
+        .toEqual([
+          `SAIDI Yacine · E003 ${say(lang, 'leftOutNoCnas')} ${formatAmount(36_600_000, lang)}\u00a0${say(lang, 'currencyUnit')}`,
+          `OULD ALI Mourad · E005 ${say(lang, 'leftOutExcluded')} ${formatAmount(36_600_000, lang)}\u00a0${say(lang, 'currencyUnit')}`,
+        ]);
       await shot(page, `${lang}-9-export-left-out`);
       await page.getByRole('button', { name: say(lang, 'saveButton') }).click();
       await page.getByText(say(lang, 'savedTitle')).waitFor();
       const bytes = (await fakeRecord(page)).written[0]!.data;
-      const pack = JSON.parse(new TextDecoder().decode(new Uint8Array(bytes))) as { employees: { nom: string; prenom: string; nas: string; dateNaissance: string }[] };
-      expect(pack.employees.find((e) => e.nom === 'AMRANI')).toMatchObject({ prenom: 'Walid', nas: `8807070707${key}`, dateNaissance: '1988-07-07' });
+      const pack = JSON.parse(new TextDecoder().decode(new Uint8Array(bytes))) as {
+        employees: { nom: string; prenom: string; nas: string; dateNaissance: string }[];
+      };
+      expect(pack.employees.find((e) => e.nom === 'AMRANI')).toMatchObject({
+        prenom: 'Walid',
+        nas: `8807070707${key}`,
+        dateNaissance: '1988-07-07',
+      });
     });
   }
 });
@@ -742,11 +828,18 @@ describe('nothing leaves silently, the year meant, the minimum wage of the year'
     const scan = smallScan();
     const quarter = (months: number, centimes: number) => ({ months, centimes });
     scan.years = [THIS_YEAR + 74, ...scan.years, 2019];
-    scan.employees[0]!.years['2019'] = [quarter(3, 5_700_000), quarter(3, 5_700_000), quarter(3, 5_700_000), quarter(3, 5_700_000)];
+    scan.employees[0]!.years['2019'] = [
+      quarter(3, 5_700_000),
+      quarter(3, 5_700_000),
+      quarter(3, 5_700_000),
+      quarter(3, 5_700_000),
+    ];
     scan.employees[7]!.years['2024'] = [quarter(0, 0), quarter(2, -200_000), quarter(0, 0), quarter(0, 0)];
     const page = await openPage({ scan });
     await readFolder(page);
-    await expect.poll(() => page.getByRole('button', { name: '2024', exact: true }).getAttribute('aria-pressed')).toBe('true');
+    await expect
+      .poll(() => page.getByRole('button', { name: '2024', exact: true }).getAttribute('aria-pressed'))
+      .toBe('true');
     const toggle = page.locator('.group-toggle', { hasText: 'Non déclarés' });
     await toggle.click();
     await expect.poll(() => text(page, '#warnings-panel .group-items')).toContain('MEZIANE Rania · E008');
@@ -791,7 +884,10 @@ describe('forms and steps that guide', () => {
     await page.getByRole('button', { name: /Continuer vers l'export/ }).click();
     await expect.poll(() => page.evaluate(() => document.activeElement?.textContent)).toBe('Exporter le pack');
     await expect.poll(() => page.locator('.steps li').nth(1).getAttribute('data-state')).toBe('blocked');
-    await page.locator('.issue-panel[data-tone="error"]').getByRole('button', { name: /Prénom obligatoire/ }).click();
+    await page
+      .locator('.issue-panel[data-tone="error"]')
+      .getByRole('button', { name: /Prénom obligatoire/ })
+      .click();
     await page.getByRole('heading', { name: 'Employeur' }).waitFor();
     await expect.poll(async () => [await focusedMatricule(page), await focusedField(page)]).toEqual(['P77', 'prenom']);
   });
@@ -813,12 +909,20 @@ describe('forms and steps that guide', () => {
     await header.getByRole('button').click();
     await expect.poll(() => header.getAttribute('aria-sort')).toBe('descending');
     await expect.poll(async () => (await rowMatricules(page)).slice(0, 2)).toEqual(['E001', 'E003']);
-    await page.locator('th', { has: page.getByRole('button', { name: /Nom \/ Prénom/ }) }).getByRole('button').click();
+    await page
+      .locator('th', { has: page.getByRole('button', { name: /Nom \/ Prénom/ }) })
+      .getByRole('button')
+      .click();
     await expect.poll(async () => (await rowMatricules(page)).slice(0, 3)).toEqual(['E001', 'AB12c', 'E002']);
     const lines = deriveDeclarationLines(scan, 2024, false, new Set(), new Map());
-    await expect.poll(() => page.locator('tfoot .col-quarter').first().textContent()).toBe(
-      formatAmount(lines.reduce((sum, l) => sum + l.t1SalaireCent, 0), 'fr'),
-    );
+    await expect
+      .poll(() => page.locator('tfoot .col-quarter').first().textContent())
+      .toBe(
+        formatAmount(
+          lines.reduce((sum, l) => sum + l.t1SalaireCent, 0),
+          'fr',
+        ),
+      );
 
     // From the search box to the continue button: the table and each list are one stop.
     await page.getByRole('searchbox').focus();
@@ -826,7 +930,7 @@ describe('forms and steps that guide', () => {
     while (tabs < 40) {
       await page.keyboard.press('Tab');
       tabs += 1;
-      if ((await page.evaluate(() => document.activeElement?.textContent)) ?.includes("Continuer vers l'export")) break;
+      if ((await page.evaluate(() => document.activeElement?.textContent))?.includes("Continuer vers l'export")) break;
     }
     expect(tabs).toBeLessThan(25);
   });
@@ -839,14 +943,22 @@ describe('forms and steps that guide', () => {
       await readFolder(page, lang);
       const widths = await page.evaluate(() => {
         const box = document.querySelector('.table-scroll')!;
-        return [document.documentElement.scrollWidth, document.documentElement.clientWidth, box.scrollWidth, box.clientWidth];
+        return [
+          document.documentElement.scrollWidth,
+          document.documentElement.clientWidth,
+          box.scrollWidth,
+          box.clientWidth,
+        ];
       });
       expect(widths[0]).toBe(widths[1]);
       expect(widths[2]).toBe(widths[3]);
       await shot(page, `${lang}-9-review-860`);
       const small = await page.locator('.table-scroll').evaluate((el) => el.getBoundingClientRect().height);
       await page.setViewportSize({ width: 860, height: 900 });
-      await page.waitForFunction((h) => document.querySelector('.table-scroll')!.getBoundingClientRect().height > h + 200, small);
+      await page.waitForFunction(
+        (h) => document.querySelector('.table-scroll')!.getBoundingClientRect().height > h + 200,
+        small,
+      );
     });
   }
 });
@@ -877,7 +989,10 @@ describe('mixed directions and scan texts', () => {
     for (const lang of ['fr', 'ar'] as const) {
       if (lang === 'ar') await langButton(page, 'ع').click();
       const tags = await tagOrder(page);
-      expect(tags.some((t) => /[\u0600-\u06ff]/.test(t.name)), 'a tag with an Arabic name').toBe(true);
+      expect(
+        tags.some((t) => /[\u0600-\u06ff]/.test(t.name)),
+        'a tag with an Arabic name',
+      ).toBe(true);
       for (const tag of tags) expect(tag.nameEnd, tag.name).toBeLessThanOrEqual(tag.numberStart + 0.5);
       await shot(page, `${lang}-1-tags`);
     }
@@ -939,10 +1054,14 @@ describe('mixed directions and scan texts', () => {
     await readFolder(page, 'ar');
     const shown = () => page.locator('.scan-warnings li').allTextContents();
     await expect.poll(shown).toEqual(scan.warnings.map((w) => `⚠ ${scanTextIn('ar', w)}`));
-    await expect.poll(async () => (await shown()).some((line) => /[\u0600-\u06ff]/.test(line))).toBe(scan.warnings.length > 0);
+    await expect
+      .poll(async () => (await shown()).some((line) => /[\u0600-\u06ff]/.test(line)))
+      .toBe(scan.warnings.length > 0);
     await shot(page, 'ar-1-scan-warnings');
     await langButton(page, 'FR').click();
-    await expect.poll(() => page.locator('.scan-warnings li').allTextContents()).toEqual(scan.warnings.map((w) => `⚠ ${w}`));
+    await expect
+      .poll(() => page.locator('.scan-warnings li').allTextContents())
+      .toEqual(scan.warnings.map((w) => `⚠ ${w}`));
   });
 });
 
@@ -956,12 +1075,16 @@ describe('a folder that cannot freeze the page', () => {
     const ms = Date.now() - started;
     const errors = page.locator('.issue-panel[data-tone="error"]');
     // Every kind is there with its count, each of the 20,000 employees counted once per kind.
-    await expect.poll(() => errors.locator('.group-toggle').allTextContents()).toContain('▸ ✕ Nom ou prénom manquant — 20000 salariés');
+    await expect
+      .poll(() => errors.locator('.group-toggle').allTextContents())
+      .toContain('▸ ✕ Nom ou prénom manquant — 20000 salariés');
     const drawn = await page.evaluate(() => ({
       items: document.querySelectorAll('li:not(.spacer)').length,
       rows: document.querySelectorAll('tbody tr[data-matricule]').length,
     }));
-    console.log(`20,000 unknown payees: review on screen ${ms} ms after the folder button; ${drawn.items} list items and ${drawn.rows} rows drawn`);
+    console.log(
+      `20,000 unknown payees: review on screen ${ms} ms after the folder button; ${drawn.items} list items and ${drawn.rows} rows drawn`,
+    );
     expect(drawn.items).toBeLessThan(200);
     expect(drawn.rows).toBeLessThan(60);
 
@@ -1019,7 +1142,9 @@ describe('the rough edges of the review', () => {
     await page.getByRole('button', { name: '2024', exact: true }).click();
 
     // The undo beside a typed name is not a Tab stop between the fields.
-    await row(page, 'P77').getByRole('button', { name: /Corriger nom et naissance/ }).click();
+    await row(page, 'P77')
+      .getByRole('button', { name: /Corriger nom et naissance/ })
+      .click();
     const edit = page.locator('tr.row-edit[data-for="P77"]');
     const nom = edit.locator('[data-field="nom"]');
     await nom.fill('AMRANI');
@@ -1065,14 +1190,18 @@ describe('the rough edges of the review', () => {
     for (const e of scan.employees) e.years = {};
     const page = await openPage({ scan });
     await readFolder(page);
-    await expect.poll(() => text(page, '#year-chips')).toBe('Aucun bulletin de paie dans ce dossier : aucune année à déclarer.');
+    await expect
+      .poll(() => text(page, '#year-chips'))
+      .toBe('Aucun bulletin de paie dans ce dossier : aucune année à déclarer.');
   });
 
   it('keeps the review when the folder read again is no longer there, and says so', async () => {
     const page = await openPage({ scan: smallScan() });
     await readFolder(page);
     await page.getByLabel('Adresse').fill('ailleurs');
-    await steerFake(page, { scanError: 'Cannot open /home/paie/PCPAIE/DOSSIER1: No such file or directory (os error 2)' });
+    await steerFake(page, {
+      scanError: 'Cannot open /home/paie/PCPAIE/DOSSIER1: No such file or directory (os error 2)',
+    });
     await page.getByRole('button', { name: 'Relire le dossier' }).first().click();
     await expect.poll(() => page.getByRole('alert').textContent()).toContain('injoignable');
     await expect.poll(() => page.getByRole('alert').textContent()).toContain('/home/paie/PCPAIE/DOSSIER1');

@@ -66,7 +66,10 @@ async function toExport(page: Page): Promise<void> {
   const search = page.getByRole('searchbox');
   for (const matricule of LEFT_OUT) {
     await search.fill(matricule);
-    await page.locator(`tr[data-matricule="${matricule}"]`).getByRole('button', { name: say('fr', 'exclude') }).click();
+    await page
+      .locator(`tr[data-matricule="${matricule}"]`)
+      .getByRole('button', { name: say('fr', 'exclude') })
+      .click();
   }
   await search.fill('');
   await page.getByRole('button', { name: say('fr', 'continueExport') }).click();
@@ -122,7 +125,10 @@ describe('saving the DAS pair', () => {
     ]);
     expect(await saveDialogs(page)).toEqual([`${FOLDER}/D24E1612345678.TXT`]);
 
-    await page.locator('.das-saved').getByRole('button', { name: say('fr', 'saveAgain') }).click();
+    await page
+      .locator('.das-saved')
+      .getByRole('button', { name: say('fr', 'saveAgain') })
+      .click();
     await expect.poll(async () => (await fakeRecord(page)).written.length).toBe(4);
     expect((await saveDialogs(page)).at(-1)).toBe('/home/compta/DAS/D24E1612345678.TXT');
   });
@@ -171,7 +177,9 @@ describe('printing', () => {
       window.dispatchEvent(new CustomEvent('quartalo-print-failed', { detail: 'imprimante absente' }));
       window.dispatchEvent(new Event('afterprint'));
     });
-    await expect.poll(() => page.locator('.print-failed').textContent()).toBe("L'impression a échoué : imprimante absente");
+    await expect
+      .poll(() => page.locator('.print-failed').textContent())
+      .toBe("L'impression a échoué : imprimante absente");
     await expect.poll(() => button.isEnabled()).toBe(true);
     await button.click();
     await expect.poll(() => page.locator('.print-failed').count()).toBe(0);

@@ -59,7 +59,8 @@ async function openPage(config: Partial<FakeConfig>, lang: Lang, start: Date): P
   });
   await page.goto(server.url);
   await page.locator('.header').waitFor();
-  if (lang === 'ar') await page.getByRole('group', { name: 'Langue / اللغة' }).getByRole('button', { name: 'ع' }).click();
+  if (lang === 'ar')
+    await page.getByRole('group', { name: 'Langue / اللغة' }).getByRole('button', { name: 'ع' }).click();
   return page;
 }
 
@@ -78,7 +79,10 @@ async function exclude(page: Page, lang: Lang, matricules: readonly string[]): P
   const search = page.getByRole('searchbox');
   for (const matricule of matricules) {
     await search.fill(matricule);
-    await page.locator(`tr[data-matricule="${matricule}"]`).getByRole('button', { name: say(lang, 'exclude') }).click();
+    await page
+      .locator(`tr[data-matricule="${matricule}"]`)
+      .getByRole('button', { name: say(lang, 'exclude') })
+      .click();
   }
   await search.fill('');
 }
@@ -94,12 +98,15 @@ async function printToPdf(page: Page, name: string): Promise<{ pages: string[]; 
   const pdf = resolve(SHOTS, `${name}.pdf`);
   await page.pdf({ path: pdf, preferCSSPageSize: true, printBackground: true });
   await page.emulateMedia({ media: 'screen' });
-  for (const old of readdirSync(SHOTS).filter((f) => f.startsWith(`${name}-`) && f.endsWith('.png'))) rmSync(resolve(SHOTS, old));
+  for (const old of readdirSync(SHOTS).filter((f) => f.startsWith(`${name}-`) && f.endsWith('.png')))
+    rmSync(resolve(SHOTS, old));
   execFileSync('pdftoppm', ['-r', '70', '-png', pdf, resolve(SHOTS, name)]);
   const count = Number(/Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [pdf], { encoding: 'utf8' }))![1]);
   const pages: string[] = [];
   for (let n = 1; n <= count; n++) {
-    pages.push(execFileSync('pdftotext', ['-f', String(n), '-l', String(n), '-layout', pdf, '-'], { encoding: 'utf8' }));
+    pages.push(
+      execFileSync('pdftotext', ['-f', String(n), '-l', String(n), '-layout', pdf, '-'], { encoding: 'utf8' }),
+    );
   }
   return { pages, rows };
 }
@@ -111,7 +118,11 @@ describe('printed summary', () => {
     it(`stands as a record: time of printing, every employee left out, numbered pages, the files' SHA-256 (${lang})`, async () => {
       const { scan, real } = demoScan();
       expect(real, 'build the scan tool first: bash tools/build.sh').toBe(true);
-      const page = await openPage({ scan, savePath: '/home/paie/DAS/D24E1612345678.TXT' }, lang, new Date(2025, 2, 1, 8, 0));
+      const page = await openPage(
+        { scan, savePath: '/home/paie/DAS/D24E1612345678.TXT' },
+        lang,
+        new Date(2025, 2, 1, 8, 0),
+      );
       await readDemo(page, lang);
       await exclude(page, lang, LEFT_OUT);
       await page.getByRole('button', { name: say(lang, 'continueExport') }).click();
@@ -123,7 +134,9 @@ describe('printed summary', () => {
       await shot(page, `${lang}-summary-export`);
 
       // Both kinds of file written, the DAS pair first, then the pack.
-      await page.getByRole('button', { name: lang === 'fr' ? 'Fichiers CNAS (DAS) — D24E / D24S' : say(lang, 'dasButton') }).click();
+      await page
+        .getByRole('button', { name: lang === 'fr' ? 'Fichiers CNAS (DAS) — D24E / D24S' : say(lang, 'dasButton') })
+        .click();
       await page.getByText(say(lang, 'dasSavedTitle')).waitFor();
       await page.getByRole('button', { name: say(lang, 'saveButton') }).click();
       await page.getByText(say(lang, 'savedTitle')).waitFor();
@@ -146,7 +159,10 @@ describe('printed summary', () => {
         // pdftotext writes an Arabic line with direction marks, in one order or the other.
         const line = text.split('\n').find((l) => l.includes(pageWord)) ?? '';
         const n = i + 1;
-        expect([`${n} / ${pages.length}`, `${pages.length} / ${n}`].some((x) => line.includes(x)), `page ${n}: ${line}`).toBe(true);
+        expect(
+          [`${n} / ${pages.length}`, `${pages.length} / ${n}`].some((x) => line.includes(x)),
+          `page ${n}: ${line}`,
+        ).toBe(true);
       });
       expect(pages[0]).toContain('1612345678');
       expect(pages[0]).toMatch(/\d{12}/);
@@ -204,7 +220,10 @@ describe('a cut payroll table', () => {
       await dialog.getByRole('button', { name: say(lang, 'cutDialogConfirm') }).click();
       await dialog.waitFor({ state: 'hidden' });
       await expect.poll(() => error.count()).toBe(0);
-      await page.getByRole('button', { name: say(lang, 'rereadFolder') }).first().click();
+      await page
+        .getByRole('button', { name: say(lang, 'rereadFolder') })
+        .first()
+        .click();
       await expect.poll(() => error.count()).toBe(1);
     });
   }

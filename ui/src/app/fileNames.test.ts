@@ -14,8 +14,8 @@ describe('packFileName', () => {
   });
 
   it('keeps a long name readable', () => {
-    expect([...clientPart('A'.repeat(30) + ' ' + 'B'.repeat(30))].length).toBeLessThanOrEqual(40);
-    expect(clientPart('A'.repeat(39) + ' B')).toBe('A'.repeat(39));
+    expect([...clientPart(`${'A'.repeat(30)} ${'B'.repeat(30)}`)].length).toBeLessThanOrEqual(40);
+    expect(clientPart(`${'A'.repeat(39)} B`)).toBe('A'.repeat(39));
   });
 });
 

@@ -12,7 +12,8 @@ const SCAN = JSON.parse(
 /** A platform whose every answer the test hands over by hand, in order. */
 function scriptedPlatform() {
   const pending: { command: string; args: unknown[]; settle: (value: unknown, failed?: boolean) => void }[] = [];
-  const call = (command: string) =>
+  const call =
+    (command: string) =>
     (...args: unknown[]) =>
       new Promise<never>((resolve, reject) => {
         pending.push({ command, args, settle: (value, failed) => (failed ? reject(value) : resolve(value as never)) });
@@ -57,7 +58,12 @@ describe('reading a folder', () => {
     const done = s.wf.pickFolder();
     await s.answer('pickFolder', null);
     await done;
-    expect([s.wf.step.value, s.wf.busy.value, s.wf.banner.value, s.wf.folderPath.value]).toEqual([0, false, null, null]);
+    expect([s.wf.step.value, s.wf.busy.value, s.wf.banner.value, s.wf.folderPath.value]).toEqual([
+      0,
+      false,
+      null,
+      null,
+    ]);
   });
 
   it('is busy while reading, then fills the form, picks the year and moves on', async () => {
@@ -107,7 +113,12 @@ describe('reading a folder', () => {
     const done = s.wf.rereadFolder();
     await s.answer('scanFolder', 'Cannot open /paie/D1: No such file or directory (os error 2)', true);
     await done;
-    expect([s.wf.step.value, s.wf.scan.value === scan, s.wf.form.value.adresse, s.wf.banner.value]).toEqual([1, true, 'ailleurs', null]);
+    expect([s.wf.step.value, s.wf.scan.value === scan, s.wf.form.value.adresse, s.wf.banner.value]).toEqual([
+      1,
+      true,
+      'ailleurs',
+      null,
+    ]);
     expect(s.wf.unreachable.value).toBe('Cannot open /paie/D1: No such file or directory (os error 2)');
     // Read again once it is back, the word goes.
     const again = s.wf.rereadFolder();
@@ -171,7 +182,12 @@ describe('reading a folder', () => {
     await done;
     expect(s.wf.form.value).toEqual(employerFormFromScan(SCAN));
     expect([s.wf.excluded.value.size, s.wf.nasOverrides.value.size, s.wf.corrections.value.size]).toEqual([0, 0, 0]);
-    expect([s.wf.includeNoCnas.value, s.wf.badOnly.value, s.wf.search.value, s.wf.sort.value]).toEqual([false, false, '', null]);
+    expect([s.wf.includeNoCnas.value, s.wf.badOnly.value, s.wf.search.value, s.wf.sort.value]).toEqual([
+      false,
+      false,
+      '',
+      null,
+    ]);
   });
 
   it('counts a trailing separator as the same folder', async () => {
@@ -221,7 +237,13 @@ describe('review choices', () => {
     const s = setup();
     await read(s);
     s.wf.toggleBadOnly();
-    s.wf.locate({ severity: 'error', code: 'RAISON_SOCIALE_MISSING', message: '', messageAr: '', field: 'raisonSociale' });
+    s.wf.locate({
+      severity: 'error',
+      code: 'RAISON_SOCIALE_MISSING',
+      message: '',
+      messageAr: '',
+      field: 'raisonSociale',
+    });
     expect([s.wf.badOnly.value, s.wf.search.value]).toEqual([true, '']);
     s.wf.locate({ severity: 'error', code: 'NAME_MISSING', message: '', messageAr: '', lineIndex: 4, rowHint: 6 });
     expect([s.wf.badOnly.value, s.wf.search.value]).toEqual([false, 'P77']);
@@ -231,7 +253,15 @@ describe('review choices', () => {
     const s = setup();
     await read(s);
     s.wf.goTo(2);
-    s.wf.pick({ severity: 'error', code: 'NAME_MISSING', message: '', messageAr: '', field: 'prenom', lineIndex: 4, rowHint: 6 });
+    s.wf.pick({
+      severity: 'error',
+      code: 'NAME_MISSING',
+      message: '',
+      messageAr: '',
+      field: 'prenom',
+      lineIndex: 4,
+      rowHint: 6,
+    });
     expect([s.wf.step.value, s.wf.openRow.value, s.wf.search.value]).toEqual([1, 'P77', 'P77']);
     expect(s.wf.focusRequest.value).toEqual({ kind: 'row', matricule: 'P77', field: 'prenom' });
     s.wf.pick({ severity: 'error', code: 'MATRICULE_FORMAT', message: '', messageAr: '', field: 'matriculeEmployeur' });

@@ -49,7 +49,11 @@ export function folderKey(path: string): string {
  * changed stays, what they left as the folder gave it takes the folder's new
  * value (the employer file may be what they fixed).
  */
-export function formAfterReread(edited: EmployerForm, scannedBefore: EmployerForm, scannedNow: EmployerForm): EmployerForm {
+export function formAfterReread(
+  edited: EmployerForm,
+  scannedBefore: EmployerForm,
+  scannedNow: EmployerForm,
+): EmployerForm {
   const out = { ...scannedNow };
   for (const key of Object.keys(out) as (keyof EmployerForm)[]) {
     if (edited[key] !== scannedBefore[key]) out[key] = edited[key];

@@ -47,7 +47,8 @@ export function createPackOutput(inputs: PackInputs) {
     folder: inputs.folder,
     textNow: () => compactPackText(buildPack(form.value, annee.value, lines.value).pack),
     // Nothing changed since the save: no need to build the pack again to know it.
-    quickSame: (last) => last.extra.form === form.value && last.extra.annee === annee.value && last.extra.lines === lines.value,
+    quickSame: (last) =>
+      last.extra.form === form.value && last.extra.annee === annee.value && last.extra.lines === lines.value,
   });
   const savedPath = computed(() => file.record.value?.paths[0] ?? null);
   const saveState = file.state;
@@ -56,7 +57,12 @@ export function createPackOutput(inputs: PackInputs) {
     const last = file.record.value;
     return last === null
       ? null
-      : { signature: last.extra.signature, compact: last.text, path: last.paths[0]!, fileSha256: last.extra.fileSha256 };
+      : {
+          signature: last.extra.signature,
+          compact: last.text,
+          path: last.paths[0]!,
+          fileSha256: last.extra.fileSha256,
+        };
   });
 
   const exportPack = action(async () => {

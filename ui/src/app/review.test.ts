@@ -185,7 +185,13 @@ describe('row marks and corrections', () => {
       employee('C', { nas: '' }),
       employee('D'),
     ]);
-    const choices = { ...NONE, nasOverrides: new Map([['C', '851234567826'], ['D', '851234567826']]) };
+    const choices = {
+      ...NONE,
+      nasOverrides: new Map([
+        ['C', '851234567826'],
+        ['D', '851234567826'],
+      ]),
+    };
     const rows = rowsOf(tableView(scan, 2024, choices, new Set(), undefined, new Set([1])));
     expect(rows.map((r) => [r.employee.matricule, r.warn, r.nasCorrected, r.keyToAdd])).toEqual([
       ['A', false, false, 29],

@@ -98,7 +98,10 @@ export function employeeTag(employee: EmployeeRecord, typed?: EmployeeCorrection
  * the number: the name as typed in the program when it was, and the
  * matricule with its direction controls written out.
  */
-export function employeeTagParts(employee: EmployeeRecord, typed?: EmployeeCorrections): { name: string; matricule: string } {
+export function employeeTagParts(
+  employee: EmployeeRecord,
+  typed?: EmployeeCorrections,
+): { name: string; matricule: string } {
   const nom = typed?.nom ?? employee.nom;
   const prenom = typed?.prenom ?? employee.prenom;
   return { name: `${nom} ${prenom}`.trim(), matricule: visibleControls(employee.matricule) };
@@ -130,9 +133,7 @@ export function quarterCell(quarter: QuarterTotals, lang: Lang = 'fr'): string {
 
 /** Lower-cased texts the search looks into, one entry per employee, in scan order. */
 export function searchIndex(scan: ScanResult | null): readonly string[][] {
-  return (scan?.employees ?? []).map((e) =>
-    [e.nom, e.prenom, e.matricule, e.nas].map((field) => field.toLowerCase()),
-  );
+  return (scan?.employees ?? []).map((e) => [e.nom, e.prenom, e.matricule, e.nas].map((field) => field.toLowerCase()));
 }
 
 /** The rows of the employee table for `annee` under the given choices. */

@@ -42,7 +42,7 @@ export function createSavedFile<T>(options: {
   /** Forgets the record when a failed write touched one of its files: it may be cut. */
   function lost(paths: readonly string[]) {
     const last = record.peek();
-    if (last !== null && last.paths.some((p) => paths.includes(p))) record.value = null;
+    if (last?.paths.some((p) => paths.includes(p))) record.value = null;
   }
   function forget() {
     record.value = null;

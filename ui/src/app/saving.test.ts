@@ -47,7 +47,7 @@ function job(client: string, extra: Partial<SaveJob> = {}): SaveJob & { savedPat
   return {
     filter: { name: 'DAS', extensions: ['TXT'] },
     client,
-    startFolder: '/paie/' + client,
+    startFolder: `/paie/${client}`,
     files: () => [
       { name: 'D24E1.TXT', bytes: new Uint8Array([1]) },
       { name: 'D24S1.TXT', bytes: new Uint8Array([2]) },

@@ -21,7 +21,11 @@ export interface ClientFile {
   /** Adds one folder, or every payroll folder under a root; the ids added. */
   add(path: string, root: boolean): Promise<number[]>;
   save(client: number, year: number, changes: YearChanges): Promise<void>;
-  record(client: number, year: number, entry: { kind: string; files: { path: string; sha256: string }[]; lines: number; mass: number }): Promise<void>;
+  record(
+    client: number,
+    year: number,
+    entry: { kind: string; files: { path: string; sha256: string }[]; lines: number; mass: number },
+  ): Promise<void>;
   remove(client: number): Promise<void>;
   /** Asks where to write the backup, then writes it; false when cancelled. */
   exportClient(client: number, defaultName: string): Promise<boolean>;

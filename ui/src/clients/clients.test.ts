@@ -25,7 +25,13 @@ function employee(matricule: string, over: Partial<EmployeeRecord> = {}): Employ
 }
 
 function scanOf(...employees: EmployeeRecord[]): ScanResult {
-  return { company: null, employees, years: [2025], warnings: [], stats: { paiesRecords: 0, periodsSkipped: 0, employeesWithSalary: 0 } };
+  return {
+    company: null,
+    employees,
+    years: [2025],
+    warnings: [],
+    stats: { paiesRecords: 0, periodsSkipped: 0, employeesWithSalary: 0 },
+  };
 }
 
 function kept(matricule: string, field: string, value: string, scanned: string, person = ''): KeptCorrection {
@@ -91,7 +97,9 @@ describe('carriedOffers', () => {
       nas: new Map(),
     });
     expect(typed.offers).toEqual([]);
-    expect(carriedOffers(scan, lastYear([kept('M1', 'nom', 'BENALI', '', '')]), { corrections: new Map(), nas: new Map() })).toEqual({
+    expect(
+      carriedOffers(scan, lastYear([kept('M1', 'nom', 'BENALI', '', '')]), { corrections: new Map(), nas: new Map() }),
+    ).toEqual({
       offers: [],
       otherPerson: 1,
     });
@@ -134,7 +142,13 @@ describe('changesBetween', () => {
     });
     expect(changesBetween(start, now, scan)).toEqual({
       corrections: [
-        { matricule: 'B', field: 'nas', value: '851234567826', scanned: '851234567826', person: '8512345678|1985-03-15' },
+        {
+          matricule: 'B',
+          field: 'nas',
+          value: '851234567826',
+          scanned: '851234567826',
+          person: '8512345678|1985-03-15',
+        },
         { matricule: 'A', field: 'nom', value: 'BENALI', scanned: 'بن علي', person: '8512345678|1985-03-15' },
       ],
       excluded: [{ matricule: 'B', excluded: true }],
@@ -183,8 +197,12 @@ describe('campaign', () => {
 
   it('says where each client stands for the year', () => {
     expect(clientYearState(entry([]), 2025).kind).toBe('unread');
-    expect(clientYearState(entry([{ year: 2025, status: status(2, 4), correctionCount: 0, history: [] }]), 2025)).toMatchObject({ kind: 'errors', count: 2 });
-    expect(clientYearState(entry([{ year: 2025, status: status(0, 4), correctionCount: 0, history: [] }]), 2025)).toMatchObject({ kind: 'warnings', count: 4 });
+    expect(
+      clientYearState(entry([{ year: 2025, status: status(2, 4), correctionCount: 0, history: [] }]), 2025),
+    ).toMatchObject({ kind: 'errors', count: 2 });
+    expect(
+      clientYearState(entry([{ year: 2025, status: status(0, 4), correctionCount: 0, history: [] }]), 2025),
+    ).toMatchObject({ kind: 'warnings', count: 4 });
     const history = [
       { kind: 'pack' as const, at: 10, files: [], lines: 3, mass: 1 },
       { kind: 'pack' as const, at: 20, files: [], lines: 3, mass: 1 },
@@ -195,7 +213,9 @@ describe('campaign', () => {
     expect(ready.pack?.at).toBe(20);
     expect(ready.print?.at).toBe(15);
     // Another year's work says nothing of this one.
-    expect(clientYearState(entry([{ year: 2024, status: status(0, 0), correctionCount: 0, history }]), 2025).kind).toBe('unread');
+    expect(clientYearState(entry([{ year: 2024, status: status(0, 0), correctionCount: 0, history }]), 2025).kind).toBe(
+      'unread',
+    );
   });
 
   it('counts the days to 31 January of the next year', () => {

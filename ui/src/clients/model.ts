@@ -38,7 +38,12 @@ export interface ClientEnv {
   readonly settleMs?: number;
 }
 
-function withField(all: CorrectionsByMatricule, matricule: string, field: keyof EmployeeCorrections, value: string | undefined) {
+function withField(
+  all: CorrectionsByMatricule,
+  matricule: string,
+  field: keyof EmployeeCorrections,
+  value: string | undefined,
+) {
   const next = new Map(all);
   const current: Record<string, string | undefined> = { ...all.get(matricule) };
   if (value === undefined) delete current[field];
@@ -89,7 +94,12 @@ export function createClientModel(env: ClientEnv) {
       includeNoCnas: wf.includeNoCnas.peek(),
       form: wf.form.peek(),
       scannedForm: employerFormFromScan(wf.scan.peek()),
-      status: { readAt, errors: wf.errors.peek().length, warnings: wf.warnings.peek().length, lines: wf.lines.peek().length },
+      status: {
+        readAt,
+        errors: wf.errors.peek().length,
+        warnings: wf.warnings.peek().length,
+        lines: wf.lines.peek().length,
+      },
     };
   }
 
@@ -136,9 +146,14 @@ export function createClientModel(env: ClientEnv) {
     snapshot = null;
     openedFor = { scan, annee };
     const folder = wf.choicesFolder.peek() ?? wf.folderPath.peek() ?? '';
-    let opened;
+    let opened: Awaited<ReturnType<typeof file.open>>;
     try {
-      opened = await file.open(folder, scan.company?.matricule.trim() ?? '', scan.company?.raisonSociale.trim() ?? '', annee);
+      opened = await file.open(
+        folder,
+        scan.company?.matricule.trim() ?? '',
+        scan.company?.raisonSociale.trim() ?? '',
+        annee,
+      );
     } catch (reason) {
       showFailure(reason);
       return;
@@ -154,7 +169,8 @@ export function createClientModel(env: ClientEnv) {
       let corrections = wf.corrections.peek();
       for (const [matricule, fields] of back.corrections) {
         for (const [field, value] of Object.entries(fields) as [keyof EmployeeCorrections, string][]) {
-          if (corrections.get(matricule)?.[field] === undefined) corrections = withField(corrections, matricule, field, value);
+          if (corrections.get(matricule)?.[field] === undefined)
+            corrections = withField(corrections, matricule, field, value);
         }
       }
       wf.corrections.value = corrections;
@@ -166,13 +182,17 @@ export function createClientModel(env: ClientEnv) {
       }
       if (opened.work.includeNoCnas) wf.includeNoCnas.value = true;
       const scannedNow = employerFormFromScan(scan);
-      if (JSON.stringify(wf.form.peek()) === JSON.stringify(scannedNow)) wf.form.value = restoredForm(opened.work.form, scannedNow);
+      if (JSON.stringify(wf.form.peek()) === JSON.stringify(scannedNow))
+        wf.form.value = restoredForm(opened.work.form, scannedNow);
       restored.value =
         back.applied > 0 || back.done.length > 0
           ? { applied: back.applied, latestAt: back.latestAt, corrections: appliedList, done: back.done.length }
           : null;
       conflicts.value = back.conflicts;
-      const offered = carriedOffers(scan, opened.previous, { corrections: wf.corrections.peek(), nas: wf.nasOverrides.peek() });
+      const offered = carriedOffers(scan, opened.previous, {
+        corrections: wf.corrections.peek(),
+        nas: wf.nasOverrides.peek(),
+      });
       carried.value =
         offered.offers.length > 0 || offered.otherPerson > 0
           ? { fromYear: annee - 1, offers: offered.offers, otherPerson: offered.otherPerson }
@@ -183,7 +203,9 @@ export function createClientModel(env: ClientEnv) {
     // Conflicts stay kept as they are until the user answers; done ones are forgotten by the next write.
     const keptWork = {
       ...opened.work,
-      corrections: opened.work.corrections.filter((c) => !back.conflicts.some((x) => x.matricule === c.matricule && x.field === c.field)),
+      corrections: opened.work.corrections.filter(
+        (c) => !back.conflicts.some((x) => x.matricule === c.matricule && x.field === c.field),
+      ),
     };
     kept = keptFromWork(keptWork);
     keptYear = annee;
@@ -246,7 +268,8 @@ export function createClientModel(env: ClientEnv) {
         if (c.field === 'nas') {
           if (nas.get(c.matricule) === c.value) nas.delete(c.matricule);
         } else if (c.field === 'nom' || c.field === 'prenom' || c.field === 'naissance') {
-          if (corrections.get(c.matricule)?.[c.field] === c.value) corrections = withField(corrections, c.matricule, c.field, undefined);
+          if (corrections.get(c.matricule)?.[c.field] === c.value)
+            corrections = withField(corrections, c.matricule, c.field, undefined);
         }
       }
       wf.corrections.value = corrections;
@@ -343,7 +366,7 @@ export function createClientModel(env: ClientEnv) {
     view.value = 'folder';
     await wf.readFolder(path);
     const scan = wf.scan.peek();
-    if (year !== undefined && scan !== null && scan.years.includes(year)) wf.setYear(year);
+    if (year !== undefined && scan?.years.includes(year)) wf.setYear(year);
   }
 
   async function addFolder(root: boolean) {

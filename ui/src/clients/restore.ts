@@ -34,7 +34,12 @@ function byMatricule(scan: ScanResult): Map<string, EmployeeRecord> {
   return new Map(scan.employees.map((e) => [e.matricule, e]));
 }
 
-function put(map: Map<string, EmployeeCorrections>, matricule: string, field: 'nom' | 'prenom' | 'naissance', value: string) {
+function put(
+  map: Map<string, EmployeeCorrections>,
+  matricule: string,
+  field: 'nom' | 'prenom' | 'naissance',
+  value: string,
+) {
   map.set(matricule, { ...map.get(matricule), [field]: value });
 }
 
@@ -62,7 +67,14 @@ export function restoreCorrections(scan: ScanResult, kept: readonly KeptCorrecti
       }
       const now = scannedValue(employee, c.field);
       if (now !== c.scanned) {
-        conflicts.push({ matricule: c.matricule, field: c.field, value: c.value, scannedThen: c.scanned, scannedNow: now, person: c.person });
+        conflicts.push({
+          matricule: c.matricule,
+          field: c.field,
+          value: c.value,
+          scannedThen: c.scanned,
+          scannedNow: now,
+          person: c.person,
+        });
         continue;
       }
     }
@@ -99,7 +111,8 @@ export function carriedOffers(
     if (c.field !== 'nas' && c.field !== 'nom' && c.field !== 'prenom') continue;
     const employee = employees.get(c.matricule);
     if (!employee) continue;
-    const already = c.field === 'nas' ? typed.nas.has(c.matricule) : typed.corrections.get(c.matricule)?.[c.field] !== undefined;
+    const already =
+      c.field === 'nas' ? typed.nas.has(c.matricule) : typed.corrections.get(c.matricule)?.[c.field] !== undefined;
     if (already || payrollHolds(employee, c.field, c.value)) continue;
     const now = personOf(employee, typed.nas.get(c.matricule), typed.corrections.get(c.matricule));
     if (!samePerson(c.person, now)) {

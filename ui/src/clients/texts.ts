@@ -59,7 +59,10 @@ export const clientTexts = {
     fr: '{n} correction(s) à confirmer : la paie a changé depuis',
     ar: '{n} تصحيح يحتاج تأكيدًا: تغيّرت الأجور منذ ذلك',
   },
-  conflictLine: { fr: 'saisi {v} · paie alors {a} · paie maintenant {b}', ar: 'المُدخل {v} · الأجور آنذاك {a} · الأجور الآن {b}' },
+  conflictLine: {
+    fr: 'saisi {v} · paie alors {a} · paie maintenant {b}',
+    ar: 'المُدخل {v} · الأجور آنذاك {a} · الأجور الآن {b}',
+  },
   keepMine: { fr: 'Garder ma correction', ar: 'الإبقاء على تصحيحي' },
   takePayroll: { fr: 'Prendre la paie', ar: 'اعتماد الأجور' },
   fieldNas: { fr: 'N° SS', ar: 'رقم الضمان' },
@@ -85,7 +88,9 @@ export type ClientTextKey = keyof typeof clientTexts;
 
 /** A text with its {placeholders} filled. */
 export function clientText(lang: Lang, key: ClientTextKey, values: Record<string, string | number> = {}): string {
-  return clientTexts[key][lang].replace(/\{(\w+)\}/g, (whole, name: string) => (name in values ? String(values[name]) : whole));
+  return clientTexts[key][lang].replace(/\{(\w+)\}/g, (whole, name: string) =>
+    name in values ? String(values[name]) : whole,
+  );
 }
 
 /** dd/mm/yyyy of a time, local. */
@@ -100,4 +105,9 @@ export function hourText(at: number): string {
   return `${pad2(d.getHours())}:${pad2(d.getMinutes())}`;
 }
 
-export const FIELD_TEXT = { nas: 'fieldNas', nom: 'fieldNom', prenom: 'fieldPrenom', naissance: 'fieldNaissance' } as const;
+export const FIELD_TEXT = {
+  nas: 'fieldNas',
+  nom: 'fieldNom',
+  prenom: 'fieldPrenom',
+  naissance: 'fieldNaissance',
+} as const;

@@ -5,7 +5,11 @@ describe('BoundedMap', () => {
   it('makes each value once, and starts afresh when full', () => {
     const made: string[] = [];
     const map = new BoundedMap<string, string>(2);
-    const get = (key: string) => map.get(key, (k) => (made.push(k), k.toUpperCase()));
+    const get = (key: string) =>
+      map.get(key, (k) => {
+        made.push(k);
+        return k.toUpperCase();
+      });
     expect([get('a'), get('b'), get('a')]).toEqual(['A', 'B', 'A']);
     expect(made).toEqual(['a', 'b']);
     get('c'); // full: emptied, then c filed
@@ -16,8 +20,14 @@ describe('BoundedMap', () => {
   it('keeps a false verdict', () => {
     let calls = 0;
     const map = new BoundedMap<string, boolean>(8);
-    map.get('x', () => (calls++, false));
-    map.get('x', () => (calls++, false));
+    map.get('x', () => {
+      calls++;
+      return false;
+    });
+    map.get('x', () => {
+      calls++;
+      return false;
+    });
     expect(calls).toBe(1);
   });
 });

@@ -57,7 +57,8 @@ export class TupleMap<V> {
     }
     let node = this.#root;
     for (const key of keys) {
-      const next: Map<unknown, TupleNode<V>> = (node.next ??= new Map());
+      node.next ??= new Map();
+      const next: Map<unknown, TupleNode<V>> = node.next;
       let child = next.get(key);
       if (child === undefined) {
         child = {};

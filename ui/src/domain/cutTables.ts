@@ -49,9 +49,7 @@ export function cutTableIssues(cuts: readonly CutTable[]): ValidationIssue[] {
         table: { fr: cut.table, ar: isolateLtr(cut.table) },
         read: String(cut.read),
         announced: String(cut.announced),
-        lastCut: cut.lastCut
-          ? { fr: ' Le dernier enregistrement est coupé.', ar: ' آخر تسجيل فيه مبتور.' }
-          : '',
+        lastCut: cut.lastCut ? { fr: ' Le dernier enregistrement est coupé.', ar: ' آخر تسجيل فيه مبتور.' } : '',
       },
       { field: 'folder' },
     ),

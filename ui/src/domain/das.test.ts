@@ -73,7 +73,8 @@ const DETAIL_AT = {
 } as const;
 
 const slice = (text: string, [from, to]: readonly [number, number]) => text.slice(from, to);
-const codes = (pair: ReturnType<typeof dasFilePair>) => pair.issues.map((i) => `${i.severity}:${i.code}:${i.field ?? ''}`);
+const codes = (pair: ReturnType<typeof dasFilePair>) =>
+  pair.issues.map((i) => `${i.severity}:${i.code}:${i.field ?? ''}`);
 
 describe('dasFilePair: one sound line', () => {
   const pair = dasFilePair(FORM, 2025, [LINE]);
@@ -131,14 +132,34 @@ describe('dasFilePair: field cases', () => {
   type Case = [
     name: string,
     change: { form?: Partial<EmployerForm>; line?: Partial<DeclarationLine>; annee?: number },
-    expected: { codes?: string[]; header?: [keyof typeof HEADER_AT, string]; detail?: [keyof typeof DETAIL_AT, string] },
+    expected: {
+      codes?: string[];
+      header?: [keyof typeof HEADER_AT, string];
+      detail?: [keyof typeof DETAIL_AT, string];
+    },
   ];
   const cases: Case[] = [
     // Employer number, type, year, centre payeur.
-    ['employer number with blanks around', { form: { matriculeEmployeur: ' 1612345678 ' } }, { header: ['employer', '1612345678'] }],
-    ['nine-digit employer number', { form: { matriculeEmployeur: '161234567' } }, { codes: ['error:DAS_MATRICULE:matriculeEmployeur'] }],
-    ['eleven-digit employer number', { form: { matriculeEmployeur: '16123456789' } }, { codes: ['error:DAS_MATRICULE:matriculeEmployeur'] }],
-    ['full-width employer digits', { form: { matriculeEmployeur: '１６１２３４５６７８' } }, { codes: ['error:DAS_MATRICULE:matriculeEmployeur'] }],
+    [
+      'employer number with blanks around',
+      { form: { matriculeEmployeur: ' 1612345678 ' } },
+      { header: ['employer', '1612345678'] },
+    ],
+    [
+      'nine-digit employer number',
+      { form: { matriculeEmployeur: '161234567' } },
+      { codes: ['error:DAS_MATRICULE:matriculeEmployeur'] },
+    ],
+    [
+      'eleven-digit employer number',
+      { form: { matriculeEmployeur: '16123456789' } },
+      { codes: ['error:DAS_MATRICULE:matriculeEmployeur'] },
+    ],
+    [
+      'full-width employer digits',
+      { form: { matriculeEmployeur: '１６１２３４５６７８' } },
+      { codes: ['error:DAS_MATRICULE:matriculeEmployeur'] },
+    ],
     ['complementary declaration', { form: { typeDeclaration: 'C' } }, { header: ['type', 'C'] }],
     ['lower-case type', { form: { typeDeclaration: 'c' } }, { codes: ['error:DAS_TYPE:typeDeclaration'] }],
     ['empty type', { form: { typeDeclaration: '' } }, { codes: ['error:DAS_TYPE:typeDeclaration'] }],
@@ -152,38 +173,82 @@ describe('dasFilePair: field cases', () => {
     ['six-digit centre', { form: { centrePayeur: '123456' } }, { codes: ['error:DAS_CENTRE:centrePayeur'] }],
     ['empty centre', { form: { centrePayeur: '' } }, { codes: ['error:DAS_CENTRE:centrePayeur'] }],
     // Raison sociale and address.
-    ['raison sociale of 30 characters', { form: { raisonSociale: 'A'.repeat(30) } }, { header: ['raison', 'A'.repeat(30)] }],
+    [
+      'raison sociale of 30 characters',
+      { form: { raisonSociale: 'A'.repeat(30) } },
+      { header: ['raison', 'A'.repeat(30)] },
+    ],
     [
       'raison sociale of 31 characters',
       { form: { raisonSociale: `${'A'.repeat(29)}BC` } },
       { codes: ['warning:DAS_TEXT_CUT:raisonSociale'], header: ['denomination', `${'A'.repeat(29)}B`] },
     ],
     ['blank raison sociale', { form: { raisonSociale: '   ' } }, { codes: ['error:DAS_TEXT_MISSING:raisonSociale'] }],
-    ['raison sociale of control characters only', { form: { raisonSociale: '\u0001\u0002' } }, { codes: ['error:DAS_TEXT_MISSING:raisonSociale'] }],
-    ['raison sociale in Arabic', { form: { raisonSociale: 'شركة الأطلس' } }, { codes: ['error:DAS_TEXT_NOT_ASCII:raisonSociale'] }],
-    ['ligatures in the raison sociale', { form: { raisonSociale: 'Œuvre Cæsar' } }, { header: ['raison', 'OEUVRE CAESAR'.padEnd(30)] }],
+    [
+      'raison sociale of control characters only',
+      { form: { raisonSociale: '\u0001\u0002' } },
+      { codes: ['error:DAS_TEXT_MISSING:raisonSociale'] },
+    ],
+    [
+      'raison sociale in Arabic',
+      { form: { raisonSociale: 'شركة الأطلس' } },
+      { codes: ['error:DAS_TEXT_NOT_ASCII:raisonSociale'] },
+    ],
+    [
+      'ligatures in the raison sociale',
+      { form: { raisonSociale: 'Œuvre Cæsar' } },
+      { header: ['raison', 'OEUVRE CAESAR'.padEnd(30)] },
+    ],
     ['empty address', { form: { adresse: '' } }, { header: ['adresse', ' '.repeat(50)] }],
-    ['tabs and a line break in the address', { form: { adresse: '\t12\true des Oliviers\nOran ' } }, { header: ['adresse', '12 RUE DES OLIVIERS ORAN'.padEnd(50)] }],
+    [
+      'tabs and a line break in the address',
+      { form: { adresse: '\t12\true des Oliviers\nOran ' } },
+      { header: ['adresse', '12 RUE DES OLIVIERS ORAN'.padEnd(50)] },
+    ],
     ['address of 50 characters', { form: { adresse: 'x'.repeat(50) } }, { header: ['adresse', 'X'.repeat(50)] }],
-    ['address of 51 characters', { form: { adresse: 'x'.repeat(51) } }, { codes: ['warning:DAS_TEXT_CUT:adresse'], header: ['adresse', 'X'.repeat(50)] }],
-    ['degree sign in the address', { form: { adresse: 'Cité 5, N° 12' } }, { codes: ['error:DAS_TEXT_NOT_ASCII:adresse'] }],
-    ['non-breaking space in the address', { form: { adresse: '12\u00a0rue' } }, { codes: ['error:DAS_TEXT_NOT_ASCII:adresse'] }],
+    [
+      'address of 51 characters',
+      { form: { adresse: 'x'.repeat(51) } },
+      { codes: ['warning:DAS_TEXT_CUT:adresse'], header: ['adresse', 'X'.repeat(50)] },
+    ],
+    [
+      'degree sign in the address',
+      { form: { adresse: 'Cité 5, N° 12' } },
+      { codes: ['error:DAS_TEXT_NOT_ASCII:adresse'] },
+    ],
+    [
+      'non-breaking space in the address',
+      { form: { adresse: '12\u00a0rue' } },
+      { codes: ['error:DAS_TEXT_NOT_ASCII:adresse'] },
+    ],
     // Social-security number.
     ['ten-digit NAS', { line: { nas: '8501234567' } }, { codes: ['error:DAS_NAS:nas'] }],
     ['thirteen-digit NAS', { line: { nas: '8501234567380' } }, { codes: ['error:DAS_NAS:nas'] }],
     ['NAS with blanks between groups', { line: { nas: '85 0123 4567 38' } }, { detail: ['nas', '850123456738'] }],
     ['empty NAS', { line: { nas: '' } }, { codes: ['error:DAS_NAS:nas'] }],
     // Names.
-    ['accents folded and raised', { line: { nom: 'Hénin-Beaumont', prenom: 'Éloïse' } }, { detail: ['prenom', 'ELOISE'.padEnd(25)] }],
+    [
+      'accents folded and raised',
+      { line: { nom: 'Hénin-Beaumont', prenom: 'Éloïse' } },
+      { detail: ['prenom', 'ELOISE'.padEnd(25)] },
+    ],
     ['œ in a name', { line: { nom: 'Cœurdevey' } }, { detail: ['nom', 'COEURDEVEY'.padEnd(25)] }],
     ['name of 25 characters', { line: { nom: 'b'.repeat(25) } }, { detail: ['nom', 'B'.repeat(25)] }],
-    ['name of 26 characters', { line: { nom: `${'b'.repeat(24)}cd` } }, { codes: ['warning:DAS_TEXT_CUT:nom'], detail: ['nom', `${'B'.repeat(24)}C`] }],
+    [
+      'name of 26 characters',
+      { line: { nom: `${'b'.repeat(24)}cd` } },
+      { codes: ['warning:DAS_TEXT_CUT:nom'], detail: ['nom', `${'B'.repeat(24)}C`] },
+    ],
     ['name in Arabic letters', { line: { nom: 'بن علي' } }, { codes: ['error:DAS_NAME_NOT_LATIN:nom'] }],
     ['ß in a first name', { line: { prenom: 'Strauß' } }, { codes: ['error:DAS_NAME_NOT_LATIN:prenom'] }],
     ['blank first name', { line: { prenom: ' ' } }, { codes: ['error:DAS_TEXT_MISSING:prenom'] }],
     // Dates.
     ['birth date written 1985-03-15', { line: { dateNaissance: '1985-03-15' } }, { detail: ['naissance', '15031985'] }],
-    ['birth date with day and month unknown', { line: { dateNaissance: '00-00-1978' } }, { detail: ['naissance', '00001978'] }],
+    [
+      'birth date with day and month unknown',
+      { line: { dateNaissance: '00-00-1978' } },
+      { detail: ['naissance', '00001978'] },
+    ],
     ['absent birth date', { line: { dateNaissance: undefined } }, { codes: ['error:DAS_DATE_MISSING:dateNaissance'] }],
     ['unreadable birth date', { line: { dateNaissance: '15/3/1985' } }, { codes: ['error:DAS_DATE:dateNaissance'] }],
     ['impossible birth date', { line: { dateNaissance: '31/04/1985' } }, { codes: ['error:DAS_DATE:dateNaissance'] }],
@@ -193,7 +258,11 @@ describe('dasFilePair: field cases', () => {
     ['unreadable leaving date', { line: { dateSortie: 'fin 2024' } }, { codes: ['error:DAS_DATE:dateSortie'] }],
     ['impossible entry date', { line: { dateEntree: '29/02/2023' } }, { codes: ['error:DAS_DATE:dateEntree'] }],
     // Quarters.
-    ['zero quarters', { line: { t1Jours: 0, t1SalaireCent: 0, t2Jours: 0, t2SalaireCent: 0, t3Jours: 0, t3SalaireCent: 0 } }, { detail: ['yearSalary', '0'.padEnd(12)] }],
+    [
+      'zero quarters',
+      { line: { t1Jours: 0, t1SalaireCent: 0, t2Jours: 0, t2SalaireCent: 0, t3Jours: 0, t3SalaireCent: 0 } },
+      { detail: ['yearSalary', '0'.padEnd(12)] },
+    ],
     ['duration 999', { line: { t2Jours: 999 } }, { detail: ['j2', '999'] }],
     ['duration 1000', { line: { t2Jours: 1000 } }, { codes: ['error:DAS_DURATION:t2Jours'] }],
     ['negative duration', { line: { t3Jours: -1 } }, { codes: ['error:DAS_DURATION:t3Jours'] }],
@@ -202,8 +271,16 @@ describe('dasFilePair: field cases', () => {
     ['salary of eleven digits', { line: { t4SalaireCent: 10_000_000_000 } }, { codes: ['error:DAS_SALARY:t4Salaire'] }],
     ['negative salary', { line: { t2SalaireCent: -1 } }, { codes: ['error:DAS_SALARY:t2Salaire'] }],
     // Observation.
-    ['observation of 21 characters', { line: { observation: 'Ingénieur génie civil' } }, { codes: ['warning:DAS_TEXT_CUT:observation'], detail: ['observation', 'INGENIEUR GENIE CIVI'] }],
-    ['observation in Arabic', { line: { observation: 'محاسب' } }, { codes: ['warning:DAS_OBSERVATION_DROPPED:observation'], detail: ['observation', ' '.repeat(20)] }],
+    [
+      'observation of 21 characters',
+      { line: { observation: 'Ingénieur génie civil' } },
+      { codes: ['warning:DAS_TEXT_CUT:observation'], detail: ['observation', 'INGENIEUR GENIE CIVI'] },
+    ],
+    [
+      'observation in Arabic',
+      { line: { observation: 'محاسب' } },
+      { codes: ['warning:DAS_OBSERVATION_DROPPED:observation'], detail: ['observation', ' '.repeat(20)] },
+    ],
     ['no observation', { line: { observation: undefined } }, { detail: ['observation', ' '.repeat(20)] }],
   ];
 
@@ -276,6 +353,7 @@ describe('dasText', () => {
 function independentPair(form: EmployerForm, annee: number, lines: readonly DeclarationLine[]) {
   let error = false;
   const fileText = (v: string): string | null => {
+    // biome-ignore lint/suspicious/noControlCharactersInRegex: control characters are what this replaces
     const folded = foldName(v).replace(/[\u0000-\u001f\u007f]/g, ' ');
     if (/[^\u0020-\u007e]/.test(folded)) return null;
     return folded.replace(/[a-z]/g, (c) => c.toUpperCase());
@@ -385,12 +463,28 @@ function generated(seed: number): { form: EmployerForm; annee: number; lines: De
   let oddness = 0.03;
   const rare = <T>(usual: T, odd: readonly T[]): T => (next() < oddness ? pick(odd) : usual);
   const digits = (n: number) => Array.from({ length: n }, () => Math.floor(next() * 10)).join('');
-  const names = ['Benali', 'Haddad', 'Éloïse', 'Lætitia', 'Cœur', "O'Neil", 'Ben Youcef', 'Abdelkader-Benmoussa Ould Sidi', 'a\tb', 'mohamed el amine'];
+  const names = [
+    'Benali',
+    'Haddad',
+    'Éloïse',
+    'Lætitia',
+    'Cœur',
+    "O'Neil",
+    'Ben Youcef',
+    'Abdelkader-Benmoussa Ould Sidi',
+    'a\tb',
+    'mohamed el amine',
+  ];
   const dates = ['15/03/1985', '1990-07-01', '01011970', '00/00/1978', '29/02/2000', ' 05.06.1999 '];
   const form: EmployerForm = {
     matriculeEmployeur: rare(next() < 0.5 ? digits(10) : ` ${digits(10)} `, [digits(9), `${digits(5)}x${digits(4)}`]),
-    raisonSociale: rare(pick(['SARL Atlas', 'Entreprise Générale de Bâtiment et Travaux Publics', 'EURL Œnologie']), ['', 'شركة']),
-    adresse: rare(pick(['', '12 rue Didouche\tAlger', 'Zone industrielle, lot 44, route nationale 5, Rouiba, Alger']), ['N° 5']),
+    raisonSociale: rare(pick(['SARL Atlas', 'Entreprise Générale de Bâtiment et Travaux Publics', 'EURL Œnologie']), [
+      '',
+      'شركة',
+    ]),
+    adresse: rare(pick(['', '12 rue Didouche\tAlger', 'Zone industrielle, lot 44, route nationale 5, Rouiba, Alger']), [
+      'N° 5',
+    ]),
     centrePayeur: rare(pick(['16001', '7', ' 310 ']), ['123456', '']),
     typeDeclaration: rare(pick(['N', 'C']), ['n', '']),
   };

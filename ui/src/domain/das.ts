@@ -121,7 +121,8 @@ export function recordWidth(fields: readonly { width: number }[]): number {
 }
 
 // Widths the checks need, read from the layout so that both follow a correction.
-const widthOf = <R>(fields: readonly Field<R>[], name: string): number => fields.find((f) => f.name === name)?.width ?? 0;
+const widthOf = <R>(fields: readonly Field<R>[], name: string): number =>
+  fields.find((f) => f.name === name)?.width ?? 0;
 const W = {
   raisonSociale: widthOf(DAS_HEADER_FIELDS, 'raisonSociale'),
   adresse: widthOf(DAS_HEADER_FIELDS, 'adresse'),
@@ -145,7 +146,7 @@ function writeRecordInto<R>(out: Uint8Array, at: number, fields: readonly Field<
   const textPad = DAS_FILL.textPad.charCodeAt(0);
   for (const f of fields) {
     const v = f.value(record);
-    const n = v.length < f.width ? v.length : f.width;
+    const n = Math.min(v.length, f.width);
     const number = f.kind === 'number';
     const pad = number ? numberPad : textPad;
     const lead = number && DAS_FILL.numberAlign === 'end' ? f.width - n : 0;
@@ -180,7 +181,8 @@ function headerText(values: DasHeaderValues): string {
  */
 function detailText(details: readonly DasDetailValues[]): string {
   const separator = DAS_FILL.recordSeparator;
-  const size = details.length * DETAIL_WIDTH + Math.max(0, details.length - 1) * separator.length + DAS_FILL.fileEnd.length;
+  const size =
+    details.length * DETAIL_WIDTH + Math.max(0, details.length - 1) * separator.length + DAS_FILL.fileEnd.length;
   const out = new Uint8Array(size);
   let at = 0;
   for (let i = 0; i < details.length; i++) {
@@ -317,7 +319,8 @@ function dateField(raw: string | undefined, field: DateField, required: boolean,
 }
 
 function amountText(centimes: number | bigint): Bilingual {
-  if (typeof centimes === 'number' && !Number.isInteger(centimes)) return { fr: plainDecimal(centimes), ar: isolateLtr(plainDecimal(centimes)) };
+  if (typeof centimes === 'number' && !Number.isInteger(centimes))
+    return { fr: plainDecimal(centimes), ar: isolateLtr(plainDecimal(centimes)) };
   return { fr: formatAmount(centimes, 'fr'), ar: isolateLtr(formatAmount(centimes, 'ar')) };
 }
 
@@ -340,7 +343,13 @@ export function quarterTotals(details: readonly Pick<DasDetailValues, 'salaryCen
 }
 
 /** The detail values of one line, or null when one of its fields cannot be written. */
-function detailOf(line: DeclarationLine, lineNumber: number, employer: string, annee: string, sink: Sink): DasDetailValues | null {
+function detailOf(
+  line: DeclarationLine,
+  lineNumber: number,
+  employer: string,
+  annee: string,
+  sink: Sink,
+): DasDetailValues | null {
   let ok = true;
   const nasDigits = onlyDigits(line.nas);
   if (nasDigits.length !== W.nas) {
@@ -380,8 +389,17 @@ function detailOf(line: DeclarationLine, lineNumber: number, employer: string, a
   }
   const entree = dateField(line.dateEntree, 'dateEntree', false, sink);
   const sortie = dateField(line.dateSortie, 'dateSortie', false, sink);
-  const observation = line.observation === undefined ? '' : textField(line.observation, 'observation', W.observation, sink, 'optional');
-  if (!ok || nom === null || prenom === null || naissance === null || entree === null || sortie === null || observation === null) {
+  const observation =
+    line.observation === undefined ? '' : textField(line.observation, 'observation', W.observation, sink, 'optional');
+  if (
+    !ok ||
+    nom === null ||
+    prenom === null ||
+    naissance === null ||
+    entree === null ||
+    sortie === null ||
+    observation === null
+  ) {
     return null;
   }
   return {

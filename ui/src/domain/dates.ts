@@ -51,7 +51,10 @@ export function readDate(text: string | undefined): ReadDateResult {
   if (code === DATE_EMPTY) return READ_EMPTY;
   if (code === DATE_FORMAT) return READ_FORMAT;
   const kind = code % DATE_KINDS;
-  return { st: kind === KIND_OK ? 'ok' : kind === KIND_INVALID ? 'invalid' : 'partial', ymd: (code - kind) / DATE_KINDS };
+  return {
+    st: kind === KIND_OK ? 'ok' : kind === KIND_INVALID ? 'invalid' : 'partial',
+    ymd: (code - kind) / DATE_KINDS,
+  };
 }
 
 // The rules read three dates per line on every change; they take a date as

@@ -11,7 +11,11 @@ function q(months: number, centimes: number): QuarterTotals {
   return { months, centimes };
 }
 
-function employee(matricule: string, years: EmployeeRecord['years'], patch: Partial<EmployeeRecord> = {}): EmployeeRecord {
+function employee(
+  matricule: string,
+  years: EmployeeRecord['years'],
+  patch: Partial<EmployeeRecord> = {},
+): EmployeeRecord {
   return {
     matricule,
     nom: `Nom ${matricule}`,
@@ -53,7 +57,10 @@ describe('deriveDeclarationLines', () => {
 
   it('builds a line with every field in place', () => {
     const scan = scanOf([
-      employee('7', { '2023': [q(3, 999), q(3, 999), q(3, 999), q(3, 999)], '2024': [q(3, 6_000_000), q(2, -50), q(0, 0), q(1, 12)] }),
+      employee('7', {
+        '2023': [q(3, 999), q(3, 999), q(3, 999), q(3, 999)],
+        '2024': [q(3, 6_000_000), q(2, -50), q(0, 0), q(1, 12)],
+      }),
     ]);
     expect(deriveDeclarationLines(scan, 2024, false, NONE, NO_OVERRIDES)).toStrictEqual([
       {
@@ -123,7 +130,11 @@ describe('deriveDeclarationLines', () => {
     const scan = scanOf([employee('A', PAID, { nas: '1' }), employee('B', PAID), employee('A', PAID, { nas: '2' })]);
     const corrected = deriveDeclarationLines(scan, 2024, false, NONE, new Map([['A', '123456789029']]));
     expect(corrected.map((l) => l.nas)).toEqual(['123456789029', '850123450B', '123456789029']);
-    expect(deriveDeclarationLines(scan, 2024, false, NONE, NO_OVERRIDES).map((l) => l.nas)).toEqual(['1', '850123450B', '2']);
+    expect(deriveDeclarationLines(scan, 2024, false, NONE, NO_OVERRIDES).map((l) => l.nas)).toEqual([
+      '1',
+      '850123450B',
+      '2',
+    ]);
     expect(indexes(deriveDeclarationLines(scan, 2024, false, new Set(['A']), NO_OVERRIDES))).toEqual([[0, 1]]);
   });
 
@@ -141,7 +152,14 @@ describe('deriveDeclarationLines', () => {
       ['BENALI', 'Karim', '1990-11-02'],
     ]);
     // A field the user did not touch keeps the scanned value.
-    const nameOnly = deriveDeclarationLines(scan, 2024, false, NONE, NO_OVERRIDES, new Map([['A', { prenom: 'Karim' }]]));
+    const nameOnly = deriveDeclarationLines(
+      scan,
+      2024,
+      false,
+      NONE,
+      NO_OVERRIDES,
+      new Map([['A', { prenom: 'Karim' }]]),
+    );
     expect(nameOnly.map((l) => [l.nom, l.prenom, l.dateNaissance])[2]).toEqual(['X', 'Karim', '01/01/1970']);
   });
 
@@ -227,13 +245,19 @@ describe('declareEmployees', () => {
       declared.leftOut.map((l) => [l.employee.matricule, l.reason, l.centimes]),
     );
     expect(summary.excludedCent).toBe(declared.leftOutCent);
-    expect([summary.totalsCent, summary.yearTotalCent, summary.count]).toEqual([declared.totalsCent, declared.yearTotalCent, 2]);
+    expect([summary.totalsCent, summary.yearTotalCent, summary.count]).toEqual([
+      declared.totalsCent,
+      declared.yearTotalCent,
+      2,
+    ]);
   });
 
   it('applies the default declaration type once, for every rendering', () => {
     const declared = declareEmployees(scan, choices);
     expect(declarationOf({ ...emptyEmployerForm(), typeDeclaration: '' }, declared).employer.typeDeclaration).toBe('N');
-    expect(declarationOf({ ...emptyEmployerForm(), typeDeclaration: 'c' }, declared).employer.typeDeclaration).toBe('c');
+    expect(declarationOf({ ...emptyEmployerForm(), typeDeclaration: 'c' }, declared).employer.typeDeclaration).toBe(
+      'c',
+    );
   });
 });
 

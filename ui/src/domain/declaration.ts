@@ -184,7 +184,8 @@ export function deriveDeclarationLines(
   nasOverrides: ReadonlyMap<string, string>,
   corrections?: CorrectionsByMatricule,
 ): DeclarationLine[] {
-  return declareEmployees(scan, { annee, includeNoCnas, excluded, nasOverrides, corrections }).lines as DeclarationLine[];
+  return declareEmployees(scan, { annee, includeNoCnas, excluded, nasOverrides, corrections })
+    .lines as DeclarationLine[];
 }
 
 /**

@@ -3,10 +3,19 @@ import { emptyEmployerForm, employerFormFromScan, validateEmployer, type Employe
 import type { EmployerForm, ScanResult } from './types';
 
 const MESSAGES: Record<string, [string, string]> = {
-MATRICULE_FORMAT: ["Le N° employeur (cotisant) doit contenir exactement 10 chiffres.", "رقم المستخدم (المساهم) يجب أن يتكوّن من 10 أرقام بالضبط."],
-  RAISON_SOCIALE_MISSING: ["La raison sociale est obligatoire.", "التسمية القانونية إلزامية."],
-  CENTRE_PAYEUR_INVALID: ["Le code du centre payeur CNAS est obligatoire (≤ 5 chiffres).", "رمز مركز الدفع التابع لـCNAS إلزامي (5 أرقام كحدّ أقصى)."],
-  TYPE_DECLARATION_INVALID: ["Type de déclaration invalide : 'N' (normale) ou 'C' (complémentaire).", "نوع التصريح غير صالح: 'N' (عادي) أو 'C' (تكميلي)."],
+  MATRICULE_FORMAT: [
+    'Le N° employeur (cotisant) doit contenir exactement 10 chiffres.',
+    'رقم المستخدم (المساهم) يجب أن يتكوّن من 10 أرقام بالضبط.',
+  ],
+  RAISON_SOCIALE_MISSING: ['La raison sociale est obligatoire.', 'التسمية القانونية إلزامية.'],
+  CENTRE_PAYEUR_INVALID: [
+    'Le code du centre payeur CNAS est obligatoire (≤ 5 chiffres).',
+    'رمز مركز الدفع التابع لـCNAS إلزامي (5 أرقام كحدّ أقصى).',
+  ],
+  TYPE_DECLARATION_INVALID: [
+    "Type de déclaration invalide : 'N' (normale) ou 'C' (complémentaire).",
+    "نوع التصريح غير صالح: 'N' (عادي) أو 'C' (تكميلي).",
+  ],
 };
 
 const GOOD: EmployerForm = {
@@ -27,7 +36,13 @@ describe('validateEmployer', () => {
   });
 
   it('reports all four rules, in order, with their messages and fields', () => {
-    const issues = validateEmployer({ matriculeEmployeur: '', raisonSociale: ' ', adresse: '', centrePayeur: '', typeDeclaration: 'X' });
+    const issues = validateEmployer({
+      matriculeEmployeur: '',
+      raisonSociale: ' ',
+      adresse: '',
+      centrePayeur: '',
+      typeDeclaration: 'X',
+    });
     expect(issues).toStrictEqual(
       (
         [
@@ -106,8 +121,16 @@ describe('validateEmployer', () => {
     ['a numeric centre', { ...GOOD, centrePayeur: 42 }, []],
     ['a numeric centre of six digits', { ...GOOD, centrePayeur: 123456 }, ['CENTRE_PAYEUR_INVALID']],
     ['a fractional numeric centre', { ...GOOD, centrePayeur: 4.2 }, ['CENTRE_PAYEUR_INVALID']],
-    ['no centre', { matriculeEmployeur: GOOD.matriculeEmployeur, raisonSociale: 'X', typeDeclaration: 'C' }, ['CENTRE_PAYEUR_INVALID']],
-    ['no type, counted as N', { matriculeEmployeur: GOOD.matriculeEmployeur, raisonSociale: 'X', centrePayeur: '1' }, []],
+    [
+      'no centre',
+      { matriculeEmployeur: GOOD.matriculeEmployeur, raisonSociale: 'X', typeDeclaration: 'C' },
+      ['CENTRE_PAYEUR_INVALID'],
+    ],
+    [
+      'no type, counted as N',
+      { matriculeEmployeur: GOOD.matriculeEmployeur, raisonSociale: 'X', centrePayeur: '1' },
+      [],
+    ],
     ['no company name', { matriculeEmployeur: GOOD.matriculeEmployeur, centrePayeur: 7 }, ['RAISON_SOCIALE_MISSING']],
   ])('takes %s without throwing', (_, form, expected) => {
     expect(codes(form)).toEqual(expected);
@@ -127,7 +150,13 @@ describe('employer form', () => {
 
   it('is filled from the scanned company, replacing whatever was typed', () => {
     const scan = {
-      company: { matricule: '0123456789', raisonSociale: 'Atlas', adresse: 'Alger', centrePayeur: '16001', anneeCloture: 2024 },
+      company: {
+        matricule: '0123456789',
+        raisonSociale: 'Atlas',
+        adresse: 'Alger',
+        centrePayeur: '16001',
+        anneeCloture: 2024,
+      },
     } as ScanResult;
     expect(employerFormFromScan(scan)).toStrictEqual({
       matriculeEmployeur: '0123456789',

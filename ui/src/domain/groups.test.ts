@@ -3,8 +3,13 @@ import { groupIssues, groupTitle } from './groups';
 import { makeIssue } from './messages';
 
 const nonLatin = (row: number, field: string) =>
-  makeIssue('NAME_NON_LATIN', { label: field === 'nom' ? 'Nom' : 'Prénom' }, { field, lineIndex: row - 1, rowHint: row });
-const noKey = (row: number) => makeIssue('NAS_NO_CLE', { digits: '1234567890', keyHint: '' }, { field: 'nas', lineIndex: row - 1, rowHint: row });
+  makeIssue(
+    'NAME_NON_LATIN',
+    { label: field === 'nom' ? 'Nom' : 'Prénom' },
+    { field, lineIndex: row - 1, rowHint: row },
+  );
+const noKey = (row: number) =>
+  makeIssue('NAS_NO_CLE', { digits: '1234567890', keyHint: '' }, { field: 'nas', lineIndex: row - 1, rowHint: row });
 
 describe('groupIssues', () => {
   it('gathers by code in order of first appearance and counts employees, not issues', () => {

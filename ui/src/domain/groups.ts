@@ -36,9 +36,10 @@ export function groupIssues(issues: readonly ValidationIssue[]): IssueGroup[] {
 
 /** What each kind of issue is about, as the title of its group, from the table of issues. */
 export const GROUP_TITLES: Readonly<Record<string, Bilingual>> = Object.fromEntries(
-  Object.entries(ISSUES as Record<string, IssueFacts>).flatMap(([code, facts]) => (facts.title ? [[code, facts.title]] : [])),
+  Object.entries(ISSUES as Record<string, IssueFacts>).flatMap(([code, facts]) =>
+    facts.title ? [[code, facts.title]] : [],
+  ),
 );
-
 
 /**
  * The title of a group: its kind, a dash and the number of employees,

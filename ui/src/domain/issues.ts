@@ -115,7 +115,7 @@ export const ISSUES = {
   NAS_SANITIZED: {
     severity: 'warning',
     fixIn: 'review',
-    fr: "NAS \"{nas}\" contient des caractères non numériques — ignorés à l'export.",
+    fr: 'NAS "{nas}" contient des caractères non numériques — ignorés à l\'export.',
     ar: 'رقم الضمان "{nas}" يحوي أحرفًا غير رقمية — تُهمل عند التصدير.',
     title: { fr: 'NAS avec des caractères non numériques', ar: 'رقم ضمان بأحرف غير رقمية' },
   },
@@ -193,7 +193,7 @@ export const ISSUES = {
   NAISSANCE_PARTIAL: {
     severity: 'warning',
     fixIn: 'review',
-    fr: "Date de naissance à jour/mois inconnus (\"{date}\") — tolérée par le portail, vérifier l'attestation CNAS.",
+    fr: 'Date de naissance à jour/mois inconnus ("{date}") — tolérée par le portail, vérifier l\'attestation CNAS.',
     ar: 'تاريخ ميلاد بيوم/شهر مجهولين ("{date}") — تقبله البوابة، لكن راجعوا شهادة CNAS.',
     title: { fr: 'Date de naissance à jour/mois inconnus', ar: 'تاريخ ميلاد بيوم/شهر مجهولين' },
   },
@@ -272,7 +272,10 @@ export const ISSUES = {
     fixIn: 'payroll',
     fr: '{quarter} : salaire mensuel moyen sous le SNMG ({snmg} DA) — montant net saisi ?',
     ar: '{quarter}: متوسط الأجر الشهري دون الأجر الأدنى SNMG ({snmg} دج) — هل أُدخل الصافي؟',
-    title: { fr: 'Salaire mensuel moyen sous le SNMG — montant net saisi ?', ar: 'متوسط الأجر الشهري دون الأجر الأدنى SNMG — هل أُدخل الصافي؟' },
+    title: {
+      fr: 'Salaire mensuel moyen sous le SNMG — montant net saisi ?',
+      ar: 'متوسط الأجر الشهري دون الأجر الأدنى SNMG — هل أُدخل الصافي؟',
+    },
   },
   SALARY_ZERO: {
     severity: 'warning',
@@ -352,13 +355,13 @@ export const ISSUES = {
   DAS_NAME_NOT_LATIN: {
     severity: 'error',
     fixIn: 'review',
-    fr: "{label} \"{value}\" : caractères impossibles à écrire dans le fichier DAS — saisir la forme latine figurant sur l'attestation CNAS.",
+    fr: '{label} "{value}" : caractères impossibles à écrire dans le fichier DAS — saisir la forme latine figurant sur l\'attestation CNAS.',
     ar: '{label} "{value}": أحرف لا يمكن كتابتها في ملف DAS — أدخلوا الصيغة اللاتينية الواردة في شهادة CNAS.',
   },
   DAS_TEXT_CUT: {
     severity: 'warning',
     fixIn: 'review',
-    fr: "{label} : plus de {width} caractères, le fichier DAS n'en garde que \"{kept}\".",
+    fr: '{label} : plus de {width} caractères, le fichier DAS n\'en garde que "{kept}".',
     ar: '{label}: أكثر من {width} حرفًا، لا يحتفظ ملف DAS إلا بـ"{kept}".',
   },
   DAS_OBSERVATION_DROPPED: {
@@ -388,7 +391,7 @@ export const ISSUES = {
   DAS_NAS: {
     severity: 'error',
     fixIn: 'review',
-    fr: "NAS \"{nas}\" : le fichier DAS demande les 12 chiffres de l'attestation CNAS (numéro et clé).",
+    fr: 'NAS "{nas}" : le fichier DAS demande les 12 chiffres de l\'attestation CNAS (numéro et clé).',
     ar: 'رقم الضمان "{nas}": ملف DAS يتطلب الـ12 رقمًا من شهادة CNAS (الرقم والمفتاح).',
   },
   DAS_DATE_MISSING: {

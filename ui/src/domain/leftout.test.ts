@@ -46,9 +46,19 @@ describe('nonPositiveNotices', () => {
       'T1 : 3m · 0,00\u00a0DA ; T2 : 1m · 0,00\u00a0DA',
       `T1: 3 أشهر · ${LRI}0,00${PDI}\u00a0دج؛ T2: شهر · ${LRI}0,00${PDI}\u00a0دج`,
     ],
-    ['a negative amount alone', [q(0, -50), q(0, 0), q(0, 0), q(0, 0)], 'T1 : 0m · -0,50\u00a0DA', `T1: 0 شهر · ${LRI}-0,50${PDI}\u00a0دج`],
+    [
+      'a negative amount alone',
+      [q(0, -50), q(0, 0), q(0, 0), q(0, 0)],
+      'T1 : 0m · -0,50\u00a0DA',
+      `T1: 0 شهر · ${LRI}-0,50${PDI}\u00a0دج`,
+    ],
   ])('names the employee and the amounts for %s', (_name, quarters, shown, shownAr) => {
-    const [notice, ...rest] = nonPositiveNotices(scanOf([{ '2023': [q(3, 1)] }, { '2024': quarters }]), 2024, false, new Set());
+    const [notice, ...rest] = nonPositiveNotices(
+      scanOf([{ '2023': [q(3, 1)] }, { '2024': quarters }]),
+      2024,
+      false,
+      new Set(),
+    );
     expect(rest).toEqual([]);
     expect(notice).toEqual({
       severity: 'warning',

@@ -131,7 +131,10 @@ function messagesOf(code: IssueCode, params: Params): Bilingual {
   if (!c.shared) return { fr: fillTemplate(c.fr, params, 'fr'), ar: fillTemplate(c.ar, params, 'ar') };
   const keys: unknown[] = [code];
   for (const name of c.names) keys.push(Object.hasOwn(params, name) ? params[name] : undefined);
-  return sharedMessages.get(keys, () => ({ fr: fillTemplate(c.fr, params, 'fr'), ar: fillTemplate(c.ar, params, 'ar') }));
+  return sharedMessages.get(keys, () => ({
+    fr: fillTemplate(c.fr, params, 'fr'),
+    ar: fillTemplate(c.ar, params, 'ar'),
+  }));
 }
 
 /** Builds an issue on a declaration line, the hot path of the line rules. */

@@ -101,7 +101,8 @@ const FILE = [
   '    {',
   '      "nas": "850123456738",',
   '      "nom": "بن علي",',
-  String.raw`      "prenom": "Ctrl\u0001\u001f` + '\u007f/\u2028' + String.raw`\b\t\f\r",`,
+  // The escapes as JSON writes them, then DEL and U+2028 as they are.
+  `${String.raw`      "prenom": "Ctrl\u0001\u001f`}\u007f/\u2028${String.raw`\b\t\f\r",`}`,
   '      "dateNaissance": "00/00/1990",',
   '      "dateEntree": "01/02/2021",',
   '      "dateSortie": "30/09/2024",',
@@ -179,7 +180,13 @@ describe('packFile', () => {
 
   it('gives identical bytes for the same data', async () => {
     const a = await packFile(buildPack(FORM, 2024, LINES).pack);
-    const b = await packFile(buildPack({ ...FORM }, 2024, LINES.map((l) => ({ ...l }))).pack);
+    const b = await packFile(
+      buildPack(
+        { ...FORM },
+        2024,
+        LINES.map((l) => ({ ...l })),
+      ).pack,
+    );
     expect(b.bytes).toEqual(a.bytes);
   });
 

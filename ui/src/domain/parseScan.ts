@@ -30,7 +30,11 @@ function described(value: unknown): string {
     case 'string':
       return 'un texte';
     case 'number':
-      return Number.isFinite(value) ? (Number.isInteger(value) ? 'un nombre entier' : 'un nombre à virgule') : String(value);
+      return Number.isFinite(value)
+        ? Number.isInteger(value)
+          ? 'un nombre entier'
+          : 'un nombre à virgule'
+        : String(value);
     case 'boolean':
       return 'un booléen';
     case 'object':

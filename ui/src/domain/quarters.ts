@@ -7,7 +7,12 @@ import type { DeclarationLine, EmployeeRecord, QuarterTotals } from './types';
 export const QUARTER_LABELS = ['T1', 'T2', 'T3', 'T4'] as const;
 
 /** A line's duration fields, quarter 1 first. */
-export const DURATION_FIELDS = ['t1Jours', 't2Jours', 't3Jours', 't4Jours'] as const satisfies readonly (keyof DeclarationLine)[];
+export const DURATION_FIELDS = [
+  't1Jours',
+  't2Jours',
+  't3Jours',
+  't4Jours',
+] as const satisfies readonly (keyof DeclarationLine)[];
 
 /** A line's salary fields, in centimes, quarter 1 first. */
 export const SALARY_FIELDS = [

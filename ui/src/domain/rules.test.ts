@@ -154,35 +154,206 @@ describe('validateLine', () => {
   // One row per code (and per variant of a message): the line patch raises
   // exactly that issue, with both messages written out in full.
   it.each<[string, Partial<DeclarationLine>, string | undefined, string, string]>([
-  ['NAS_SANITIZED', { nas: "85-0123456738" }, "nas", "NAS \"85-0123456738\" contient des caractères non numériques — ignorés à l'export.", "رقم الضمان \"85-0123456738\" يحوي أحرفًا غير رقمية — تُهمل عند التصدير."],
-  ['NAS_BAD_STRUCTURE', { nas: "850000456746" }, "nas", "NAS 850000456746 : n° d'acte de naissance « 0000 » improbable.", "رقم الضمان 850000456746: البنية رقم عقد الميلاد «0000» غير معقولة."],
-  ['NAS_BAD_STRUCTURE', { nas: "850000000078" }, "nas", "NAS 850000000078 : n° d'acte de naissance « 0000 » + série d'enregistrement « 0000 » improbable.", "رقم الضمان 850000000078: البنية رقم عقد الميلاد «0000» وسلسلة التسجيل «0000» غير معقولة."],
-  ['NAS_KEY_IMPOSSIBLE', { nas: "859999999901" }, "nas", "NAS 859999999901 : la base ne peut porter de clé CNAS valide (calcul hors plage) — numéro improbable, vérifier l'attestation.", "رقم الضمان 859999999901: القاعدة لا تحمل مفتاحًا صالحًا أصلًا (حساب خارج المجال) — رقم غير مرجَّح، راجعوا شهادة CNAS."],
-  ['NAS_KEY_MISMATCH', { nas: "850123456705" }, "nas", "NAS 850123456705 : clé 05 incohérente (clé calculée 38) — vérifier l'attestation CNAS.", "رقم الضمان 850123456705: المفتاح 05 غير متسق (المفتاح المحسوب 38) — راجعوا شهادة CNAS."],
-  ['NAS_NO_CLE', { nas: "8501234567" }, "nas", "NAS 8501234567 sans clé — saisir les 12 chiffres de l'attestation CNAS (clé calculée probable : 38).", "رقم الضمان 8501234567 بلا مفتاح — أدخلوا الـ12 رقمًا من شهادة CNAS (المفتاح المحسوب المرجَّح: 38)."],
-  ['NAS_NO_CLE', { nas: "8599999999" }, "nas", "NAS 8599999999 sans clé — saisir les 12 chiffres de l'attestation CNAS.", "رقم الضمان 8599999999 بلا مفتاح — أدخلوا الـ12 رقمًا من شهادة CNAS."],
-  ['NAS_BAD_LENGTH', { nas: "85012345673" }, "nas", "N° de sécurité sociale invalide (\"85012345673\") : 10 ou 12 chiffres attendus.", "رقم الضمان الاجتماعي غير صالح (\"85012345673\"): يُنتظَر 10 أو 12 رقمًا."],
-  ['NAME_MISSING', { nom: "  " }, "nom", "Nom obligatoire.", "اللقب إلزامي."],
-  ['NAME_MISSING', { prenom: "\u00a0" }, "prenom", "Prénom obligatoire.", "الاسم إلزامي."],
-  ['NAME_NON_LATIN', { nom: "بن علي" }, "nom", "Nom contient des caractères hors latin — saisir la forme figurant sur l'attestation CNAS.", "اللقب يحوي أحرفًا غير لاتينية — أدخلوا الصيغة الواردة في شهادة CNAS."],
-  ['NAME_NON_LATIN', { prenom: "Søren" }, "prenom", "Prénom contient des caractères hors latin — saisir la forme figurant sur l'attestation CNAS.", "الاسم يحوي أحرفًا غير لاتينية — أدخلوا الصيغة الواردة في شهادة CNAS."],
-  ['NAISSANCE_MISSING', { dateNaissance: undefined }, "dateNaissance", "Date de naissance obligatoire.", "تاريخ الميلاد إلزامي."],
-  ['NAISSANCE_FORMAT', { dateNaissance: " 1985/03/15" }, "dateNaissance", "Date de naissance illisible (\" 1985/03/15\") — format JJ/MM/AAAA.", "تاريخ الميلاد غير مقروء (\" 1985/03/15\") — الصيغة JJ/MM/AAAA."],
-  ['NAISSANCE_INVALID', { dateNaissance: "31/04/1985" }, "dateNaissance", "Date de naissance impossible (\"31/04/1985\").", "تاريخ ميلاد مستحيل (\"31/04/1985\")."],
-  ['NAISSANCE_PARTIAL', { dateNaissance: "00/00/1985 " }, "dateNaissance", "Date de naissance à jour/mois inconnus (\"00/00/1985 \") — tolérée par le portail, vérifier l'attestation CNAS.", "تاريخ ميلاد بيوم/شهر مجهولين (\"00/00/1985 \") — تقبله البوابة، لكن راجعوا شهادة CNAS."],
-  ['AGE_IMPLAUSIBLE', { nas: "110123456756", dateNaissance: "01/01/2011" }, "dateNaissance", "Année de naissance 2011 improbable — année de saisie au lieu de naissance ?", "سنة ميلاد 2011 غير معقولة — هل كُتبت سنة الإدخال مكان الميلاد؟"],
-  ['NAS_BIRTH_MISMATCH', { dateNaissance: "01/01/1990" }, "nas", "NAS 850123456738 : préfixe 85 ≠ année de naissance 90 — vérifier le NAS ou la date.", "رقم الضمان 850123456738: البادئة 85 ≠ سنة الميلاد 90 — راجعوا الرقم أو التاريخ."],
-  ['DATE_FORMAT', { dateEntree: "2020/01/01" }, "dateEntree", "Date d'entrée illisible (\"2020/01/01\") — exportée vide.", "تاريخ الدخول غير مقروء (\"2020/01/01\") — يُصدَّر فارغًا."],
-  ['DATE_INVALID', { dateSortie: "30/02/2023" }, "dateSortie", "Date de sortie impossible (\"30/02/2023\").", "تاريخ الخروج مستحيل (\"30/02/2023\")."],
-  ['DATE_PARTIAL', { dateEntree: "00/00/2020" }, "dateEntree", "Date d'entrée à jour/mois inconnus (\"00/00/2020\") — vérifier.", "تاريخ الدخول بيوم/شهر مجهولين (\"00/00/2020\") — راجعوه."],
-  ['DATES_INCOHERENT', { dateEntree: "10/05/2022", dateSortie: "09/05/2022" }, "dateSortie", "Date de sortie antérieure à la date d'entrée.", "تاريخ الخروج يسبق تاريخ الدخول."],
-  ['DAYS_INVALID', { t2Jours: 4, t2SalaireCent: 9_000_000 }, "t2Jours", "T2 : 4 mois (plafond 3 pour l'unité M) — corriger la paie puis relire le dossier.", "T2: المدة 4 (السقف 3 للوحدة M) — صحّحوا الأجور ثم أعيدوا قراءة المجلد."],
-  ['SALARY_NEGATIVE', { t3SalaireCent: -100 }, "t3Salaire", "T3 : montant négatif — corriger la paie puis relire le dossier.", "T3: مبلغ سالب — صحّحوا الأجور ثم أعيدوا قراءة المجلد."],
-  ['DAYS_WITHOUT_SALARY', { t4Jours: 2, t4SalaireCent: 0 }, "t4Salaire", "T4 : 2 mois déclaré(s) mais salaire nul.", "T4: مدة 2 مصرَّح بها لكن الأجر معدوم."],
-  ['SALARY_WITHOUT_DAYS', { t1Jours: 0 }, "t1Jours", "T1 : salaire déclaré mais durée nulle.", "T1: أجر مصرَّح به لكن المدة معدومة."],
-  ['SALARY_BELOW_SNMG', { t1SalaireCent: 5_999_999 }, "t1Salaire", "T1 : salaire mensuel moyen sous le SNMG (20 000 DA) — montant net saisi ?", "T1: متوسط الأجر الشهري دون الأجر الأدنى SNMG (\u206620.000\u2069 دج) — هل أُدخل الصافي؟"],
-  ['SALARY_ZERO', { t1Jours: 0, t2Jours: 0, t3Jours: 0, t4Jours: 0, t1SalaireCent: 0, t2SalaireCent: 0, t3SalaireCent: 0, t4SalaireCent: 0 }, undefined, "Salarié sans aucune durée ni salaire sur l'année.", "أجير بلا مدة ولا أجر على مدار السنة."],
-  ['PERIOD_GAP', { t2Jours: 0, t2SalaireCent: 0 }, "t3Jours", "T3 renseigné alors que le trimestre précédent est vide.", "T3 معبَّأ بينما الفصل السابق فارغ."],
+    [
+      'NAS_SANITIZED',
+      { nas: '85-0123456738' },
+      'nas',
+      'NAS "85-0123456738" contient des caractères non numériques — ignorés à l\'export.',
+      'رقم الضمان "85-0123456738" يحوي أحرفًا غير رقمية — تُهمل عند التصدير.',
+    ],
+    [
+      'NAS_BAD_STRUCTURE',
+      { nas: '850000456746' },
+      'nas',
+      "NAS 850000456746 : n° d'acte de naissance « 0000 » improbable.",
+      'رقم الضمان 850000456746: البنية رقم عقد الميلاد «0000» غير معقولة.',
+    ],
+    [
+      'NAS_BAD_STRUCTURE',
+      { nas: '850000000078' },
+      'nas',
+      "NAS 850000000078 : n° d'acte de naissance « 0000 » + série d'enregistrement « 0000 » improbable.",
+      'رقم الضمان 850000000078: البنية رقم عقد الميلاد «0000» وسلسلة التسجيل «0000» غير معقولة.',
+    ],
+    [
+      'NAS_KEY_IMPOSSIBLE',
+      { nas: '859999999901' },
+      'nas',
+      "NAS 859999999901 : la base ne peut porter de clé CNAS valide (calcul hors plage) — numéro improbable, vérifier l'attestation.",
+      'رقم الضمان 859999999901: القاعدة لا تحمل مفتاحًا صالحًا أصلًا (حساب خارج المجال) — رقم غير مرجَّح، راجعوا شهادة CNAS.',
+    ],
+    [
+      'NAS_KEY_MISMATCH',
+      { nas: '850123456705' },
+      'nas',
+      "NAS 850123456705 : clé 05 incohérente (clé calculée 38) — vérifier l'attestation CNAS.",
+      'رقم الضمان 850123456705: المفتاح 05 غير متسق (المفتاح المحسوب 38) — راجعوا شهادة CNAS.',
+    ],
+    [
+      'NAS_NO_CLE',
+      { nas: '8501234567' },
+      'nas',
+      "NAS 8501234567 sans clé — saisir les 12 chiffres de l'attestation CNAS (clé calculée probable : 38).",
+      'رقم الضمان 8501234567 بلا مفتاح — أدخلوا الـ12 رقمًا من شهادة CNAS (المفتاح المحسوب المرجَّح: 38).',
+    ],
+    [
+      'NAS_NO_CLE',
+      { nas: '8599999999' },
+      'nas',
+      "NAS 8599999999 sans clé — saisir les 12 chiffres de l'attestation CNAS.",
+      'رقم الضمان 8599999999 بلا مفتاح — أدخلوا الـ12 رقمًا من شهادة CNAS.',
+    ],
+    [
+      'NAS_BAD_LENGTH',
+      { nas: '85012345673' },
+      'nas',
+      'N° de sécurité sociale invalide ("85012345673") : 10 ou 12 chiffres attendus.',
+      'رقم الضمان الاجتماعي غير صالح ("85012345673"): يُنتظَر 10 أو 12 رقمًا.',
+    ],
+    ['NAME_MISSING', { nom: '  ' }, 'nom', 'Nom obligatoire.', 'اللقب إلزامي.'],
+    ['NAME_MISSING', { prenom: '\u00a0' }, 'prenom', 'Prénom obligatoire.', 'الاسم إلزامي.'],
+    [
+      'NAME_NON_LATIN',
+      { nom: 'بن علي' },
+      'nom',
+      "Nom contient des caractères hors latin — saisir la forme figurant sur l'attestation CNAS.",
+      'اللقب يحوي أحرفًا غير لاتينية — أدخلوا الصيغة الواردة في شهادة CNAS.',
+    ],
+    [
+      'NAME_NON_LATIN',
+      { prenom: 'Søren' },
+      'prenom',
+      "Prénom contient des caractères hors latin — saisir la forme figurant sur l'attestation CNAS.",
+      'الاسم يحوي أحرفًا غير لاتينية — أدخلوا الصيغة الواردة في شهادة CNAS.',
+    ],
+    [
+      'NAISSANCE_MISSING',
+      { dateNaissance: undefined },
+      'dateNaissance',
+      'Date de naissance obligatoire.',
+      'تاريخ الميلاد إلزامي.',
+    ],
+    [
+      'NAISSANCE_FORMAT',
+      { dateNaissance: ' 1985/03/15' },
+      'dateNaissance',
+      'Date de naissance illisible (" 1985/03/15") — format JJ/MM/AAAA.',
+      'تاريخ الميلاد غير مقروء (" 1985/03/15") — الصيغة JJ/MM/AAAA.',
+    ],
+    [
+      'NAISSANCE_INVALID',
+      { dateNaissance: '31/04/1985' },
+      'dateNaissance',
+      'Date de naissance impossible ("31/04/1985").',
+      'تاريخ ميلاد مستحيل ("31/04/1985").',
+    ],
+    [
+      'NAISSANCE_PARTIAL',
+      { dateNaissance: '00/00/1985 ' },
+      'dateNaissance',
+      'Date de naissance à jour/mois inconnus ("00/00/1985 ") — tolérée par le portail, vérifier l\'attestation CNAS.',
+      'تاريخ ميلاد بيوم/شهر مجهولين ("00/00/1985 ") — تقبله البوابة، لكن راجعوا شهادة CNAS.',
+    ],
+    [
+      'AGE_IMPLAUSIBLE',
+      { nas: '110123456756', dateNaissance: '01/01/2011' },
+      'dateNaissance',
+      'Année de naissance 2011 improbable — année de saisie au lieu de naissance ?',
+      'سنة ميلاد 2011 غير معقولة — هل كُتبت سنة الإدخال مكان الميلاد؟',
+    ],
+    [
+      'NAS_BIRTH_MISMATCH',
+      { dateNaissance: '01/01/1990' },
+      'nas',
+      'NAS 850123456738 : préfixe 85 ≠ année de naissance 90 — vérifier le NAS ou la date.',
+      'رقم الضمان 850123456738: البادئة 85 ≠ سنة الميلاد 90 — راجعوا الرقم أو التاريخ.',
+    ],
+    [
+      'DATE_FORMAT',
+      { dateEntree: '2020/01/01' },
+      'dateEntree',
+      'Date d\'entrée illisible ("2020/01/01") — exportée vide.',
+      'تاريخ الدخول غير مقروء ("2020/01/01") — يُصدَّر فارغًا.',
+    ],
+    [
+      'DATE_INVALID',
+      { dateSortie: '30/02/2023' },
+      'dateSortie',
+      'Date de sortie impossible ("30/02/2023").',
+      'تاريخ الخروج مستحيل ("30/02/2023").',
+    ],
+    [
+      'DATE_PARTIAL',
+      { dateEntree: '00/00/2020' },
+      'dateEntree',
+      'Date d\'entrée à jour/mois inconnus ("00/00/2020") — vérifier.',
+      'تاريخ الدخول بيوم/شهر مجهولين ("00/00/2020") — راجعوه.',
+    ],
+    [
+      'DATES_INCOHERENT',
+      { dateEntree: '10/05/2022', dateSortie: '09/05/2022' },
+      'dateSortie',
+      "Date de sortie antérieure à la date d'entrée.",
+      'تاريخ الخروج يسبق تاريخ الدخول.',
+    ],
+    [
+      'DAYS_INVALID',
+      { t2Jours: 4, t2SalaireCent: 9_000_000 },
+      't2Jours',
+      "T2 : 4 mois (plafond 3 pour l'unité M) — corriger la paie puis relire le dossier.",
+      'T2: المدة 4 (السقف 3 للوحدة M) — صحّحوا الأجور ثم أعيدوا قراءة المجلد.',
+    ],
+    [
+      'SALARY_NEGATIVE',
+      { t3SalaireCent: -100 },
+      't3Salaire',
+      'T3 : montant négatif — corriger la paie puis relire le dossier.',
+      'T3: مبلغ سالب — صحّحوا الأجور ثم أعيدوا قراءة المجلد.',
+    ],
+    [
+      'DAYS_WITHOUT_SALARY',
+      { t4Jours: 2, t4SalaireCent: 0 },
+      't4Salaire',
+      'T4 : 2 mois déclaré(s) mais salaire nul.',
+      'T4: مدة 2 مصرَّح بها لكن الأجر معدوم.',
+    ],
+    [
+      'SALARY_WITHOUT_DAYS',
+      { t1Jours: 0 },
+      't1Jours',
+      'T1 : salaire déclaré mais durée nulle.',
+      'T1: أجر مصرَّح به لكن المدة معدومة.',
+    ],
+    [
+      'SALARY_BELOW_SNMG',
+      { t1SalaireCent: 5_999_999 },
+      't1Salaire',
+      'T1 : salaire mensuel moyen sous le SNMG (20 000 DA) — montant net saisi ?',
+      'T1: متوسط الأجر الشهري دون الأجر الأدنى SNMG (\u206620.000\u2069 دج) — هل أُدخل الصافي؟',
+    ],
+    [
+      'SALARY_ZERO',
+      {
+        t1Jours: 0,
+        t2Jours: 0,
+        t3Jours: 0,
+        t4Jours: 0,
+        t1SalaireCent: 0,
+        t2SalaireCent: 0,
+        t3SalaireCent: 0,
+        t4SalaireCent: 0,
+      },
+      undefined,
+      "Salarié sans aucune durée ni salaire sur l'année.",
+      'أجير بلا مدة ولا أجر على مدار السنة.',
+    ],
+    [
+      'PERIOD_GAP',
+      { t2Jours: 0, t2SalaireCent: 0 },
+      't3Jours',
+      'T3 renseigné alors que le trimestre précédent est vide.',
+      'T3 معبَّأ بينما الفصل السابق فارغ.',
+    ],
   ])('%s', (code, patch, field, message, messageAr) => {
     const issues = validateLine(line(patch), 2024);
     expect(issues).toHaveLength(1);
@@ -218,7 +389,16 @@ describe('validateLine', () => {
       DAYS_INVALID: { t1Jours: -1 },
       SALARY_NEGATIVE: { t1SalaireCent: -1 },
       SALARY_BELOW_SNMG: { t1SalaireCent: 1 },
-      SALARY_ZERO: { t1Jours: 0, t2Jours: 0, t3Jours: 0, t4Jours: 0, t1SalaireCent: 0, t2SalaireCent: 0, t3SalaireCent: 0, t4SalaireCent: 0 },
+      SALARY_ZERO: {
+        t1Jours: 0,
+        t2Jours: 0,
+        t3Jours: 0,
+        t4Jours: 0,
+        t1SalaireCent: 0,
+        t2SalaireCent: 0,
+        t3SalaireCent: 0,
+        t4SalaireCent: 0,
+      },
     };
     const issue = validateLine(line(patches[code]!), 2024).find((i) => i.code === code);
     expect(issue?.severity).toBe(severity);
@@ -290,7 +470,10 @@ describe('names', () => {
   });
 
   it('reports both missing names before both non-Latin ones', () => {
-    expect(codes(validateLine(line({ nom: '', prenom: '' }), 2024))).toEqual(['NAME_MISSING@nom', 'NAME_MISSING@prenom']);
+    expect(codes(validateLine(line({ nom: '', prenom: '' }), 2024))).toEqual([
+      'NAME_MISSING@nom',
+      'NAME_MISSING@prenom',
+    ]);
     expect(codes(validateLine(line({ nom: 'علي', prenom: '' }), 2024))).toEqual([
       'NAME_MISSING@prenom',
       'NAME_NON_LATIN@nom',
@@ -338,7 +521,16 @@ describe('entry and leaving dates', () => {
 });
 
 describe('quarter rules', () => {
-  const zero = { t1Jours: 0, t2Jours: 0, t3Jours: 0, t4Jours: 0, t1SalaireCent: 0, t2SalaireCent: 0, t3SalaireCent: 0, t4SalaireCent: 0 };
+  const zero = {
+    t1Jours: 0,
+    t2Jours: 0,
+    t3Jours: 0,
+    t4Jours: 0,
+    t1SalaireCent: 0,
+    t2SalaireCent: 0,
+    t3SalaireCent: 0,
+    t4SalaireCent: 0,
+  };
 
   it.each([
     [2025, 5_999_999, true, '20\u202f000'],
@@ -354,13 +546,16 @@ describe('quarter rules', () => {
   ])('%i, 3 months at %i centimes: below SNMG %s', (annee, amount, below, shown) => {
     const issues = validateLine(line({ t1SalaireCent: amount }), annee).filter((i) => i.code === 'SALARY_BELOW_SNMG');
     expect(issues.length).toBe(below ? 1 : 0);
-    if (below) expect(issues[0]?.message).toBe(`T1 : salaire mensuel moyen sous le SNMG (${shown} DA) — montant net saisi ?`);
+    if (below)
+      expect(issues[0]?.message).toBe(`T1 : salaire mensuel moyen sous le SNMG (${shown} DA) — montant net saisi ?`);
   });
 
   it('holds a year-less line to the later SNMG', () => {
     const [issue] = validateLine(line({ t1SalaireCent: 7_199_999, dateNaissance: '01/01/1985' }), undefined);
-    expect(issue?.message).toBe("T1 : salaire mensuel moyen sous le SNMG (24 000 DA) — montant net saisi ?");
-    expect(issue?.messageAr).toBe("T1: متوسط الأجر الشهري دون الأجر الأدنى SNMG (\u206624.000\u2069 دج) — هل أُدخل الصافي؟");
+    expect(issue?.message).toBe('T1 : salaire mensuel moyen sous le SNMG (24 000 DA) — montant net saisi ?');
+    expect(issue?.messageAr).toBe(
+      'T1: متوسط الأجر الشهري دون الأجر الأدنى SNMG (\u206624.000\u2069 دج) — هل أُدخل الصافي؟',
+    );
   });
 
   // A fractional duration prorates the SNMG: 1.5 months are held to 1.5 × SNMG.
@@ -393,12 +588,32 @@ describe('quarter rules', () => {
   });
 
   it.each([
-    ['T1 active, T2 empty, T3 active', { t1Jours: 3, t1SalaireCent: 9e6, t3Jours: 3, t3SalaireCent: 9e6 }, ['PERIOD_GAP@t3Jours']],
-    ['T1 empty, T2 active, T3 empty, T4 active', { t2Jours: 3, t2SalaireCent: 9e6, t4Jours: 3, t4SalaireCent: 9e6 }, ['PERIOD_GAP@t4Jours']],
+    [
+      'T1 active, T2 empty, T3 active',
+      { t1Jours: 3, t1SalaireCent: 9e6, t3Jours: 3, t3SalaireCent: 9e6 },
+      ['PERIOD_GAP@t3Jours'],
+    ],
+    [
+      'T1 empty, T2 active, T3 empty, T4 active',
+      { t2Jours: 3, t2SalaireCent: 9e6, t4Jours: 3, t4SalaireCent: 9e6 },
+      ['PERIOD_GAP@t4Jours'],
+    ],
     ['T1 empty, T2 and T3 active', { t2Jours: 3, t2SalaireCent: 9e6, t3Jours: 3, t3SalaireCent: 9e6 }, []],
-    ['no active quarter, T2 salary without duration', { t2SalaireCent: 9e6 }, ['SALARY_WITHOUT_DAYS@t2Jours', 'PERIOD_GAP@t2Jours']],
-    ['T1 months only, T2 empty, T3 active: nothing before T3 is a gap', { t1Jours: 1, t3Jours: 3, t3SalaireCent: 9e6 }, ['DAYS_WITHOUT_SALARY@t1Salaire']],
-    ['two gaps after the first active quarter: one issue', { t1Jours: 3, t1SalaireCent: 9e6, t3Jours: 3, t3SalaireCent: 9e6, t4Jours: 0 }, ['PERIOD_GAP@t3Jours']],
+    [
+      'no active quarter, T2 salary without duration',
+      { t2SalaireCent: 9e6 },
+      ['SALARY_WITHOUT_DAYS@t2Jours', 'PERIOD_GAP@t2Jours'],
+    ],
+    [
+      'T1 months only, T2 empty, T3 active: nothing before T3 is a gap',
+      { t1Jours: 1, t3Jours: 3, t3SalaireCent: 9e6 },
+      ['DAYS_WITHOUT_SALARY@t1Salaire'],
+    ],
+    [
+      'two gaps after the first active quarter: one issue',
+      { t1Jours: 3, t1SalaireCent: 9e6, t3Jours: 3, t3SalaireCent: 9e6, t4Jours: 0 },
+      ['PERIOD_GAP@t3Jours'],
+    ],
     ['only T4 active', { t4Jours: 3, t4SalaireCent: 9e6 }, []],
   ])('%s', (_name, patch, expected) => {
     expect(codes(validateLine(line({ ...zero, ...patch }), 2024))).toEqual(expected);
@@ -434,8 +649,8 @@ describe('validateLines', () => {
     expect(issues[3]).toStrictEqual({
       severity: 'warning',
       code: 'NAS_DUPLICATE',
-      message: "NAS 8501234567 déclaré deux fois (lignes 1 et 3).",
-      messageAr: "رقم الضمان 8501234567 مصرَّح به مرتين (السطران 1 و3).",
+      message: 'NAS 8501234567 déclaré deux fois (lignes 1 et 3).',
+      messageAr: 'رقم الضمان 8501234567 مصرَّح به مرتين (السطران 1 و3).',
       field: 'nas',
       lineIndex: 2,
       rowHint: 4,
@@ -483,7 +698,13 @@ describe('validateLines across runs', () => {
 
   it('gives the same issues when run again on equal lines', () => {
     const first = validateLines(lines, 2024, NOW);
-    expect(validateLines(lines.map((l) => ({ ...l })), 2024, NOW)).toStrictEqual(first);
+    expect(
+      validateLines(
+        lines.map((l) => ({ ...l })),
+        2024,
+        NOW,
+      ),
+    ).toStrictEqual(first);
   });
 
   it('places a line that moved at its new position', () => {
@@ -496,7 +717,13 @@ describe('validateLines across runs', () => {
       ['SALARY_BELOW_SNMG', 6, 9],
       ['NAS_NO_CLE', 7, 10],
     ]);
-    expect(issues).toStrictEqual(validateLines(moved.map((l) => ({ ...l })), 2024, NOW));
+    expect(issues).toStrictEqual(
+      validateLines(
+        moved.map((l) => ({ ...l })),
+        2024,
+        NOW,
+      ),
+    );
   });
 
   it('checks a changed line afresh, even the same object changed in place', () => {
@@ -514,7 +741,16 @@ describe('validateLines across runs', () => {
   });
 
   it('keeps an issue without field without one when the line moves', () => {
-    const empty = { t1Jours: 0, t2Jours: 0, t3Jours: 0, t4Jours: 0, t1SalaireCent: 0, t2SalaireCent: 0, t3SalaireCent: 0, t4SalaireCent: 0 };
+    const empty = {
+      t1Jours: 0,
+      t2Jours: 0,
+      t3Jours: 0,
+      t4Jours: 0,
+      t1SalaireCent: 0,
+      t2SalaireCent: 0,
+      t3SalaireCent: 0,
+      t4SalaireCent: 0,
+    };
     validateLines([line({ ...empty, lineIndex: 0, empIndex: 0 })], 2024, NOW);
     const [issue] = validateLines([line({ ...empty, lineIndex: 2, empIndex: 3 })], 2024, NOW);
     expect(issue).toStrictEqual({

@@ -1,11 +1,30 @@
-import { frenchGrouped, groupedWhole, hasNonDigitNonBlank, isolateLtr, onlyDigits, pad2, plainDecimal, trimText } from './format';
+import {
+  frenchGrouped,
+  groupedWhole,
+  hasNonDigitNonBlank,
+  isolateLtr,
+  onlyDigits,
+  pad2,
+  plainDecimal,
+  trimText,
+} from './format';
 import { keyHints, nonLatinNames, snmgTexts } from './caches';
 import type { Bilingual } from './languages';
 import { fillMessage, makeLineIssue, MESSAGE_PARTS, type IssueCode, type Params } from './messages';
 import { DURATION_FIELDS, QUARTER_LABELS, SALARY_ISSUE_FIELDS, UNIT_MONTHS } from './quarters';
 import type { DeclarationLine, ValidationIssue } from './types';
 import { checkDeclarationYear } from './year';
-import { DATE_EMPTY, DATE_FORMAT, DATE_KINDS, digitsAt, KIND_INVALID, KIND_OK, KIND_PARTIAL, readDateCode, ymdOf } from './dates';
+import {
+  DATE_EMPTY,
+  DATE_FORMAT,
+  DATE_KINDS,
+  digitsAt,
+  KIND_INVALID,
+  KIND_OK,
+  KIND_PARTIAL,
+  readDateCode,
+  ymdOf,
+} from './dates';
 import { foldName } from './names';
 
 // Dates and names are read below the rules; their readers stay reachable here.
@@ -13,7 +32,6 @@ export { readDate } from './dates';
 export { foldName } from './names';
 
 const NON_LATIN_RE = /[^\u0020-\u007e\t\r\n]/;
-
 
 /** Length of a NAS base, and of a base followed by its two-digit key. */
 export const NAS_BASE_DIGITS = 10;
@@ -290,8 +308,7 @@ function checkLine(
     const serie = zerosAt(digits, 6, 4);
     if (acte || serie) {
       const { structureActe: a, structureSerie: s, structureJoiner: j } = MESSAGE_PARTS;
-      const problems =
-        acte && serie ? { fr: a.fr + j.fr + s.fr, ar: a.ar + j.ar + s.ar } : acte ? a : s;
+      const problems = acte && serie ? { fr: a.fr + j.fr + s.fr, ar: a.ar + j.ar + s.ar } : acte ? a : s;
       report(at, 'NAS_BAD_STRUCTURE', { digits, problems }, 'nas');
     }
   }

@@ -43,7 +43,10 @@ describe('corrections listed on the summary', () => {
   });
 
   it('lists number corrections apart, and nothing without a scan', () => {
-    const numbers = new Map([['00041', '901122334451'], ['00007', '850123450012']]);
+    const numbers = new Map([
+      ['00041', '901122334451'],
+      ['00007', '850123450012'],
+    ]);
     expect(nasCorrections(scan, numbers)).toEqual([
       { matricule: '00041', field: 'nas', before: '850123450012', after: '901122334451' },
     ]);

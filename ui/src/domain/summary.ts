@@ -189,7 +189,8 @@ export function typedCorrections(scan: ScanResult | null, corrections: Correctio
       ['dateNaissance', typed.naissance, emp.naissance],
     ];
     for (const [field, after, before] of fields) {
-      if (after !== undefined && after !== '' && after !== before) out.push({ matricule: emp.matricule, field, before, after });
+      if (after !== undefined && after !== '' && after !== before)
+        out.push({ matricule: emp.matricule, field, before, after });
     }
   }
   return out;

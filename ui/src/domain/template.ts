@@ -26,15 +26,15 @@ export function cutTemplate(template: string): Template {
 }
 
 /**
- * Fills a cut template with what `valueOf` gives for each name. A name it
+ * Fills a cut template with what `valueFor` gives for each name. A name it
  * gives nothing for stays visible as "{name}" rather than vanishing.
  */
-export function fillCut(template: Template, valueOf: (name: string) => string | undefined): string {
+export function fillCut(template: Template, valueFor: (name: string) => string | undefined): string {
   const { texts, names } = template;
   let out = texts[0] ?? '';
   for (let i = 0; i < names.length; i++) {
     const name = names[i] ?? '';
-    out += valueOf(name) ?? `{${name}}`;
+    out += valueFor(name) ?? `{${name}}`;
     out += texts[i + 1] ?? '';
   }
   return out;

@@ -100,9 +100,7 @@ export interface ValidationIssue {
 }
 
 /** How a date text reads; `ymd` is year × 10000 + month × 100 + day. */
-export type ReadDateResult =
-  | { st: 'empty' | 'format' }
-  | { st: 'invalid' | 'partial' | 'ok'; ymd: number };
+export type ReadDateResult = { st: 'empty' | 'format' } | { st: 'invalid' | 'partial' | 'ok'; ymd: number };
 
 /** One quarter of a pack employee, both values as texts. */
 export interface PackQuarter {

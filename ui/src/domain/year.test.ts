@@ -25,8 +25,8 @@ describe('checkDeclarationYear', () => {
       {
         severity: 'error',
         code: 'ANNEE_INVALID',
-        message: "Année de déclaration invalide (2024.5) — attendu entre 2000 et 2027.",
-        messageAr: "سنة التصريح غير صالحة (2024.5) — يُنتظَر بين 2000 و2027.",
+        message: 'Année de déclaration invalide (2024.5) — attendu entre 2000 et 2027.',
+        messageAr: 'سنة التصريح غير صالحة (2024.5) — يُنتظَر بين 2000 و2027.',
         field: 'annee',
       },
     ]);

@@ -3,10 +3,7 @@ import { scanTextIn } from './scanTexts';
 
 describe('scanTextIn: the scan warnings, as the scan writes them', () => {
   it.each([
-    [
-      'DOSSIER.DTA introuvable — employeur à saisir.',
-      'DOSSIER.DTA غير موجود — أدخلوا بيانات المستخدم يدويًا.',
-    ],
+    ['DOSSIER.DTA introuvable — employeur à saisir.', 'DOSSIER.DTA غير موجود — أدخلوا بيانات المستخدم يدويًا.'],
     ['DOSSIER.DTA vide.', 'DOSSIER.DTA فارغ.'],
     [
       'RUBRIQUEX.DTA introuvable — cotisable lu via R500 uniquement.',
@@ -74,7 +71,7 @@ describe('scanTextIn: the scan failures name their file', () => {
     [
       'a memo file that does not open',
       'PAIES.DTA: Cannot open memo file /home/paie/DOSSIER1/paies.dbt: Is a directory',
-      'PAIES.DTA : fichier mémo paies.dbt impossible à ouvrir (c\'est un dossier)',
+      "PAIES.DTA : fichier mémo paies.dbt impossible à ouvrir (c'est un dossier)",
       'PAIES.DTA: تعذّر فتح ملف المذكرات paies.dbt (هذا مجلد)',
     ],
     [
@@ -127,7 +124,12 @@ describe('scanTextIn: the scan failures name their file', () => {
       'PERS0.DTA : résultat trop grand',
       'PERS0.DTA: résultat trop grand',
     ],
-    ['an unknown text', 'Écriture /x.quartalopack: disque plein', 'Écriture /x.quartalopack: disque plein', 'Écriture /x.quartalopack: disque plein'],
+    [
+      'an unknown text',
+      'Écriture /x.quartalopack: disque plein',
+      'Écriture /x.quartalopack: disque plein',
+      'Écriture /x.quartalopack: disque plein',
+    ],
     ['an empty text', '', '', ''],
   ])('%s', (_name, scanned, french, arabic) => {
     expect(scanTextIn('fr', scanned)).toBe(french);
@@ -189,8 +191,12 @@ describe('scanTextIn: system reasons by their number', () => {
     const whole = 'Table PAIES.DTA incomplète : 1313 enregistrements lus pour 1517 annoncés par son en-tête.';
     const cut = `${whole} Le dernier enregistrement est coupé.`;
     expect(scanTextIn('fr', cut)).toBe(cut);
-    expect(scanTextIn('ar', whole)).toBe('الجدول PAIES.DTA ناقص: عدد التسجيلات المقروءة 1313 من أصل 1517 أعلنتها ترويسته.');
-    expect(scanTextIn('ar', cut)).toBe('الجدول PAIES.DTA ناقص: عدد التسجيلات المقروءة 1313 من أصل 1517 أعلنتها ترويسته. آخر تسجيل فيه مبتور.');
+    expect(scanTextIn('ar', whole)).toBe(
+      'الجدول PAIES.DTA ناقص: عدد التسجيلات المقروءة 1313 من أصل 1517 أعلنتها ترويسته.',
+    );
+    expect(scanTextIn('ar', cut)).toBe(
+      'الجدول PAIES.DTA ناقص: عدد التسجيلات المقروءة 1313 من أصل 1517 أعلنتها ترويسته. آخر تسجيل فيه مبتور.',
+    );
   });
 
   it('says a table found twice under names that differ only by case, naming every file', () => {

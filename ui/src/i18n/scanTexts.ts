@@ -33,7 +33,10 @@ const WARNINGS: readonly Template[] = [
   },
   {
     pattern: /^DOSSIER\.DTA introuvable — employeur à saisir\.$/,
-    text: { fr: 'DOSSIER.DTA introuvable — employeur à saisir.', ar: 'DOSSIER.DTA غير موجود — أدخلوا بيانات المستخدم يدويًا.' },
+    text: {
+      fr: 'DOSSIER.DTA introuvable — employeur à saisir.',
+      ar: 'DOSSIER.DTA غير موجود — أدخلوا بيانات المستخدم يدويًا.',
+    },
   },
   {
     pattern: /^DOSSIER\.DTA vide\.$/,
@@ -72,7 +75,8 @@ const WARNINGS: readonly Template[] = [
     },
   },
   {
-    pattern: /^(?<count>\d+) matricule\(s\) présent\(s\) dans PAIES mais absent\(s\) de PERS0 — fiche\(s\) à compléter\.$/,
+    pattern:
+      /^(?<count>\d+) matricule\(s\) présent\(s\) dans PAIES mais absent\(s\) de PERS0 — fiche\(s\) à compléter\.$/,
     text: {
       fr: '{count} matricule(s) présent(s) dans PAIES mais absent(s) de PERS0 — fiche(s) à compléter.',
       ar: 'أرقام أجراء موجودة في PAIES وغائبة عن PERS0 — بطاقات يجب استكمالها: {count}.',

@@ -76,7 +76,10 @@ export const texts = {
   nasEdit: { fr: 'Modifier le N° SS', ar: 'تعديل رقم الضمان' },
   nasAddKey: { fr: 'Ajouter la clé calculée {key}', ar: 'إضافة المفتاح المحسوب {key}' },
   correctedBadge: { fr: 'modifié', ar: 'مُعدَّل' },
-  correctedTip: { fr: 'Saisi à la main — lu dans le dossier : {scanned}', ar: 'أُدخل يدويًا — المقروء من المجلد: {scanned}' },
+  correctedTip: {
+    fr: 'Saisi à la main — lu dans le dossier : {scanned}',
+    ar: 'أُدخل يدويًا — المقروء من المجلد: {scanned}',
+  },
   scannedEmpty: { fr: 'vide', ar: 'فارغ' },
   restoreScanned: { fr: 'Revenir à la valeur du dossier ({scanned})', ar: 'العودة إلى قيمة المجلد ({scanned})' },
   correctRow: { fr: 'Corriger nom et naissance', ar: 'تصحيح الاسم والميلاد' },
@@ -199,7 +202,10 @@ export const texts = {
   printFailed: { fr: "L'impression a échoué : {reason}", ar: 'تعذّرت الطباعة: {reason}' },
   printFailedUnknown: { fr: "L'impression a échoué.", ar: 'تعذّرت الطباعة.' },
 
-  printTitle: { fr: 'Déclaration annuelle des salaires {annee} — récapitulatif', ar: 'التصريح السنوي بالأجور {annee} — ملخص' },
+  printTitle: {
+    fr: 'Déclaration annuelle des salaires {annee} — récapitulatif',
+    ar: 'التصريح السنوي بالأجور {annee} — ملخص',
+  },
   printEmployer: { fr: 'Employeur', ar: 'المستخدم' },
   printMatricule: { fr: 'N° employeur', ar: 'رقم المستخدم' },
   printRaison: { fr: 'Raison sociale', ar: 'التسمية الاجتماعية' },

@@ -60,13 +60,25 @@ describe('pickSaveTarget', () => {
       calls.push(args);
       return Promise.resolve('/d/x');
     });
-    expect(await platform.pickSaveTarget('p.quartalopack', { name: 'Pack Quartalo', extensions: ['quartalopack'] })).toBe('/d/x');
+    expect(
+      await platform.pickSaveTarget('p.quartalopack', { name: 'Pack Quartalo', extensions: ['quartalopack'] }),
+    ).toBe('/d/x');
     await platform.pickSaveTarget('p.quartalopack', { name: 'Pack Quartalo', extensions: ['quartalopack'] }, []);
     await platform.pickSaveTarget('D25E1.TXT', { name: 'DAS', extensions: ['TXT'] }, ['D25S1.TXT']);
     expect(calls).toEqual([
-      { options: { defaultPath: 'p.quartalopack', filters: [{ name: 'Pack Quartalo', extensions: ['quartalopack'] }] } },
-      { options: { defaultPath: 'p.quartalopack', filters: [{ name: 'Pack Quartalo', extensions: ['quartalopack'] }] } },
-      { options: { defaultPath: 'D25E1.TXT', filters: [{ name: 'DAS', extensions: ['TXT'] }], companions: ['D25S1.TXT'] } },
+      {
+        options: { defaultPath: 'p.quartalopack', filters: [{ name: 'Pack Quartalo', extensions: ['quartalopack'] }] },
+      },
+      {
+        options: { defaultPath: 'p.quartalopack', filters: [{ name: 'Pack Quartalo', extensions: ['quartalopack'] }] },
+      },
+      {
+        options: {
+          defaultPath: 'D25E1.TXT',
+          filters: [{ name: 'DAS', extensions: ['TXT'] }],
+          companions: ['D25S1.TXT'],
+        },
+      },
     ]);
   });
 });

@@ -166,7 +166,8 @@ export function createPlatform(invoke: Invoke): Platform {
     },
     async pickSaveTarget(defaultPath, filter, companions = []) {
       const filters = [{ name: filter.name, extensions: [...filter.extensions] }];
-      const options = companions.length > 0 ? { defaultPath, filters, companions: [...companions] } : { defaultPath, filters };
+      const options =
+        companions.length > 0 ? { defaultPath, filters, companions: [...companions] } : { defaultPath, filters };
       return asPath(await invoke('dialog:save', { options }));
     },
     async writeFile(path, bytes) {

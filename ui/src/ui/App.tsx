@@ -18,7 +18,10 @@ function Banner() {
   if (unreachable !== null) {
     return (
       <div class="banner" role="alert" data-unreachable="">
-        {fillIsolated(t('folderUnreachable'), { path: wf.folderPath.value ?? '', reason: scanTextIn(lang, unreachable) })}
+        {fillIsolated(t('folderUnreachable'), {
+          path: wf.folderPath.value ?? '',
+          reason: scanTextIn(lang, unreachable),
+        })}
       </div>
     );
   }

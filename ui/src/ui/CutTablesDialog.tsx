@@ -22,12 +22,7 @@ export function CutTablesDialog() {
   }, [open]);
 
   return (
-    <dialog
-      ref={dialog}
-      class="cut-dialog"
-      aria-labelledby="cut-dialog-title"
-      onClose={() => wf.askCutTables(false)}
-    >
+    <dialog ref={dialog} class="cut-dialog" aria-labelledby="cut-dialog-title" onClose={() => wf.askCutTables(false)}>
       {open && (
         <>
           <h2 id="cut-dialog-title">{t('cutDialogTitle')}</h2>
@@ -41,7 +36,12 @@ export function CutTablesDialog() {
           </ul>
           <p>{t('cutDialogQuestion')}</p>
           <div class="cut-dialog-actions">
-            <button type="button" class="btn btn-primary" disabled={wf.busy.value} onClick={() => void wf.rereadFolder()}>
+            <button
+              type="button"
+              class="btn btn-primary"
+              disabled={wf.busy.value}
+              onClick={() => void wf.rereadFolder()}
+            >
               {t('rereadFolder')}
             </button>
             <button type="button" class="btn btn-secondary" onClick={() => wf.confirmCutTables()}>

@@ -15,7 +15,9 @@ function DasSaveButton({ again = false }: { again?: boolean }) {
       disabled={busy}
       onClick={() => void filing.exportDas()}
     >
-      <span>{busy ? t('dasBusy') : again ? t('saveAgain') : fill(t('dasButton'), { yy: dasYearDigits(wf.annee.value) })}</span>
+      <span>
+        {busy ? t('dasBusy') : again ? t('saveAgain') : fill(t('dasButton'), { yy: dasYearDigits(wf.annee.value) })}
+      </span>
     </button>
   );
 }
@@ -101,7 +103,13 @@ export function DasExport() {
         </>
       )}
       {warnings.length > 0 && (
-        <IssuePanel tone="warning" title={t('dasWarningsTitle')} hint={t('dasPickHint')} issues={warnings} onPick={locate} />
+        <IssuePanel
+          tone="warning"
+          title={t('dasWarningsTitle')}
+          hint={t('dasPickHint')}
+          issues={warnings}
+          onPick={locate}
+        />
       )}
     </section>
   );

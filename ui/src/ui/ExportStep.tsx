@@ -91,7 +91,10 @@ function WarningsLine() {
   const { t, lang } = useLang();
   const count = wf.warnings.value.length;
   if (count === 0) return null;
-  const values = { warnings: counted(count, 'warning', lang), employees: counted(wf.warnEmpIdx.value.size, 'employee', lang) };
+  const values = {
+    warnings: counted(count, 'warning', lang),
+    employees: counted(wf.warnEmpIdx.value.size, 'employee', lang),
+  };
   return (
     <p class="export-warnings">
       <span>{fill(t('exportWarnings'), values)}</span>{' '}
@@ -113,7 +116,12 @@ function LeftOutList() {
   const amount = wf.declaration.value.leftOutCent;
   return (
     <details class="left-out" onToggle={(e) => setOpen(e.currentTarget.open)}>
-      <summary>{fillIsolated(t('leftOutTitle'), { employees: counted(left.length, 'employee', lang), amount: formatAmount(amount, lang) })}</summary>
+      <summary>
+        {fillIsolated(t('leftOutTitle'), {
+          employees: counted(left.length, 'employee', lang),
+          amount: formatAmount(amount, lang),
+        })}
+      </summary>
       {open && (
         <ul>
           {left.map((l) => (
@@ -121,7 +129,9 @@ function LeftOutList() {
               <span class="issue-tag" dir="ltr">
                 <EmployeeTag employee={l.employee} />
               </span>{' '}
-              <span class="badge badge-nocnas">{l.reason === 'noCnas' ? t('leftOutNoCnas') : t('leftOutExcluded')}</span>{' '}
+              <span class="badge badge-nocnas">
+                {l.reason === 'noCnas' ? t('leftOutNoCnas') : t('leftOutExcluded')}
+              </span>{' '}
               <Money cent={l.centimes} />
             </li>
           ))}

@@ -31,7 +31,13 @@ export function fillIsolated(template: string, values: Readonly<Record<string, s
  * (they are written out as escapes besides). The name is the one typed in the
  * program when there is one.
  */
-export function EmployeeTag({ employee, typed }: { employee: EmployeeRecord; typed?: EmployeeCorrections | undefined }) {
+export function EmployeeTag({
+  employee,
+  typed,
+}: {
+  employee: EmployeeRecord;
+  typed?: EmployeeCorrections | undefined;
+}) {
   const { name, matricule } = employeeTagParts(employee, typed);
   const number = (
     <bdi dir="ltr" class="tag-number">

@@ -63,7 +63,13 @@ const Item = memo(
 const NO_TALL = -1;
 
 /** The issues of one kind, drawn as far as they are in view, one Tab stop for all. */
-export function GroupItems({ issues, pick }: { issues: readonly ValidationIssue[]; pick: (issue: ValidationIssue) => void }) {
+export function GroupItems({
+  issues,
+  pick,
+}: {
+  issues: readonly ValidationIssue[];
+  pick: (issue: ValidationIssue) => void;
+}) {
   const { wf } = useModels();
   const { lang, t } = useLang();
   const scan = wf.scan.value;
@@ -75,7 +81,10 @@ export function GroupItems({ issues, pick }: { issues: readonly ValidationIssue[
     const other = first && scan?.employees[first.empIndex];
     if (!other) return issueMessage(lang, issue);
     const nas = wf.lines.value[issue.lineIndex!]!.nas;
-    return fill(t('nasDuplicateOf'), { nas: visibleControls(nas), other: employeeTag(other, corrections.get(other.matricule)) });
+    return fill(t('nasDuplicateOf'), {
+      nas: visibleControls(nas),
+      other: employeeTag(other, corrections.get(other.matricule)),
+    });
   };
   const list = useWindowedList<HTMLUListElement>(
     { count, itemHeight: ITEM_HEIGHT, tallAt: NO_TALL, tallExtra: 0 },
@@ -83,7 +92,13 @@ export function GroupItems({ issues, pick }: { issues: readonly ValidationIssue[
   );
   const roving = useRovingFocus({ count, box: list.box, show: list.show });
   return (
-    <ul class="group-items" ref={list.box} onScroll={list.onScroll} onKeyDown={roving.onKeyDown} onFocusIn={roving.onFocusIn}>
+    <ul
+      class="group-items"
+      ref={list.box}
+      onScroll={list.onScroll}
+      onKeyDown={roving.onKeyDown}
+      onFocusIn={roving.onFocusIn}
+    >
       {list.before > 0 && <li class="spacer" aria-hidden="true" style={{ height: `${list.before}px` }} />}
       {issues.slice(list.first, list.last).map((issue, i) => {
         const employee = employeeOf(scan, issue);

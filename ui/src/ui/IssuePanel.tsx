@@ -45,12 +45,7 @@ function ItemView({ issue, employee, lang, mark, pick, at, tabbable }: ItemProps
   return (
     <li data-at={at}>
       {pick.current ? (
-        <button
-          type="button"
-          class="issue-pick"
-          tabIndex={tabbable ? 0 : -1}
-          onClick={() => pick.current?.(issue)}
-        >
+        <button type="button" class="issue-pick" tabIndex={tabbable ? 0 : -1} onClick={() => pick.current?.(issue)}>
           {body}
         </button>
       ) : (

@@ -1,6 +1,15 @@
 import type { ComponentChildren } from 'preact';
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
-import { counted, formatAmount, isolateLtr, pad2, QUARTER_LABELS, type Correction, type DeclarationSummary, type Lang } from '../domain';
+import {
+  counted,
+  formatAmount,
+  isolateLtr,
+  pad2,
+  QUARTER_LABELS,
+  type Correction,
+  type DeclarationSummary,
+  type Lang,
+} from '../domain';
 import { FIXED, type TextKey } from '../i18n/texts';
 import { useLang, useModels } from './context';
 import { fillIsolated } from './Isolate';
@@ -356,7 +365,19 @@ function Blocks({ summary, now, id }: { summary: DeclarationSummary; now: Date; 
   }
 }
 
-function TableSlice({ table, from, to, title, foot }: { table: SlicedTable; from: number; to: number; title: boolean; foot: boolean }) {
+function TableSlice({
+  table,
+  from,
+  to,
+  title,
+  foot,
+}: {
+  table: SlicedTable;
+  from: number;
+  to: number;
+  title: boolean;
+  foot: boolean;
+}) {
   const { t } = useLang();
   if (table.count === 0 && table.empty) {
     return (
@@ -381,7 +402,15 @@ function TableSlice({ table, from, to, title, foot }: { table: SlicedTable; from
 }
 
 /** Everything in one flow, each part marked, so that its height can be measured. */
-function Measured({ summary, now, sliced }: { summary: DeclarationSummary; now: Date; sliced: Record<string, SlicedTable> }) {
+function Measured({
+  summary,
+  now,
+  sliced,
+}: {
+  summary: DeclarationSummary;
+  now: Date;
+  sliced: Record<string, SlicedTable>;
+}) {
   return (
     <>
       {FLOW.map((part) =>
@@ -412,7 +441,9 @@ function measureFlow(root: HTMLElement): FlowItem[] {
       return { kind: 'block', id: part.id, height: outerHeight(root.querySelector(`[data-block="${part.id}"]`)) };
     }
     const box = root.querySelector(`[data-table="${part.id}"]`);
-    const rows = [...(box?.querySelectorAll(':scope > table > tbody > tr') ?? [])].map((tr) => tr.getBoundingClientRect().height);
+    const rows = [...(box?.querySelectorAll(':scope > table > tbody > tr') ?? [])].map(
+      (tr) => tr.getBoundingClientRect().height,
+    );
     return {
       kind: 'table',
       id: part.id,
@@ -424,7 +455,17 @@ function measureFlow(root: HTMLElement): FlowItem[] {
   });
 }
 
-function Pages({ summary, now, pages, sliced }: { summary: DeclarationSummary; now: Date; pages: Piece[][]; sliced: Record<string, SlicedTable> }) {
+function Pages({
+  summary,
+  now,
+  pages,
+  sliced,
+}: {
+  summary: DeclarationSummary;
+  now: Date;
+  pages: Piece[][];
+  sliced: Record<string, SlicedTable>;
+}) {
   const { t } = useLang();
   return (
     <>

@@ -143,16 +143,11 @@ function SummaryChips() {
   const included = wf.includeNoCnas.value;
   return (
     <div class="summary">
+      <span class="chip">{counted(wf.lines.value.length, 'declared', lang)}</span>
       <span class="chip">
-        {counted(wf.lines.value.length, 'declared', lang)}
+        {t('salaryMass')} <Money cent={wf.mass.value} />
       </span>
-      <span class="chip">
-        {t('salaryMass')}{' '}
-        <Money cent={wf.mass.value} />
-      </span>
-      <span class="chip">
-        {counted(wf.scan.value?.stats.paiesRecords ?? 0, 'slip', lang)}
-      </span>
+      <span class="chip">{counted(wf.scan.value?.stats.paiesRecords ?? 0, 'slip', lang)}</span>
       {wf.hasNoCnas.value && (
         <button
           type="button"

@@ -66,7 +66,9 @@ function installFake(config: FakeConfig): void {
     async invoke(command: string, args: Record<string, unknown>) {
       // The client file has a fake of its own (fake-clients.ts), with its own record.
       if (command.startsWith('client_')) {
-        const clients = (window as unknown as { __fakeClients?: { invoke: (c: string, a: unknown) => Promise<unknown> } }).__fakeClients;
+        const clients = (
+          window as unknown as { __fakeClients?: { invoke: (c: string, a: unknown) => Promise<unknown> } }
+        ).__fakeClients;
         if (clients) return clients.invoke(command, args);
         throw `unknown command ${command}`;
       }
@@ -126,7 +128,9 @@ export async function steerFake(page: Page, change: Partial<FakeConfig>): Promis
 
 /** Lets a held scan answer. */
 export async function releaseScan(page: Page): Promise<void> {
-  await page.waitForFunction(() => typeof (window as unknown as { __fake: { release?: unknown } }).__fake.release === 'function');
+  await page.waitForFunction(
+    () => typeof (window as unknown as { __fake: { release?: unknown } }).__fake.release === 'function',
+  );
   await page.evaluate(() => (window as unknown as { __fake: { release: () => void } }).__fake.release());
 }
 

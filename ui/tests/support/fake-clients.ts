@@ -62,7 +62,14 @@ function installFakeClients(config: FakeClientsConfig): void {
     }
     return y;
   };
-  const info = (c: Client) => ({ id: c.id, employer: c.employer, folder: c.folder, name: c.name, addedAt: c.addedAt, readAt: c.readAt });
+  const info = (c: Client) => ({
+    id: c.id,
+    employer: c.employer,
+    folder: c.folder,
+    name: c.name,
+    addedAt: c.addedAt,
+    readAt: c.readAt,
+  });
   const state = {
     ...config,
     calls: [] as { command: string; args: unknown }[],
@@ -79,9 +86,19 @@ function installFakeClients(config: FakeClientsConfig): void {
         case 'client_open': {
           const employer = String(args['employer']);
           const folder = String(args['folder']);
-          let c = employer ? db.clients.find((x) => x.employer === employer) : db.clients.find((x) => !x.employer && x.folder === folder);
+          let c = employer
+            ? db.clients.find((x) => x.employer === employer)
+            : db.clients.find((x) => !x.employer && x.folder === folder);
           if (!c) {
-            c = { id: db.nextId++, employer, folder, name: String(args['name']), addedAt: now, readAt: null, years: [] };
+            c = {
+              id: db.nextId++,
+              employer,
+              folder,
+              name: String(args['name']),
+              addedAt: now,
+              readAt: null,
+              years: [],
+            };
             db.clients.push(c);
           }
           c.folder = folder;
@@ -97,13 +114,26 @@ function installFakeClients(config: FakeClientsConfig): void {
               .map((c) => ({
                 ...info(c),
                 folderFound: state.existingFolders === null || state.existingFolders.includes(c.folder),
-                years: c.years.map((y) => ({ year: y.year, status: y.status, history: y.history, correctionCount: y.corrections.length })),
+                years: c.years.map((y) => ({
+                  year: y.year,
+                  status: y.status,
+                  history: y.history,
+                  correctionCount: y.corrections.length,
+                })),
               })),
             notice: null,
           };
         case 'client_add': {
           const path = String(args['path']);
-          const c = { id: db.nextId++, employer: '', folder: path, name: path.split(/[\\/]/).pop() ?? path, addedAt: now, readAt: null, years: [] };
+          const c = {
+            id: db.nextId++,
+            employer: '',
+            folder: path,
+            name: path.split(/[\\/]/).pop() ?? path,
+            addedAt: now,
+            readAt: null,
+            years: [],
+          };
           db.clients.push(c);
           store(db);
           return { added: [c.id] };
@@ -120,7 +150,9 @@ function installFakeClients(config: FakeClientsConfig): void {
           if (changes['form']) y.form = changes['form'];
           if (typeof changes['includeNoCnas'] === 'boolean') y.includeNoCnas = changes['includeNoCnas'];
           if (changes['status']) y.status = changes['status'] as Year['status'];
-          for (const ch of (changes['corrections'] ?? []) as (Omit<Correction, 'at' | 'value'> & { value: string | null })[]) {
+          for (const ch of (changes['corrections'] ?? []) as (Omit<Correction, 'at' | 'value'> & {
+            value: string | null;
+          })[]) {
             y.corrections = y.corrections.filter((x) => !(x.matricule === ch.matricule && x.field === ch.field));
             if (ch.value !== null) y.corrections.push({ ...ch, value: ch.value, at: now });
           }
@@ -160,6 +192,17 @@ export async function steerFakeClients(page: Page, change: Partial<FakeClientsCo
 }
 
 /** The client file's content as the fake holds it. */
-export function fakeClientFile(page: Page): Promise<{ clients: { id: number; employer: string; folder: string; years: { year: number; corrections: { matricule: string; field: string; value: string }[]; history: { kind: string }[] }[] }[] }> {
+export function fakeClientFile(page: Page): Promise<{
+  clients: {
+    id: number;
+    employer: string;
+    folder: string;
+    years: {
+      year: number;
+      corrections: { matricule: string; field: string; value: string }[];
+      history: { kind: string }[];
+    }[];
+  }[];
+}> {
   return page.evaluate(() => JSON.parse(localStorage.getItem('__fakeClientFile') ?? '{"clients":[]}'));
 }

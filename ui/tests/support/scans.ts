@@ -67,7 +67,13 @@ export function unknownPayeesScan(count: number): ScanResult {
     years: { '2024': [quarter, quarter, quarter, quarter] },
   }));
   return {
-    company: { matricule: '1612345678', raisonSociale: 'SARL Grande Entreprise', adresse: 'Alger', centrePayeur: '1602', anneeCloture: 2024 },
+    company: {
+      matricule: '1612345678',
+      raisonSociale: 'SARL Grande Entreprise',
+      adresse: 'Alger',
+      centrePayeur: '1602',
+      anneeCloture: 2024,
+    },
     employees,
     years: [2024],
     warnings: [`${count} matricule(s) présent(s) dans PAIES mais absent(s) de PERS0 — fiche(s) à compléter.`],

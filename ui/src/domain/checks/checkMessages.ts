@@ -44,9 +44,15 @@ export const CHECK_MESSAGES: Readonly<Record<CheckCode, Bilingual>> = {
 /** What each kind of cross-check is about, as the title of its group of warnings. */
 export const CHECK_GROUP_TITLES: Readonly<Record<CheckCode, Bilingual>> = {
   DAC_DIFFERENCE: { fr: 'Écart avec les DAC', ar: 'فارق مع التصريحات (DAC)' },
-  YEAR_EMPLOYEE_ABSENT: { fr: "Déclarés l'an dernier, absents cette année", ar: 'مصرَّح بهم السنة الماضية، غائبون هذه السنة' },
+  YEAR_EMPLOYEE_ABSENT: {
+    fr: "Déclarés l'an dernier, absents cette année",
+    ar: 'مصرَّح بهم السنة الماضية، غائبون هذه السنة',
+  },
   YEAR_HEADCOUNT_MOVED: { fr: "Effectif très différent de l'an dernier", ar: 'عدد عمال مختلف كثيراً عن السنة الماضية' },
-  YEAR_MASS_MOVED: { fr: "Masse salariale très différente de l'an dernier", ar: 'كتلة أجرية مختلفة كثيراً عن السنة الماضية' },
+  YEAR_MASS_MOVED: {
+    fr: "Masse salariale très différente de l'an dernier",
+    ar: 'كتلة أجرية مختلفة كثيراً عن السنة الماضية',
+  },
   PAY_STOPPED: { fr: 'Paie arrêtée sans date de sortie', ar: 'أجر متوقف بلا تاريخ خروج' },
   ENTREE_MISSING: { fr: "Date d'entrée manquante", ar: 'تاريخ الدخول ناقص' },
 };
@@ -72,7 +78,11 @@ export function changeText(previous: number, current: number): string {
 type Values = Readonly<Record<string, string | number | Bilingual>>;
 
 /** A cross-check warning with both texts. */
-export function checkIssue(code: CheckCode, values: Values, target: Pick<ValidationIssue, 'lineIndex' | 'rowHint' | 'field'> = {}): ValidationIssue {
+export function checkIssue(
+  code: CheckCode,
+  values: Values,
+  target: Pick<ValidationIssue, 'lineIndex' | 'rowHint' | 'field'> = {},
+): ValidationIssue {
   const inLang = (lang: 'fr' | 'ar'): Record<string, string | number> =>
     Object.fromEntries(Object.entries(values).map(([k, v]) => [k, typeof v === 'object' ? v[lang] : v]));
   const issue: ValidationIssue = {

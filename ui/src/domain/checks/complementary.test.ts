@@ -5,7 +5,13 @@ import { complementaryDeclaration, linesFromPack } from './complementary';
 import { lineOf } from './testLines';
 
 const S = 6_000_000;
-const form: EmployerForm = { matriculeEmployeur: '0123456789', raisonSociale: 'SARL T', adresse: 'ALGER', centrePayeur: '16000', typeDeclaration: 'N' };
+const form: EmployerForm = {
+  matriculeEmployeur: '0123456789',
+  raisonSociale: 'SARL T',
+  adresse: 'ALGER',
+  centrePayeur: '16000',
+  typeDeclaration: 'N',
+};
 
 describe('complementaryDeclaration', () => {
   const filed = [0, 1, 2].map((i) => lineOf(i, [S, S, S, S]));
@@ -34,7 +40,10 @@ describe('complementaryDeclaration', () => {
   });
 
   it('compares with a filed declaration read back from its pack', () => {
-    const withDates = [lineOf(0, [S, S, 0, 0], { dateSortie: '2024-06-30', observation: 'CHAUFFEUR' }), lineOf(1, [S, S + 1, S, S])];
+    const withDates = [
+      lineOf(0, [S, S, 0, 0], { dateSortie: '2024-06-30', observation: 'CHAUFFEUR' }),
+      lineOf(1, [S, S + 1, S, S]),
+    ];
     const fromPack = linesFromPack(buildPack(form, 2024, withDates).pack);
     expect(fromPack).toEqual(withDates);
     const today = [...withDates, lineOf(2, [0, 0, 0, S])];

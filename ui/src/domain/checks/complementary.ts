@@ -108,4 +108,3 @@ export function linesFromPack(pack: Pick<DeclarationPack, 'employees'>): Declara
     return line;
   });
 }
-

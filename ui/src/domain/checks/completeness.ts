@@ -33,7 +33,8 @@ export function completenessIssues(lines: readonly DeclarationLine[]): Validatio
       const unpaid = QUARTER_LABELS.slice(last + 1).join(', ');
       issues.push(checkIssue('PAY_STOPPED', { paid: paid.join(', '), unpaid }, { ...target, field: 'dateSortie' }));
     }
-    if ((line.dateEntree ?? '').trim() === '') issues.push(checkIssue('ENTREE_MISSING', {}, { ...target, field: 'dateEntree' }));
+    if ((line.dateEntree ?? '').trim() === '')
+      issues.push(checkIssue('ENTREE_MISSING', {}, { ...target, field: 'dateEntree' }));
   }
   return issues;
 }

@@ -2,7 +2,10 @@ import { describe, expect, it } from 'vitest';
 import { importDacCsv, readDinars, reconcileDac } from './dac';
 import { lineOf } from './testLines';
 
-const lines = [lineOf(0, [6_000_000, 6_000_000, 6_000_000, 0]), lineOf(1, [3_000_000, 3_000_000, 3_000_050, 3_000_000])];
+const lines = [
+  lineOf(0, [6_000_000, 6_000_000, 6_000_000, 0]),
+  lineOf(1, [3_000_000, 3_000_000, 3_000_050, 3_000_000]),
+];
 
 describe('reconcileDac', () => {
   it('shows each quarter and warns of a difference, naming the quarter and the amounts', () => {
@@ -14,7 +17,11 @@ describe('reconcileDac', () => {
       [3_000_000, null, null],
     ]);
     expect(issues.map((i) => [i.code, i.severity, i.message])).toEqual([
-      ['DAC_DIFFERENCE', 'warning', 'T2 : masse déclarée 90000.00 DA, masse des DAC 91000.00 DA — écart de -1000.00 DA.'],
+      [
+        'DAC_DIFFERENCE',
+        'warning',
+        'T2 : masse déclarée 90000.00 DA, masse des DAC 91000.00 DA — écart de -1000.00 DA.',
+      ],
       ['DAC_DIFFERENCE', 'warning', 'T3 : masse déclarée 90000.50 DA, masse des DAC 90000.00 DA — écart de 0.50 DA.'],
     ]);
     expect(issues[0]!.messageAr).toContain('T2');
@@ -59,7 +66,9 @@ describe('importDacCsv', () => {
     const { masses, refused } = importDacCsv(text, 2024);
     expect(masses).toEqual([9_000_000, 9_100_000, null, null]);
     expect(refused.map((r) => r.line)).toEqual([6, 7, 8, 9]);
-    expect(refused[0]!.message).toBe('Ligne 6 : période « 13/2024 » illisible — T1 à T4, ou un mois 1 à 12 (01/2024, 2024-01).');
+    expect(refused[0]!.message).toBe(
+      'Ligne 6 : période « 13/2024 » illisible — T1 à T4, ou un mois 1 à 12 (01/2024, 2024-01).',
+    );
     expect(refused[1]!.message).toBe('Ligne 7 : la période « 04/2023 » n’est pas de 2024.');
   });
 });

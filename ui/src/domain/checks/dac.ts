@@ -34,7 +34,10 @@ export function quarterMasses(lines: readonly DeclarationLine[]): [number, numbe
  * @example reconcileDac(lines, [100_000_00, null, null, null]).issues[0].message
  *   // "T1 : masse déclarée 99000.00 DA, masse des DAC 100000.00 DA — écart de -1000.00 DA."
  */
-export function reconcileDac(lines: readonly DeclarationLine[], dac: DacMasses): { quarters: DacQuarter[]; issues: ValidationIssue[] } {
+export function reconcileDac(
+  lines: readonly DeclarationLine[],
+  dac: DacMasses,
+): { quarters: DacQuarter[]; issues: ValidationIssue[] } {
   const declared = quarterMasses(lines);
   const quarters: DacQuarter[] = [];
   const issues: ValidationIssue[] = [];
@@ -131,9 +134,12 @@ function readPeriod(text: string): { quarter: number; year: number | null } | nu
   if (m) {
     month = Number(m[1]);
     year = m[2] === undefined ? null : Number(m[2]);
-  } else if ((m = /^(\d{4})[/.-](\d{1,2})$/.exec(t))) {
-    year = Number(m[1]);
-    month = Number(m[2]);
+  } else {
+    const yearFirst = /^(\d{4})[/.-](\d{1,2})$/.exec(t);
+    if (yearFirst) {
+      year = Number(yearFirst[1]);
+      month = Number(yearFirst[2]);
+    }
   }
   if (month === null || month < 1 || month > 12) return null;
   return { quarter: Math.floor((month - 1) / 3), year };
@@ -158,7 +164,8 @@ export function importDacCsv(text: string, year: number): { masses: DacMasses; r
     if (i === 0 && period === null && amount === null) return;
     if (width !== 2) return void refused.push(dacRefusal(line, 'columns', '', year));
     if (period === null) return void refused.push(dacRefusal(line, 'period', cells[0]!.trim(), year));
-    if (period.year !== null && period.year !== year) return void refused.push(dacRefusal(line, 'year', cells[0]!.trim(), year));
+    if (period.year !== null && period.year !== year)
+      return void refused.push(dacRefusal(line, 'year', cells[0]!.trim(), year));
     if (amount === null) return void refused.push(dacRefusal(line, 'amount', cells[1]!.trim(), year));
     sums[period.quarter] = (sums[period.quarter] ?? 0) + amount;
   });

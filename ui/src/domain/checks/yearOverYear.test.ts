@@ -22,8 +22,14 @@ describe('yearOverYearIssues', () => {
     ];
     const issues = yearOverYearIssues(current, previous, 2024);
     expect(issues.map((i) => [i.code, i.message])).toEqual([
-      ['YEAR_EMPLOYEE_ABSENT', 'BENALI AICHA (NAS 198503000145) déclaré en 2023, absent en 2024 et sans date de sortie — omission probable.'],
-      ['YEAR_EMPLOYEE_ABSENT', 'HADDAD ALI (NAS —) déclaré en 2023, absent en 2024 et sans date de sortie — omission probable.'],
+      [
+        'YEAR_EMPLOYEE_ABSENT',
+        'BENALI AICHA (NAS 198503000145) déclaré en 2023, absent en 2024 et sans date de sortie — omission probable.',
+      ],
+      [
+        'YEAR_EMPLOYEE_ABSENT',
+        'HADDAD ALI (NAS —) déclaré en 2023, absent en 2024 et sans date de sortie — omission probable.',
+      ],
     ]);
     expect(issues[0]!.messageAr).toContain('\u2068BENALI AICHA\u2069');
   });
@@ -41,7 +47,9 @@ describe('yearOverYearIssues', () => {
       'T4 : masse salariale 80000.00 DA en 2024 contre 160000.00 DA en 2023 (-50\u00a0%).',
     ]);
     const grown = yearOverYearIssues([...current, lineOf(5, [1, 0, 0, 0])], previous, 2024);
-    expect(grown.map((i) => i.message)).toContain('T1 : masse salariale 200000.01 DA en 2024 contre 160000.00 DA en 2023 (+25\u00a0%).');
+    expect(grown.map((i) => i.message)).toContain(
+      'T1 : masse salariale 200000.01 DA en 2024 contre 160000.00 DA en 2023 (+25\u00a0%).',
+    );
   });
 
   it('compares nothing without last year, and nothing from an empty quarter', () => {

@@ -67,7 +67,14 @@ export function yearOverYearIssues(
     const common = { quarter: QUARTER_LABELS[q]!, year, previousYear };
     const [h0, h1] = [before.heads[q]!, now.heads[q]!];
     if (movedTooMuch(h0, h1)) {
-      issues.push(checkIssue('YEAR_HEADCOUNT_MOVED', { ...common, previous: h0, current: h1, change: { fr: changeText(h0, h1), ar: isolated(changeText(h0, h1)) } }));
+      issues.push(
+        checkIssue('YEAR_HEADCOUNT_MOVED', {
+          ...common,
+          previous: h0,
+          current: h1,
+          change: { fr: changeText(h0, h1), ar: isolated(changeText(h0, h1)) },
+        }),
+      );
     }
     const [m0, m1] = [before.masses[q]!, now.masses[q]!];
     if (movedTooMuch(m0, m1)) {

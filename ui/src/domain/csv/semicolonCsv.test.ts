@@ -40,8 +40,22 @@ describe('semicolon CSV', () => {
   });
 
   it.each([
-    ['LF, no BOM, no final line end', 'a;b\nc;d', [['a', 'b'], ['c', 'd']]],
-    ['CR alone', 'a;b\rc;d\r', [['a', 'b'], ['c', 'd']]],
+    [
+      'LF, no BOM, no final line end',
+      'a;b\nc;d',
+      [
+        ['a', 'b'],
+        ['c', 'd'],
+      ],
+    ],
+    [
+      'CR alone',
+      'a;b\rc;d\r',
+      [
+        ['a', 'b'],
+        ['c', 'd'],
+      ],
+    ],
     ['an empty line kept as one empty cell', 'a\n\nb\n', [['a'], [''], ['b']]],
     ['a trailing semicolon', 'a;\n', [['a', '']]],
   ])('reads %s', (_case, text, cells) => {

@@ -16,7 +16,9 @@ describe('the names CSV', () => {
   });
 
   it('reads its own file back, lines once filled in a spreadsheet', () => {
-    const filled = namesCsvText(rows.map((r) => ({ ...r, nomLatin: r.nomLatin || 'Haddad', prenomLatin: r.prenomLatin || 'Mohamed Amine' })));
+    const filled = namesCsvText(
+      rows.map((r) => ({ ...r, nomLatin: r.nomLatin || 'Haddad', prenomLatin: r.prenomLatin || 'Mohamed Amine' })),
+    );
     expect(importNamesCsv(filled, new Set(['0012', '0013']))).toEqual({
       taken: [
         { matricule: '0012', nom: 'BENALI', prenom: 'AICHA' },
@@ -38,7 +40,7 @@ describe('the names CSV', () => {
       '0012;x;y;OTHER;NAME',
       ';x;y;A;B',
       '',
-      '0017;x;y;O\'HARA;JEAN-PAUL;;',
+      "0017;x;y;O'HARA;JEAN-PAUL;;",
     ].join('\n');
     const known = new Set(['0012', '0013', '0014', '0015', '0016', '0017']);
     const result = importNamesCsv(text, known);

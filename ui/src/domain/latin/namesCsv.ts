@@ -30,7 +30,8 @@ export interface ImportedNames {
 }
 
 /** Why a line was refused. */
-export type RefusalReason = 'columns' | 'matricule' | 'unknownMatricule' | 'duplicate' | 'empty' | 'invalidNom' | 'invalidPrenom' | 'quote';
+export type RefusalReason =
+  'columns' | 'matricule' | 'unknownMatricule' | 'duplicate' | 'empty' | 'invalidNom' | 'invalidPrenom' | 'quote';
 
 /** A refused line: its number in the file (from 1), the reason and its text in both languages. */
 export interface RefusedLine {

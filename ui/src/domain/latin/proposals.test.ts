@@ -5,7 +5,11 @@ import { NAME_TABLE, NAME_TABLE_ENTRIES, nameTableMap, readNameTable } from './n
 import { latinForm, learnName, proposeLatinNames, proposeName, type NameProposal } from './proposals';
 import { transliterateName } from './transliterate';
 
-const p = (value: string, source: NameProposal['source']): NameProposal => ({ value, source, guess: source === 'rule' });
+const p = (value: string, source: NameProposal['source']): NameProposal => ({
+  value,
+  source,
+  guess: source === 'rule',
+});
 
 describe('the names table', () => {
   it('holds several hundred entries, each key once and each form writable as it stands in the DAS files', () => {
@@ -107,7 +111,9 @@ describe('proposeLatinNames and learnName', () => {
       nom: p('BENGUERINA', 'learned'),
       prenom: null,
     });
-    expect(proposeLatinNames(person, { previous: { nom: 'BEN GUERINA' }, learned }).nom).toEqual(p('BEN GUERINA', 'person'));
+    expect(proposeLatinNames(person, { previous: { nom: 'BEN GUERINA' }, learned }).nom).toEqual(
+      p('BEN GUERINA', 'person'),
+    );
   });
 
   it('learns each word of a name typed word for word, but not an element alone', () => {
@@ -129,6 +135,6 @@ describe('proposeLatinNames and learnName', () => {
     expect(latinForm(' Benaïssa  Aït\tAli ')).toBe('BENAISSA AIT ALI');
     expect(latinForm('€')).toBeNull();
     expect(latinForm('ALI2')).toBeNull();
-    expect(latinForm("-ALI")).toBeNull();
+    expect(latinForm('-ALI')).toBeNull();
   });
 });

@@ -114,7 +114,9 @@ function oneWord(word: string, learned: LearnedNames | undefined, table: Readonl
 
 /** The words of a name, with a lone عبد joined to the article word after it. */
 function wordsOf(text: string): string[] {
-  const words = tidyArabic(text).split(' ').filter((w) => w !== '');
+  const words = tidyArabic(text)
+    .split(' ')
+    .filter((w) => w !== '');
   const out: string[] = [];
   for (let i = 0; i < words.length; i++) {
     const w = words[i]!;
@@ -130,7 +132,11 @@ function wordsOf(text: string): string[] {
 }
 
 /** A name made of parts: the longest known run of words first, then word by word. */
-function composed(text: string, learned: LearnedNames | undefined, table: ReadonlyMap<string, string>): NameProposal | null {
+function composed(
+  text: string,
+  learned: LearnedNames | undefined,
+  table: ReadonlyMap<string, string>,
+): NameProposal | null {
   const words = wordsOf(text);
   const parts: Part[] = [];
   for (let i = 0; i < words.length; ) {
@@ -151,7 +157,10 @@ function composed(text: string, learned: LearnedNames | undefined, table: Readon
   }
   let latin = '';
   // The whole is as trusted as its least trusted part.
-  const source = parts.reduce<ProposalSource>((worst, p) => (RANK[p.source] > RANK[worst] ? p.source : worst), 'learned');
+  const source = parts.reduce<ProposalSource>(
+    (worst, p) => (RANK[p.source] > RANK[worst] ? p.source : worst),
+    'learned',
+  );
   parts.forEach((p, i) => {
     if (p.latin === '') return;
     const glued = i > 0 && (parts[i - 1]!.joinNext || p.joinPrevious);
@@ -195,7 +204,10 @@ export function proposeName(
  *
  * @example proposeLatinNames({ nom: 'بن علي', prenom: 'عائشة' }, {}) // BENALI / AICHA, both from the table
  */
-export function proposeLatinNames(person: { nom: string; prenom: string }, context: ProposalContext = {}): LatinProposal {
+export function proposeLatinNames(
+  person: { nom: string; prenom: string },
+  context: ProposalContext = {},
+): LatinProposal {
   const table = context.table ?? NAME_TABLE;
   return {
     nom: proposeName(person.nom, context.previous?.nom, context.learned, table),

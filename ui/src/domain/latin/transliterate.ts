@@ -105,7 +105,8 @@ function plainWord(word: string): string {
     // A single s between two vowels is written double, as French reads it.
     const before = out[out.length - 1];
     const nextUnit = units[i + 1];
-    const nextVowel = nextUnit?.vowel === true || (nextUnit !== undefined && !nextUnit.vowel && i + 1 === units.length - 1);
+    const nextVowel =
+      nextUnit?.vowel === true || (nextUnit !== undefined && !nextUnit.vowel && i + 1 === units.length - 1);
     if (u.latin === 'S' && before !== undefined && 'AEIOU'.includes(before) && nextVowel) out += 'SS';
     else out += u.latin;
   }
@@ -152,5 +153,3 @@ export function transliterateName(text: string): string {
     .filter((w) => w !== '')
     .join(' ');
 }
-
-

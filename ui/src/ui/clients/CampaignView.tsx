@@ -36,7 +36,9 @@ export function CampaignView() {
         </span>
       </div>
       <p class={left < 0 ? 'danger-text' : left <= 15 ? 'warn-text' : 'muted'} data-days-left={left}>
-        <strong>{left >= 0 ? ct('daysLeft', { n: left, y: year + 1 }) : ct('daysPassed', { n: -left, y: year + 1 })}</strong>
+        <strong>
+          {left >= 0 ? ct('daysLeft', { n: left, y: year + 1 }) : ct('daysPassed', { n: -left, y: year + 1 })}
+        </strong>
       </p>
       <div class="client-actions">
         <button type="button" class="btn btn-secondary btn-small" onClick={() => void clients.addFolder(false)}>
@@ -85,11 +87,20 @@ export function CampaignView() {
                       {missing ? (
                         <MissingFolder entry={entry} year={year} />
                       ) : (
-                        <button type="button" class="btn btn-secondary btn-small" disabled={busy} onClick={() => void clients.reopen(entry, year)}>
+                        <button
+                          type="button"
+                          class="btn btn-secondary btn-small"
+                          disabled={busy}
+                          onClick={() => void clients.reopen(entry, year)}
+                        >
                           {ct('reopen')}
                         </button>
                       )}{' '}
-                      <button type="button" class="btn btn-secondary btn-small" onClick={() => void clients.exportBackup(entry)}>
+                      <button
+                        type="button"
+                        class="btn btn-secondary btn-small"
+                        onClick={() => void clients.exportBackup(entry)}
+                      >
                         {ct('exportBackup')}
                       </button>
                     </td>

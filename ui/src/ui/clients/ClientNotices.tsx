@@ -44,12 +44,19 @@ function Restored() {
     <div class="client-box" role="status" data-client-notice="restored">
       <div class="client-box-row">
         {notice.applied > 0 && (
-          <strong>{ct('restored', { n: notice.applied, d: dayText(notice.latestAt), h: hourText(notice.latestAt) })}</strong>
+          <strong>
+            {ct('restored', { n: notice.applied, d: dayText(notice.latestAt), h: hourText(notice.latestAt) })}
+          </strong>
         )}
         {notice.done > 0 && <span class="muted">{ct('doneCorrections', { n: notice.done })}</span>}
         <span class="client-box-actions">
           {notice.applied > 0 && (
-            <button type="button" class="btn btn-secondary btn-small" aria-expanded={open} onClick={() => setOpen(!open)}>
+            <button
+              type="button"
+              class="btn btn-secondary btn-small"
+              aria-expanded={open}
+              onClick={() => setOpen(!open)}
+            >
               {ct(open ? 'hideCorrections' : 'seeCorrections')}
             </button>
           )}
@@ -89,7 +96,12 @@ function Conflicts() {
   if (list.length === 0 || wf.screen.value === 0) return null;
   const names = new Map((wf.scan.value?.employees ?? []).map((e) => [e.matricule, `${e.nom} ${e.prenom}`.trim()]));
   return (
-    <div class="client-box client-box-warn" role="group" data-client-notice="conflicts" aria-label={ct('conflictsTitle', { n: list.length })}>
+    <div
+      class="client-box client-box-warn"
+      role="group"
+      data-client-notice="conflicts"
+      aria-label={ct('conflictsTitle', { n: list.length })}
+    >
       <strong>{ct('conflictsTitle', { n: list.length })}</strong>
       <ul class="client-list-small">
         {list.map((c) => (

@@ -49,7 +49,12 @@ function RecentClient(props: { entry: ClientEntry }) {
       {missing ? (
         <MissingFolder entry={entry} />
       ) : (
-        <button type="button" class="btn btn-secondary btn-small" disabled={wf.busy.value} onClick={() => void clients.reopen(entry)}>
+        <button
+          type="button"
+          class="btn btn-secondary btn-small"
+          disabled={wf.busy.value}
+          onClick={() => void clients.reopen(entry)}
+        >
           {ct('reopen')}
         </button>
       )}

@@ -4,5 +4,9 @@ import { useLang } from '../context';
 /** The client file's texts in the current language. */
 export function useClientText() {
   const { lang, rtl } = useLang();
-  return { lang, rtl, ct: (key: ClientTextKey, values?: Record<string, string | number>) => clientText(lang, key, values) };
+  return {
+    lang,
+    rtl,
+    ct: (key: ClientTextKey, values?: Record<string, string | number>) => clientText(lang, key, values),
+  };
 }

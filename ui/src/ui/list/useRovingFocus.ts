@@ -30,8 +30,12 @@ export function useRovingFocus<E extends HTMLElement>(options: RovingOptions<E>)
     if (parts.length === 0) return;
     pending.current = null;
     const target =
-      parts.map((el) => (el.matches(want.selector) ? el : el.querySelector<HTMLElement>(want.selector))).find((el) => el) ??
-      parts.map((el) => (el.matches('button, input') ? el : el.querySelector<HTMLElement>('button, input'))).find((el) => el);
+      parts
+        .map((el) => (el.matches(want.selector) ? el : el.querySelector<HTMLElement>(want.selector)))
+        .find((el) => el) ??
+      parts
+        .map((el) => (el.matches('button, input') ? el : el.querySelector<HTMLElement>('button, input')))
+        .find((el) => el);
     target?.focus({ preventScroll: true });
     // Brought from afar (an issue located): in the middle of the window, not cut at its edge.
     if (want.center) target?.scrollIntoView({ block: 'center', inline: 'nearest' });

@@ -18,7 +18,7 @@ function scannedOf(e: EmployeeRecord, field: CorrectionField, date: boolean): st
   return date ? birthDateShown(value) : value;
 }
 
-function CorrectionField({
+function CorrectionInput({
   row,
   access,
   spec,
@@ -86,7 +86,7 @@ export function CorrectionRow({ row, access, at }: { row: TableRow; access: Lang
       <td colSpan={8}>
         <div class="row-edit-fields">
           {CORRECTION_FIELDS.map((spec) => (
-            <CorrectionField key={spec.field} row={row} access={access} spec={spec} />
+            <CorrectionInput key={spec.field} row={row} access={access} spec={spec} />
           ))}
         </div>
       </td>

@@ -21,6 +21,8 @@ const MIN_BOX_HEIGHT = 256;
 
 function Spacer({ height }: { height: number }) {
   if (height <= 0) return null;
+  // An empty row that only holds the height of the rows not drawn: nothing in it to read or reach.
+  // biome-ignore lint/a11y/noAriaHiddenOnFocusable: the spacer row holds no control and takes no focus
   return <tr class="spacer" aria-hidden="true" style={{ height: `${height}px` }} />;
 }
 
@@ -67,7 +69,7 @@ export function EmployeeTable() {
     const row = view.row(at);
     drawn.push(
       <Row
-        key={row.employee.matricule + '\u0000' + row.index}
+        key={`${row.employee.matricule}\u0000${row.index}`}
         row={row}
         access={access}
         at={at}

@@ -30,13 +30,24 @@ function NameCell({ row, access }: { row: TableRow; access: LangAccess }) {
     <td class="col-name">
       {row.warn && (
         <>
-          <span class="warn-mark" title={t('warnMark')} aria-label={t('warnMark')}>
+          <span class="warn-mark" role="img" title={t('warnMark')} aria-label={t('warnMark')}>
             ⚠
           </span>{' '}
         </>
       )}
-      {nom ? <span class="name">{nom}</span> : <bdi class="name" dir="ltr">{visibleControls(e.matricule)}</bdi>} {prenom}
-      {fixed !== undefined && <Badge kind="fixed" title={fill(t('correctedTip'), { scanned })}>{t('correctedBadge')}</Badge>}
+      {nom ? (
+        <span class="name">{nom}</span>
+      ) : (
+        <bdi class="name" dir="ltr">
+          {visibleControls(e.matricule)}
+        </bdi>
+      )}{' '}
+      {prenom}
+      {fixed !== undefined && (
+        <Badge kind="fixed" title={fill(t('correctedTip'), { scanned })}>
+          {t('correctedBadge')}
+        </Badge>
+      )}
       {e.fromPaiesOnly && <Badge kind="paies">{t('paiesOnlyBadge')}</Badge>}
       {e.noCnas && <Badge kind="nocnas">{FIXED.noCnasBadge}</Badge>}
     </td>

@@ -9,7 +9,12 @@ function SortHeader({ column, label, className }: { column: SortKey; label: stri
   const on = sort?.key === column;
   return (
     <th class={className} aria-sort={on ? (sort.descending ? 'descending' : 'ascending') : undefined}>
-      <button type="button" class="sort-button" title={fill(t('sortBy'), { column: label })} onClick={() => wf.sortBy(column)}>
+      <button
+        type="button"
+        class="sort-button"
+        title={fill(t('sortBy'), { column: label })}
+        onClick={() => wf.sortBy(column)}
+      >
         <span dir={column.startsWith('t') ? 'ltr' : undefined}>{label}</span>
         <span class="sort-mark" aria-hidden="true">
           {on ? (sort.descending ? '↓' : '↑') : '↕'}
