@@ -4,8 +4,9 @@
 #
 #   fuzz/run.sh [SECONDS-PER-TARGET] [TARGET...]     targets: table values scan bridge
 #
-# Inputs that fail are kept in build-fuzz/findings/TARGET/. Exits non-zero
-# when any target fails.
+# The targets are built in build-asan/ (tools/build-asan.sh), the clang tree
+# the unit suites share. Inputs that fail are kept in
+# build-asan/findings/TARGET/. Exits non-zero when any target fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,13 +14,9 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 ((${#targets[@]})) || targets=(table values scan bridge)
-build=${QUARTALO_FUZZ_BUILD:-build-fuzz}
+build=build-asan
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUARTALO_FUZZ=ON -DQUARTALO_BUILD_SHELL=OFF -DQUARTALO_BUILD_TESTS=OFF >/dev/null
-fi
-cmake --build "$build" -j2 --target quartalo-make-sample quartalo-fuzz-seeds \
+bash tools/build-asan.sh quartalo-make-sample quartalo-fuzz-seeds \
   $(printf 'quartalo-fuzz-%s ' "${targets[@]}")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quartalo-fuzz-run-XXXXXX")

@@ -15,7 +15,9 @@ for tree in build build-windows; do
   fi
 done
 # Never a stale program: both builds are brought up to date (quick when they are).
-cmake --build build -j2 --target quartalo-scan quartalo_pcpaie_tests >/dev/null
+cmake --build build -j2 --target quartalo-scan >/dev/null
+# The damaged folders come from the unit suite, built in the sanitizer tree.
+bash tools/build-asan.sh quartalo_pcpaie_tests >/dev/null
 cmake --build build-windows -j2 --target quartalo quartalo-msi quartalo-scan quartalo-make-sample \
   quartalo-test-programs >/dev/null
 
@@ -165,7 +167,7 @@ checks_failed=$failures
 failures=0
 compare_scan samples/demo "samples/demo"
 
-QUARTALO_KEEP_DAMAGED_FOLDERS="$work/damaged" build/tests/pcpaie/quartalo_pcpaie_tests \
+QUARTALO_KEEP_DAMAGED_FOLDERS="$work/damaged" build-asan/tests/pcpaie/quartalo_pcpaie_tests \
   --gtest_filter=DamagedFolder.ScanEndsOrFailsWithTheReadersText >/dev/null
 for folder in $(ls -d "$work"/damaged/* | sort -V); do
   compare_scan "$folder" "damaged folder $(basename "$folder")"

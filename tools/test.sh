@@ -7,28 +7,29 @@ export GSETTINGS_BACKEND=memory
 stage() { echo "== $1 (at $SECONDS s)"; }
 
 bash tools/install-deps.sh
+# The release tree: the program, the scan tool and the sample generator, as
+# tools/start.sh builds them; no test suite is built here.
+stage "Release build"
 bash tools/build.sh
 
-stage "C++ tests"
+# The unit suites are built once, in the clang tree of the sanitizers and the
+# fuzz targets (tools/build-asan.sh), and run there.
+stage "C++ build under ASan/UBSan"
+bash tools/build-asan.sh
+
+stage "C++ tests under ASan/UBSan"
+ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
+
+# The release tree holds the tests of the real window only.
+stage "Window tests"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 
 stage "C++ style"
 bash tools/check-style.sh build
 
-# ---- Damaged input -------------------------------------------------------
-# The C++ tests once more under AddressSanitizer and UndefinedBehaviorSanitizer
-# (the window needs no second run), then every fuzz target briefly on its seeds.
-stage "C++ tests under ASan/UBSan"
-# -O1 with line tables only: what the sanitizers need for readable reports,
-# and a good deal quicker to build than the release flags.
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-  -DQUARTALO_SANITIZE=ON -DQUARTALO_BUILD_SHELL=OFF >/dev/null
-cmake --build build-asan -j"$(nproc)"
-ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
-
+# Every fuzz target briefly on its seeds (already built above).
 stage "Fuzz targets"
 bash fuzz/run.sh 15
-# ---------------------------------------------------------------------------
 
 # ---- Windows -------------------------------------------------------------
 # quartalo.exe, its installer and the back end built with mingw-w64, then

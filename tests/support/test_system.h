@@ -59,7 +59,8 @@ public:
     base::OsError open_error() const { return m_error; }
 
 private:
-    std::intptr_t m_native = -1;
+    // The handle held open on Windows; the POSIX form needs none.
+    [[maybe_unused]] std::intptr_t m_native = -1;
     bool m_ready = false;
     base::OsError m_error = 0;
 };

@@ -196,8 +196,12 @@ Employee make_employee(Random& random, int number, int first_year, int last_year
     // Nobody is hired before twenty.
     int const birth_year =
         static_cast<int>(random.between(std::min(1962, first_year - 40), std::min(first_year - 21, 2001)));
-    e.naissance = date_text(birth_year, static_cast<int>(random.between(1, 12)),
-                            static_cast<int>(random.between(1, 28)));
+    // Drawn one at a time: the order in which a call's arguments are evaluated
+    // is the compiler's choice, and the sample must not depend on it (the day
+    // first, as the committed sample was made).
+    auto const birth_day = static_cast<int>(random.between(1, 28));
+    auto const birth_month = static_cast<int>(random.between(1, 12));
+    e.naissance = date_text(birth_year, birth_month, birth_day);
     e.nas_stored = valid_nas(random, birth_year);
 
     Month entry{static_cast<int>(random.between(std::min(std::max(2008, birth_year + 20), first_year - 1),
