@@ -141,9 +141,9 @@ try {
   await waitText(session, '.client-row', 'SARL');
   await shot(session, 'window-recent-clients');
   await (await session.findElement(By.css('.client-row button'))).click();
-  await waitText(session, '[data-client-notice="restored"]', 'rétablies');
+  await waitText(session, '[data-client-notice="restored"]', 'rétablie');
   const notice = await session.executeScript('return document.querySelector(\'[data-client-notice="restored"]\').textContent');
-  assert.match(notice, /^1 corrections du \d\d\/\d\d\/\d{4} à \d\d:\d\d rétablies/);
+  assert.match(notice, /^1 correction du \d\d\/\d\d\/\d{4} à \d\d:\d\d rétablie/);
   const search2 = await session.findElement(By.css('input[type="search"]'));
   await search2.sendKeys('00007');
   await waitText(session, 'tr[data-matricule="00007"]', '901122334451', 10000).catch(async () => {

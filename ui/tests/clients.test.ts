@@ -111,9 +111,7 @@ describe('a client that comes back', () => {
     // Back to A: the number is there again, and the notice says so.
     await changeFolder(page, a, '/clients/A');
     await restoredNotice(page).waitFor();
-    expect(await restoredNotice(page).textContent()).toMatch(
-      /^1 corrections du \d\d\/\d\d\/\d{4} à \d\d:\d\d rétablies/,
-    );
+    expect(await restoredNotice(page).textContent()).toMatch(/^1 correction du \d\d\/\d\d\/\d{4} à \d\d:\d\d rétablie/);
     await page.getByRole('searchbox').fill('00007');
     expect(await shownNas(page, '00007')).toContain('901122334451');
 
@@ -401,7 +399,7 @@ describe('through the real back end', () => {
         await page.getByRole('heading', { name: 'Employeur' }).waitFor();
         await restoredNotice(page).waitFor();
         expect(await restoredNotice(page).textContent()).toMatch(
-          /^1 corrections du \d\d\/\d\d\/\d{4} à \d\d:\d\d rétablies/,
+          /^1 correction du \d\d\/\d\d\/\d{4} à \d\d:\d\d rétablie/,
         );
         await page.getByRole('searchbox').fill('00007');
         expect(await shownNas(page, '00007')).toContain('901122334451');

@@ -37,7 +37,8 @@ export const clientTexts = {
     fr: 'Aucun client encore : chaque dossier lu s’ajoute ici.',
     ar: 'لا يوجد زبون بعد: كل مجلد يُقرأ يُضاف هنا.',
   },
-  restored: { fr: '{n} corrections du {d} à {h} rétablies', ar: 'استُرجع {n} تصحيحًا بتاريخ {d} على الساعة {h}' },
+  // {corrections} is the count with its noun; {done} agrees with it in French.
+  restored: { fr: '{corrections} du {d} à {h} {done}', ar: 'استُرجع {corrections} بتاريخ {d} على الساعة {h}' },
   carried: {
     fr: '{n} noms et numéros saisis pour {y} proposés',
     ar: 'يُقترح {n} اسمًا ورقمًا أُدخلت لسنة {y}',

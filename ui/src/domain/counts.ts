@@ -44,6 +44,10 @@ const NOUNS = {
     fr: ['exclu', 'exclus'],
     ar: { one: 'مستبعَد واحد', two: 'مستبعَدان', few: 'مستبعَدين', many: 'مستبعَدًا', other: 'مستبعَد' },
   },
+  correction: {
+    fr: ['correction', 'corrections'],
+    ar: { one: 'تصحيح واحد', two: 'تصحيحان', few: 'تصحيحات', many: 'تصحيحًا', other: 'تصحيح' },
+  },
   slip: {
     fr: ['bulletin lu', 'bulletins lus'],
     ar: {

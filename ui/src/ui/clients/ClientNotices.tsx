@@ -3,6 +3,7 @@ import '../../styles/clients.css';
 // the corrections to confirm, last year's names offered, and its own troubles.
 import { useState } from 'preact/hooks';
 import { dayText, FIELD_TEXT, hourText } from '../../clients/texts';
+import { counted } from '../../domain';
 import { useModels } from '../context';
 import { useClientText } from './useClientText';
 
@@ -35,7 +36,7 @@ function Troubles() {
 
 function Restored() {
   const { clients, wf } = useModels();
-  const { ct } = useClientText();
+  const { ct, lang } = useClientText();
   const [open, setOpen] = useState(false);
   const notice = clients.restored.value;
   if (notice === null || wf.screen.value === 0) return null;
@@ -45,7 +46,12 @@ function Restored() {
       <div class="client-box-row">
         {notice.applied > 0 && (
           <strong>
-            {ct('restored', { n: notice.applied, d: dayText(notice.latestAt), h: hourText(notice.latestAt) })}
+            {ct('restored', {
+              corrections: counted(notice.applied, 'correction', lang),
+              done: notice.applied > 1 ? 'rétablies' : 'rétablie',
+              d: dayText(notice.latestAt),
+              h: hourText(notice.latestAt),
+            })}
           </strong>
         )}
         {notice.done > 0 && <span class="muted">{ct('doneCorrections', { n: notice.done })}</span>}
