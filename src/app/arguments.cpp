@@ -159,8 +159,9 @@ Result<std::vector<nlohmann::json>> decode_argument_values(std::string_view comm
 
 std::string invalid_argument_text(std::string_view key, std::string_view command, nlohmann::json const& value,
                                   std::string_view expected) {
-    return invalid_args_text(key, command,
-                             "invalid type: " + shell::describe_json_value(value) + ", expected " + std::string(expected));
+    return invalid_args_text(
+        key, command,
+        "invalid type: " + shell::describe_json_value(value) + ", expected " + std::string(expected));
 }
 
 }  // namespace quartalo::app
