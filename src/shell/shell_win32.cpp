@@ -12,6 +12,7 @@
 // WebView2.h needs the COM headers.
 #include <WebView2.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <optional>
@@ -25,12 +26,16 @@
 #include "shell/dialogs_win32.h"
 #include "shell/link_gate.h"
 #include "shell/page_request_win32.h"
+#include "shell/reload_limit.h"
 #include "shell/shell.h"
 #include "shell/start_failure_win32.h"
 #include "shell/web_message_win32.h"
 #include "shell/webview_loader_win32.h"
 
 namespace quartalo::shell {
+
+extern char const stopped_page[];
+
 namespace {
 
 using win32::ComRef;
@@ -47,7 +52,14 @@ constexpr WORD icon_resource = 1;
 // Added to the page's address when it is loaded again after its process
 // died, so that it tells the user the review must be redone.
 constexpr char restarted_fragment[] = "#restarted";
-constexpr int restarts_per_minute = 3;
+
+/// What a newly made view shows.
+enum class FirstPage { page, restarted, stopped };
+
+/// Microseconds of a clock that only goes forward, as the limits count them.
+std::int64_t monotonic_now() {
+    return static_cast<std::int64_t>(::GetTickCount64()) * 1000;
+}
 
 std::wstring wide(std::string_view text) {
     return base::win32::wide_path(text).value_or(std::wstring());
@@ -68,6 +80,7 @@ std::string hresult_text(HRESULT result) {
 struct PendingDialog {
     std::uint64_t id = 0;
     bool multiple = false;
+    bool files = false;  ///< An open dialog for files, not a folder.
     std::vector<std::string> companions;
     win32::NativeFileDialog dialog;
 };
@@ -139,10 +152,11 @@ struct Runtime {
     ComRef<ICoreWebView2Environment> environment;
     ComRef<ICoreWebView2Controller> controller;
     ComRef<ICoreWebView2> view;
-    std::vector<ULONGLONG> restarts;  ///< Tick counts of the page's recent reloads.
+    ReloadLimit reloads;  ///< The page's reloads after its process died.
+    bool stopped = false;  ///< The page died too often: the notice is shown instead.
     std::deque<PendingDialog> dialogs;
     std::optional<std::string> failure;  ///< Why the view could not be made, once it is known.
-    bool reload_after_start = false;
+    FirstPage first_page = FirstPage::page;
 };
 
 void end_with_failure(Runtime& rt, std::string text) {
@@ -163,20 +177,15 @@ void fit_view(Runtime& rt) {
     rt.controller->put_Bounds(bounds);
 }
 
-void load_page(Runtime& rt, bool restarted) {
-    std::string uri = std::string(win32::page_origin) + rt.shell.config().window.page;
-    if (restarted) uri += restarted_fragment;
+void load_page(Runtime& rt, FirstPage which) {
+    std::string uri;
+    if (which == FirstPage::stopped) {
+        uri = win32::stopped_page_uri;
+    } else {
+        uri = std::string(win32::page_origin) + rt.shell.config().window.page;
+        if (which == FirstPage::restarted) uri += restarted_fragment;
+    }
     rt.view->Navigate(wide(uri).c_str());
-}
-
-// Reloads the page after its process died, at most a few times a minute so
-// that a page that dies at once is not loaded forever.
-bool may_restart(Runtime& rt) {
-    ULONGLONG const now = ::GetTickCount64();
-    std::erase_if(rt.restarts, [&](ULONGLONG at) { return now - at > 60'000; });
-    if (static_cast<int>(rt.restarts.size()) >= restarts_per_minute) return false;
-    rt.restarts.push_back(now);
-    return true;
 }
 
 // ---- Requests, navigation, new windows -------------------------------------
@@ -185,7 +194,10 @@ HRESULT on_resource_requested(Runtime& rt, ICoreWebView2WebResourceRequestedEven
     ComRef<ICoreWebView2WebResourceRequest> request;
     CoString uri;
     if (FAILED(args->get_Request(request.put())) || FAILED(request->get_Uri(uri.put()))) return S_OK;
-    win32::PageAnswer const answer = win32::answer_page_request(rt.shell.config(), narrow(uri.view()));
+    std::string const address = narrow(uri.view());
+    win32::PageAnswer const answer = rt.stopped && address == win32::stopped_page_uri
+                                          ? win32::stopped_page_answer(stopped_page)
+                                          : win32::answer_page_request(rt.shell.config(), address);
     ComRef<IStream> body;
     if (!answer.body.empty())
         body = ComRef<IStream>::adopt(
@@ -227,13 +239,17 @@ HRESULT on_process_failed(Runtime& rt, ICoreWebView2ProcessFailedEventArgs* args
     if (!page_died && !browser_died) return S_OK;
     // The page that chose where to save is gone with its process.
     rt.shell.save_targets_chosen({});
-    if (!may_restart(rt)) return S_OK;
+    rt.shell.open_targets_chosen({});
+    // A page that dies again and again is not loaded forever: the window
+    // then says so, and how to start again, instead of staying blank.
+    FirstPage const next = rt.reloads.may_reload(monotonic_now()) ? FirstPage::restarted : FirstPage::stopped;
+    rt.stopped = next == FirstPage::stopped;
     if (page_died) {
-        load_page(rt, true);
+        load_page(rt, next);
         return S_OK;
     }
     // The browser process took the view with it: a new one is made.
-    rt.reload_after_start = true;
+    rt.first_page = next;
     ::PostMessageW(rt.window, WM_APP, 0, 0);
     return S_OK;
 }
@@ -277,12 +293,14 @@ void queue_dialog(Runtime& rt, win32::WebCall const& call, bool save) {
         pending.companions = std::move(options->companions);
         pending.dialog = win32::native_save_dialog(*options);
     } else {
+        rt.shell.open_targets_chosen({});
         auto options = decode_open_options(call.args_json);
         if (!options) {
             post_reply(rt, call.id, options.failure());
             return;
         }
         pending.multiple = options->multiple;
+        pending.files = !options->directory;
         pending.dialog = win32::native_open_dialog(*options);
     }
     rt.dialogs.push_back(std::move(pending));
@@ -298,9 +316,22 @@ void show_next_dialog(Runtime& rt) {
         post_reply(rt, pending.id, fail("La fenêtre de choix de fichier n'a pas pu s'ouvrir."));
         return;
     }
-    // The save may write the chosen file and its companions, once each.
-    if (pending.dialog.save && paths->size() == 1)
-        rt.shell.save_targets_chosen(save_targets(paths->front(), pending.companions));
+    // The save may write the chosen file and its companions, once each. The
+    // file dialog asked before replacing the chosen file only: companions
+    // that exist already are replaced on the user's word, and a "no" counts
+    // as a cancelled dialog.
+    if (pending.dialog.save && paths->size() == 1) {
+        std::vector<std::string> targets = save_targets(paths->front(), pending.companions);
+        std::vector<std::string> const existing = existing_companions(targets);
+        if (!existing.empty() &&
+            !win32::ask_before_replacing(rt.window, win32::replace_question(existing))) {
+            post_reply(rt, pending.id, dialog_answer_json({}, pending.multiple));
+            return;
+        }
+        rt.shell.save_targets_chosen(std::move(targets));
+    }
+    // The files opened may be read once each.
+    if (pending.files) rt.shell.open_targets_chosen(*paths);
     post_reply(rt, pending.id, dialog_answer_json(*paths, pending.multiple));
 }
 
@@ -424,7 +455,7 @@ HRESULT on_controller_created(Runtime& rt, HRESULT result, ICoreWebView2Controll
 
     fit_view(rt);
     rt.controller->put_IsVisible(TRUE);
-    load_page(rt, std::exchange(rt.reload_after_start, false));
+    load_page(rt, std::exchange(rt.first_page, FirstPage::page));
     rt.controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
     return S_OK;
 }

@@ -23,6 +23,26 @@ TEST(WebMessage, ReadsACallWithItsByteMembers) {
     EXPECT_EQ(call->byte_members[0].bytes, (std::vector<std::uint8_t>{0, 1, 2, 255}));
 }
 
+// The command refuses a write over the bound; the shell must hand it the
+// length without decoding the text (which is not even Base64 here).
+TEST(WebMessage, AMemberOverTheBoundIsPassedOnUndecoded) {
+    std::size_t const characters = (max_byte_member_size / 3 + 3) * 4;
+    std::string message = R"({"id":2,"cmd":"write_file_bytes","args":"{}","bytes":{"data":")";
+    message.append(characters, '$');
+    message += R"("}})";
+    auto const call = decode_web_call(message);
+    ASSERT_TRUE(call) << call.error();
+    ASSERT_EQ(call->byte_members.size(), 1u);
+    EXPECT_EQ(call->byte_members[0].key, "data");
+    EXPECT_TRUE(call->byte_members[0].bytes.empty());
+    EXPECT_EQ(call->byte_members[0].oversized_length, characters / 4 * 3);
+    EXPECT_GT(call->byte_members[0].oversized_length, max_byte_member_size);
+
+    auto const small = decode_web_call(R"({"id":3,"cmd":"x","args":"{}","bytes":{"data":"AQID"}})");
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->byte_members[0].oversized_length, 0u);
+}
+
 TEST(WebMessage, ACommandNameKeepsItsNulCharacter) {
     auto const call = decode_web_call(R"({"id":1,"cmd":"write_file_bytes\u0000x","args":"{}"})");
     ASSERT_TRUE(call);
