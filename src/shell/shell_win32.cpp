@@ -20,15 +20,18 @@
 #include <string_view>
 #include <vector>
 
+#include "base/strings.h"
 #include "base/win32_text.h"
 #include "shell/com_win32.h"
 #include "shell/dialogs.h"
 #include "shell/dialogs_win32.h"
 #include "shell/link_gate.h"
 #include "shell/page_request_win32.h"
+#include "shell/print_gate.h"
 #include "shell/reload_limit.h"
 #include "shell/shell.h"
 #include "shell/start_failure_win32.h"
+#include "shell/user_input_win32.h"
 #include "shell/web_message_win32.h"
 #include "shell/webview_loader_win32.h"
 
@@ -153,6 +156,7 @@ struct Runtime {
     ComRef<ICoreWebView2Controller> controller;
     ComRef<ICoreWebView2> view;
     ReloadLimit reloads;  ///< The page's reloads after its process died.
+    PrintGate prints;     ///< Whether the page may open the print dialog now.
     bool stopped = false;  ///< The page died too often: the notice is shown instead.
     std::deque<PendingDialog> dialogs;
     std::optional<std::string> failure;  ///< Why the view could not be made, once it is known.
@@ -335,12 +339,49 @@ void show_next_dialog(Runtime& rt) {
     post_reply(rt, pending.id, dialog_answer_json(*paths, pending.multiple));
 }
 
+// ---- Printing -------------------------------------------------------------------
+
+// Tells the page that printing is over, whatever became of it: the page
+// waits for the end of a print that may never have begun. A failure comes
+// with its text for the page to show.
+void tell_page_print_ended(Runtime& rt, std::optional<std::string> const& failure) {
+    if (!rt.view) return;
+    std::string script;
+    if (failure) {
+        std::string detail;
+        base::append_json_string(detail, *failure);
+        script =
+            "window.dispatchEvent(new CustomEvent('quartalo-print-failed', { detail: " + detail + " }));";
+    }
+    script += "window.dispatchEvent(new Event('afterprint'));";
+    rt.view->ExecuteScript(wide(script).c_str(), nullptr);
+}
+
+// window.print() comes here. Only the page's own print action, started by
+// the user, opens the print dialog, once per action.
+void print_requested(Runtime& rt) {
+    if (!rt.prints.may_print(monotonic_now())) {
+        tell_page_print_ended(rt, std::nullopt);
+        return;
+    }
+    auto const v16 = rt.view.as<ICoreWebView2_16>();
+    HRESULT const shown =
+        v16 ? v16->ShowPrintUI(COREWEBVIEW2_PRINT_DIALOG_KIND_BROWSER) : HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED);
+    if (FAILED(shown))
+        tell_page_print_ended(rt, "impression impossible (" + hresult_text(shown) + ")");
+}
+
 HRESULT on_web_message(Runtime& rt, ICoreWebView2WebMessageReceivedEventArgs* args) {
     CoString source;
     if (FAILED(args->get_Source(source.put())) || !win32::is_own_page(narrow(source.view()))) return S_OK;
     CoString json;
     if (FAILED(args->get_WebMessageAsJson(json.put()))) return S_OK;
-    auto call = win32::decode_web_call(narrow(json.view()));
+    std::string const message = narrow(json.view());
+    if (win32::is_print_request(message)) {
+        print_requested(rt);
+        return S_OK;
+    }
+    auto call = win32::decode_web_call(message);
     // A message without an id has no reply to wait for: nothing to answer.
     if (!call) return S_OK;
     if (rt.shell.dialogs_registered() && (call->command == "dialog:open" || call->command == "dialog:save")) {
@@ -396,6 +437,12 @@ HRESULT on_controller_created(Runtime& rt, HRESULT result, ICoreWebView2Controll
     if (auto c2 = rt.controller.as<ICoreWebView2Controller2>())
         c2->put_DefaultBackgroundColor(background_colour(rt.shell.config().window.background));
     configure_settings(rt);
+
+    rt.view->AddScriptToExecuteOnDocumentCreated(
+        win32::print_request_script,
+        make_callback<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
+            [](HRESULT, LPCWSTR) { return S_OK; })
+            .get());
 
     EventRegistrationToken token{};
     // Every request goes through the answer: the page's own files, and a
@@ -625,6 +672,8 @@ Result<void> run_window(Shell const& shell, win32::StartFailure& kind) {
     auto window = make_window(rt);
     if (!window) return window.failure();
     rt.window = *window;
+    // The page may print soon after the user's own click or key press.
+    win32::UserInputWatch const input(rt.window, [&rt] { rt.prints.user_acted(monotonic_now()); });
     if (auto started = start_view(rt); !started) {
         ::DestroyWindow(rt.window);
         return started;

@@ -73,6 +73,12 @@ Result<WebCall> decode_web_call(std::string_view message_json) {
     return call;
 }
 
+bool is_print_request(std::string_view message_json) {
+    auto const message = nlohmann::json::parse(message_json, nullptr, false);
+    return message.is_object() && message.size() == 1 && message.contains("print") &&
+           message["print"] == true;
+}
+
 std::string web_reply_json(std::uint64_t id, CommandReply&& reply) {
     bool const ok = reply.has_value();
     std::string const value = reply_json(std::move(reply));

@@ -90,6 +90,19 @@ TEST(WebMessage, Base64DecodesWithOrWithoutPadding) {
     for (char const* bad : {"A", "AAAAA", "AQ-_", "AQ I", "A=QI"}) EXPECT_FALSE(decode_base64(bad)) << bad;
 }
 
+// The page's window.print() reaches the window as this one message, which
+// is no call; anything else is read as a call (and refused if it is not one).
+TEST(WebMessage, ThePrintRequestIsOneExactMessage) {
+    EXPECT_TRUE(is_print_request(R"({"print":true})"));
+    EXPECT_TRUE(is_print_request(R"( { "print" : true } )"));
+    for (char const* other : {R"({"print":false})", R"({"print":1})", R"({"print":"true"})",
+                              R"({"print":true,"id":1,"cmd":"x","args":"{}"})", "[true]", "true", "", "{"}) {
+        SCOPED_TRACE(other);
+        EXPECT_FALSE(is_print_request(other));
+    }
+    EXPECT_FALSE(decode_web_call(R"({"print":true})"));
+}
+
 TEST(WebMessage, RepliesCarryTheValueOrTheFailureText) {
     auto const ok = nlohmann::json::parse(web_reply_json(12, CommandReply(std::string(R"({"rows":[1,2]})"))));
     EXPECT_EQ(ok, nlohmann::json::parse(R"({"id":12,"ok":true,"value":{"rows":[1,2]}})"));
