@@ -137,8 +137,9 @@ check "  the installed program is the one built" cmp -s "$programs/quartalo.exe"
 # Run where it was installed, it finds every library it needs there and
 # goes as far as looking for the WebView2 runtime.
 installed_start() {
-  timeout 60 "$wine" "$programs/quartalo.exe" 2>&1 </dev/null | tr -d '\r' |
-    grep -q "^erreur au démarrage de Quartalo: le runtime Microsoft Edge WebView2 n'est pas installé"
+  timeout 60 "$wine" "$programs/quartalo.exe" >/dev/null 2>"$work/installed.err" </dev/null || true
+  tr -d '\r' <"$work/installed.err" >"$work/installed.text"
+  grep -q "^erreur au démarrage de Quartalo: le runtime Microsoft Edge WebView2 n'est pas installé" "$work/installed.text"
 }
 check "  and starts from there, as far as the runtime" installed_start
 "$wine" msiexec /x "$msi" /qn

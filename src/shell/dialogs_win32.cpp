@@ -86,7 +86,8 @@ NativeFileDialog native_save_dialog(SaveDialogOptions const& options) {
 }
 
 ReplaceQuestion replace_question(std::vector<std::string> const& existing) {
-    return {wide(replace_companions_question(existing)), L"Remplacer ? \u2014 \u0627\u0633\u062A\u0628\u062F\u0627\u0644\u061F",
+    return {wide(replace_companions_question(existing)),
+            L"Remplacer ? \u2014 \u0627\u0633\u062A\u0628\u062F\u0627\u0644\u061F",
             MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2 | MB_SETFOREGROUND};
 }
 

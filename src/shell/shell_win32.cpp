@@ -50,6 +50,7 @@ constexpr wchar_t window_class[] = L"com.nembra.quartalo.window";
 // runtimes lack what the program asks of them.
 constexpr wchar_t target_runtime_version[] = L"131.0.2903.40";
 constexpr UINT dialog_message = WM_APP + 1;
+constexpr UINT user_acted_message = WM_APP + 2;  ///< WPARAM: the input's tick count.
 constexpr WORD icon_resource = 1;
 
 // Added to the page's address when it is loaded again after its process
@@ -155,8 +156,8 @@ struct Runtime {
     ComRef<ICoreWebView2Environment> environment;
     ComRef<ICoreWebView2Controller> controller;
     ComRef<ICoreWebView2> view;
-    ReloadLimit reloads;  ///< The page's reloads after its process died.
-    PrintGate prints;     ///< Whether the page may open the print dialog now.
+    ReloadLimit reloads;   ///< The page's reloads after its process died.
+    PrintGate prints;      ///< Whether the page may open the print dialog now.
     bool stopped = false;  ///< The page died too often: the notice is shown instead.
     std::deque<PendingDialog> dialogs;
     std::optional<std::string> failure;  ///< Why the view could not be made, once it is known.
@@ -200,8 +201,8 @@ HRESULT on_resource_requested(Runtime& rt, ICoreWebView2WebResourceRequestedEven
     if (FAILED(args->get_Request(request.put())) || FAILED(request->get_Uri(uri.put()))) return S_OK;
     std::string const address = narrow(uri.view());
     win32::PageAnswer const answer = rt.stopped && address == win32::stopped_page_uri
-                                          ? win32::stopped_page_answer(stopped_page)
-                                          : win32::answer_page_request(rt.shell.config(), address);
+                                         ? win32::stopped_page_answer(stopped_page)
+                                         : win32::answer_page_request(rt.shell.config(), address);
     ComRef<IStream> body;
     if (!answer.body.empty())
         body = ComRef<IStream>::adopt(
@@ -327,8 +328,7 @@ void show_next_dialog(Runtime& rt) {
     if (pending.dialog.save && paths->size() == 1) {
         std::vector<std::string> targets = save_targets(paths->front(), pending.companions);
         std::vector<std::string> const existing = existing_companions(targets);
-        if (!existing.empty() &&
-            !win32::ask_before_replacing(rt.window, win32::replace_question(existing))) {
+        if (!existing.empty() && !win32::ask_before_replacing(rt.window, win32::replace_question(existing))) {
             post_reply(rt, pending.id, dialog_answer_json({}, pending.multiple));
             return;
         }
@@ -365,10 +365,9 @@ void print_requested(Runtime& rt) {
         return;
     }
     auto const v16 = rt.view.as<ICoreWebView2_16>();
-    HRESULT const shown =
-        v16 ? v16->ShowPrintUI(COREWEBVIEW2_PRINT_DIALOG_KIND_BROWSER) : HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED);
-    if (FAILED(shown))
-        tell_page_print_ended(rt, "impression impossible (" + hresult_text(shown) + ")");
+    HRESULT const shown = v16 ? v16->ShowPrintUI(COREWEBVIEW2_PRINT_DIALOG_KIND_BROWSER)
+                              : HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED);
+    if (FAILED(shown)) tell_page_print_ended(rt, "impression impossible (" + hresult_text(shown) + ")");
 }
 
 HRESULT on_web_message(Runtime& rt, ICoreWebView2WebMessageReceivedEventArgs* args) {
@@ -440,9 +439,9 @@ HRESULT on_controller_created(Runtime& rt, HRESULT result, ICoreWebView2Controll
 
     rt.view->AddScriptToExecuteOnDocumentCreated(
         win32::print_request_script,
-        make_callback<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
-            [](HRESULT, LPCWSTR) { return S_OK; })
-            .get());
+        make_callback<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>([](HRESULT, LPCWSTR) {
+            return S_OK;
+        }).get());
 
     EventRegistrationToken token{};
     // Every request goes through the answer: the page's own files, and a
@@ -595,6 +594,9 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
         case dialog_message:
             show_next_dialog(*rt);
             return 0;
+        case user_acted_message:
+            rt->prints.user_acted(static_cast<std::int64_t>(wparam) * 1000);
+            return 0;
         case WM_APP:
             restart_view(*rt);
             return 0;
@@ -672,8 +674,12 @@ Result<void> run_window(Shell const& shell, win32::StartFailure& kind) {
     auto window = make_window(rt);
     if (!window) return window.failure();
     rt.window = *window;
-    // The page may print soon after the user's own click or key press.
-    win32::UserInputWatch const input(rt.window, [&rt] { rt.prints.user_acted(monotonic_now()); });
+    // The page may print soon after the user's own click or key press; the
+    // window's thread hears of it with the time it happened.
+    HWND const window_handle = rt.window;
+    win32::UserInputWatch const input(window_handle, [window_handle](ULONGLONG at) {
+        ::PostMessageW(window_handle, user_acted_message, static_cast<WPARAM>(at), 0);
+    });
     if (auto started = start_view(rt); !started) {
         ::DestroyWindow(rt.window);
         return started;

@@ -24,11 +24,14 @@ enum class KeyAction {
 KeyAction key_action(DWORD virtual_key, bool control_down, bool injected);
 
 /// Tells `acted` of each click and of each key press that may start
-/// printing, made by the user while `window` is in front. One at a time per
+/// printing, made by the user while `window` is in front, with the tick
+/// count (milliseconds) of the input. The hooks live on a thread of their
+/// own, which `acted` runs on: a long command on the window's thread must not
+/// slow down the mouse and keyboard of the whole session. One at a time per
 /// process; the hooks go when it does.
 class UserInputWatch {
 public:
-    UserInputWatch(HWND window, std::function<void()> acted);
+    UserInputWatch(HWND window, std::function<void(ULONGLONG)> acted);
     UserInputWatch(UserInputWatch const&) = delete;
     UserInputWatch& operator=(UserInputWatch const&) = delete;
     ~UserInputWatch();
@@ -36,12 +39,13 @@ public:
 private:
     static LRESULT CALLBACK on_mouse(int code, WPARAM message, LPARAM data);
     static LRESULT CALLBACK on_key(int code, WPARAM message, LPARAM data);
+    static DWORD WINAPI run(void* self);
     bool in_front() const;
 
     HWND m_window;
-    std::function<void()> m_acted;
-    HHOOK m_mouse = nullptr;
-    HHOOK m_keys = nullptr;
+    std::function<void(ULONGLONG)> m_acted;
+    HANDLE m_thread = nullptr;
+    DWORD m_thread_id = 0;
 };
 
 }  // namespace quartalo::shell::win32

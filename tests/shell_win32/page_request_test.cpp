@@ -104,8 +104,9 @@ TEST(PageRequest, TheStoppedNoticeIsServedAsAnInertPage) {
     PageAnswer const answer = stopped_page_answer(html);
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(body_of(answer), html);
-    EXPECT_EQ(header_text(answer), "Content-Type: text/html; charset=utf-8\r\n"
-                                   "Content-Security-Policy: default-src 'none'; style-src 'unsafe-inline'");
+    EXPECT_EQ(header_text(answer),
+              "Content-Type: text/html; charset=utf-8\r\n"
+              "Content-Security-Policy: default-src 'none'; style-src 'unsafe-inline'");
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Which of the user's key presses may start the page's print action.
 
-#include "shell/user_input_win32.h"
-
 #include <gtest/gtest.h>
+
+#include "shell/user_input_win32.h"
 
 namespace quartalo::shell::win32 {
 namespace {
