@@ -27,8 +27,12 @@ set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/quartalo.rc PROPERTIES
 target_sources(quartalo PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/quartalo.rc)
 set_target_properties(quartalo PROPERTIES WIN32_EXECUTABLE ON)
 
+# Named from the package folder given on the command line: src/shell, which
+# also names it, is configured after this file, so its cache entry is still
+# empty in a fresh build tree.
+set(quartalo_webview2_loader ${QUARTALO_WEBVIEW2_DIR}/runtimes/win-x64/native/WebView2Loader.dll)
 add_custom_command(TARGET quartalo POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${QUARTALO_WEBVIEW2_LOADER} $<TARGET_FILE_DIR:quartalo>
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${quartalo_webview2_loader} $<TARGET_FILE_DIR:quartalo>
   VERBATIM)
 
 # The per-user installer, made with wixl (msitools).
@@ -42,7 +46,7 @@ if(QUARTALO_WIXL)
     COMMAND ${QUARTALO_WIXL} -a x64 -D Version=${PROJECT_VERSION} -D IconFile=${icon_from_program}
             -o ${quartalo_msi} ${packaging}/quartalo.wxs
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    DEPENDS quartalo ${packaging}/quartalo.wxs
+    DEPENDS quartalo ${packaging}/quartalo.wxs ${CMAKE_BINARY_DIR}/e_sqlite3.dll
     COMMENT "Making the installer Quartalo-${PROJECT_VERSION}.msi"
     VERBATIM)
   add_custom_target(quartalo-msi DEPENDS ${quartalo_msi})

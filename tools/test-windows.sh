@@ -72,7 +72,7 @@ check() {  # check LABEL COMMAND...: one line per check, counted when it fails
 echo "== quartalo.exe without the WebView2 runtime"
 program="$work/program"
 mkdir -p "$program"
-cp build-windows/quartalo.exe build-windows/WebView2Loader.dll "$program/"
+cp build-windows/quartalo.exe build-windows/WebView2Loader.dll build-windows/e_sqlite3.dll "$program/"
 storage="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/com.nembra.quartalo"
 run_program() {
   local status=0 start=$SECONDS
@@ -116,8 +116,9 @@ done
 
 echo "== the installer"
 msi=$(ls build-windows/Quartalo-*.msi)
-check "installs quartalo.exe and the loader" bash -c "msiinfo export '$msi' File | cut -f3 | grep -qx quartalo.exe &&
-  msiinfo export '$msi' File | cut -f3 | grep -qx WebView2Loader.dll"
+check "installs quartalo.exe, the loader and SQLite" bash -c "msiinfo export '$msi' File | cut -f3 | grep -qx quartalo.exe &&
+  msiinfo export '$msi' File | cut -f3 | grep -qx WebView2Loader.dll &&
+  msiinfo export '$msi' File | cut -f3 | grep -qx e_sqlite3.dll"
 check "into the user's programs folder" bash -c "msiinfo export '$msi' Directory | grep -qP '^UserPrograms\tLocalAppDataFolder\tPrograms'"
 check "with a Start-menu shortcut" bash -c "msiinfo export '$msi' Shortcut | grep -qP '^QuartaloShortcut\tProgramMenuFolder\tQuartalo\t'"
 check "and an upgrade code that replaces older versions" bash -c "msiinfo export '$msi' Upgrade | grep -q WIX_UPGRADE_DETECTED"
@@ -130,10 +131,19 @@ uninstall_entry() {
   done | tr -d '\r' | grep -q 'DisplayName.*REG_SZ.*Quartalo$'
 }
 "$wine" msiexec /i "$msi" /qn
-check "msiexec /i puts quartalo.exe in place" test -f "$programs/quartalo.exe" -a -f "$programs/WebView2Loader.dll"
+check "msiexec /i puts quartalo.exe in place" test -f "$programs/quartalo.exe" -a -f "$programs/WebView2Loader.dll" \
+  -a -f "$programs/e_sqlite3.dll"
 check "  with its shortcut" test -f "$shortcut"
 check "  and its uninstall entry" uninstall_entry
 check "  the installed program is the one built" cmp -s "$programs/quartalo.exe" "$exe"
+# Run where it was installed, it finds every library it needs there and
+# goes as far as looking for the WebView2 runtime.
+installed_start() {
+  timeout 60 "$wine" "$programs/quartalo.exe" >/dev/null 2>"$work/installed.err" </dev/null || true
+  tr -d '\r' <"$work/installed.err" >"$work/installed.text"
+  grep -q "^erreur au démarrage de Quartalo: le runtime Microsoft Edge WebView2 n'est pas installé" "$work/installed.text"
+}
+check "  and starts from there, as far as the runtime" installed_start
 "$wine" msiexec /x "$msi" /qn
 check "msiexec /x removes the program" test ! -e "$programs"
 check "  and the shortcut" test ! -e "$shortcut"

@@ -85,6 +85,16 @@ NativeFileDialog native_save_dialog(SaveDialogOptions const& options) {
     return dialog;
 }
 
+ReplaceQuestion replace_question(std::vector<std::string> const& existing) {
+    return {wide(replace_companions_question(existing)),
+            L"Remplacer ? \u2014 \u0627\u0633\u062A\u0628\u062F\u0627\u0644\u061F",
+            MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2 | MB_SETFOREGROUND};
+}
+
+bool ask_before_replacing(HWND owner, ReplaceQuestion const& question) {
+    return ::MessageBoxW(owner, question.text.c_str(), question.title.c_str(), question.style) == IDOK;
+}
+
 namespace {
 
 std::optional<std::string> file_system_path(IShellItem* item) {

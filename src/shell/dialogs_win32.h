@@ -39,6 +39,20 @@ NativeFileDialog native_open_dialog(OpenDialogOptions const& options);
 /// The save dialog the page asked for: overwrite prompt, filters, proposed name.
 NativeFileDialog native_save_dialog(SaveDialogOptions const& options);
 
+/// The question asked before a save replaces companions that exist already.
+struct ReplaceQuestion {
+    std::wstring text;
+    std::wstring title;
+    UINT style = 0;  ///< MessageBoxW's buttons, icon and default button.
+};
+
+/// The question naming `existing`, in French and Arabic; "cancel" is the
+/// default, so that Enter pressed out of habit replaces nothing.
+ReplaceQuestion replace_question(std::vector<std::string> const& existing);
+
+/// Asks `question` over `owner`: whether the user agreed to replace.
+bool ask_before_replacing(HWND owner, ReplaceQuestion const& question);
+
 /// Shows the dialog over `owner` and waits for the user: the chosen paths in
 /// UTF-8, none when cancelled; nothing when the dialog could not be shown.
 std::optional<std::vector<std::string>> show_file_dialog(HWND owner, NativeFileDialog const& dialog);

@@ -33,6 +33,16 @@ PageAnswer answer_page_request(Config const& config, std::string_view uri) {
     return answer;
 }
 
+PageAnswer stopped_page_answer(std::string_view html) {
+    PageAnswer answer;
+    answer.status = 200;
+    answer.reason = "OK";
+    answer.headers.emplace_back("Content-Type", "text/html; charset=utf-8");
+    answer.headers.emplace_back("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
+    answer.body = {reinterpret_cast<std::uint8_t const*>(html.data()), html.size()};
+    return answer;
+}
+
 std::string header_text(PageAnswer const& answer) {
     std::string out;
     for (auto const& [name, value] : answer.headers) {

@@ -33,6 +33,13 @@ bool is_own_page(std::string_view uri);
 /// path of the page's origin, 403 for any other address.
 PageAnswer answer_page_request(Config const& config, std::string_view uri);
 
+/// Where the notice that the page stopped is shown once it died too often.
+inline constexpr std::string_view stopped_page_uri = "app://localhost/stopped.html";
+
+/// The answer carrying that notice (`html`, stored in the program), with a
+/// policy that lets it run nothing.
+PageAnswer stopped_page_answer(std::string_view html);
+
 /// The headers as one text, "Name: value" lines separated by CR LF.
 std::string header_text(PageAnswer const& answer);
 

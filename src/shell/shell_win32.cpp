@@ -12,6 +12,7 @@
 // WebView2.h needs the COM headers.
 #include <WebView2.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <optional>
@@ -19,18 +20,25 @@
 #include <string_view>
 #include <vector>
 
+#include "base/strings.h"
 #include "base/win32_text.h"
 #include "shell/com_win32.h"
 #include "shell/dialogs.h"
 #include "shell/dialogs_win32.h"
 #include "shell/link_gate.h"
 #include "shell/page_request_win32.h"
+#include "shell/print_gate.h"
+#include "shell/reload_limit.h"
 #include "shell/shell.h"
 #include "shell/start_failure_win32.h"
+#include "shell/user_input_win32.h"
 #include "shell/web_message_win32.h"
 #include "shell/webview_loader_win32.h"
 
 namespace quartalo::shell {
+
+extern char const stopped_page[];
+
 namespace {
 
 using win32::ComRef;
@@ -42,12 +50,20 @@ constexpr wchar_t window_class[] = L"com.nembra.quartalo.window";
 // runtimes lack what the program asks of them.
 constexpr wchar_t target_runtime_version[] = L"131.0.2903.40";
 constexpr UINT dialog_message = WM_APP + 1;
+constexpr UINT user_acted_message = WM_APP + 2;  ///< WPARAM: the input's tick count.
 constexpr WORD icon_resource = 1;
 
 // Added to the page's address when it is loaded again after its process
 // died, so that it tells the user the review must be redone.
 constexpr char restarted_fragment[] = "#restarted";
-constexpr int restarts_per_minute = 3;
+
+/// What a newly made view shows.
+enum class FirstPage { page, restarted, stopped };
+
+/// Microseconds of a clock that only goes forward, as the limits count them.
+std::int64_t monotonic_now() {
+    return static_cast<std::int64_t>(::GetTickCount64()) * 1000;
+}
 
 std::wstring wide(std::string_view text) {
     return base::win32::wide_path(text).value_or(std::wstring());
@@ -68,6 +84,7 @@ std::string hresult_text(HRESULT result) {
 struct PendingDialog {
     std::uint64_t id = 0;
     bool multiple = false;
+    bool files = false;  ///< An open dialog for files, not a folder.
     std::vector<std::string> companions;
     win32::NativeFileDialog dialog;
 };
@@ -139,10 +156,12 @@ struct Runtime {
     ComRef<ICoreWebView2Environment> environment;
     ComRef<ICoreWebView2Controller> controller;
     ComRef<ICoreWebView2> view;
-    std::vector<ULONGLONG> restarts;  ///< Tick counts of the page's recent reloads.
+    ReloadLimit reloads;   ///< The page's reloads after its process died.
+    PrintGate prints;      ///< Whether the page may open the print dialog now.
+    bool stopped = false;  ///< The page died too often: the notice is shown instead.
     std::deque<PendingDialog> dialogs;
     std::optional<std::string> failure;  ///< Why the view could not be made, once it is known.
-    bool reload_after_start = false;
+    FirstPage first_page = FirstPage::page;
 };
 
 void end_with_failure(Runtime& rt, std::string text) {
@@ -163,20 +182,15 @@ void fit_view(Runtime& rt) {
     rt.controller->put_Bounds(bounds);
 }
 
-void load_page(Runtime& rt, bool restarted) {
-    std::string uri = std::string(win32::page_origin) + rt.shell.config().window.page;
-    if (restarted) uri += restarted_fragment;
+void load_page(Runtime& rt, FirstPage which) {
+    std::string uri;
+    if (which == FirstPage::stopped) {
+        uri = win32::stopped_page_uri;
+    } else {
+        uri = std::string(win32::page_origin) + rt.shell.config().window.page;
+        if (which == FirstPage::restarted) uri += restarted_fragment;
+    }
     rt.view->Navigate(wide(uri).c_str());
-}
-
-// Reloads the page after its process died, at most a few times a minute so
-// that a page that dies at once is not loaded forever.
-bool may_restart(Runtime& rt) {
-    ULONGLONG const now = ::GetTickCount64();
-    std::erase_if(rt.restarts, [&](ULONGLONG at) { return now - at > 60'000; });
-    if (static_cast<int>(rt.restarts.size()) >= restarts_per_minute) return false;
-    rt.restarts.push_back(now);
-    return true;
 }
 
 // ---- Requests, navigation, new windows -------------------------------------
@@ -185,7 +199,10 @@ HRESULT on_resource_requested(Runtime& rt, ICoreWebView2WebResourceRequestedEven
     ComRef<ICoreWebView2WebResourceRequest> request;
     CoString uri;
     if (FAILED(args->get_Request(request.put())) || FAILED(request->get_Uri(uri.put()))) return S_OK;
-    win32::PageAnswer const answer = win32::answer_page_request(rt.shell.config(), narrow(uri.view()));
+    std::string const address = narrow(uri.view());
+    win32::PageAnswer const answer = rt.stopped && address == win32::stopped_page_uri
+                                         ? win32::stopped_page_answer(stopped_page)
+                                         : win32::answer_page_request(rt.shell.config(), address);
     ComRef<IStream> body;
     if (!answer.body.empty())
         body = ComRef<IStream>::adopt(
@@ -227,13 +244,17 @@ HRESULT on_process_failed(Runtime& rt, ICoreWebView2ProcessFailedEventArgs* args
     if (!page_died && !browser_died) return S_OK;
     // The page that chose where to save is gone with its process.
     rt.shell.save_targets_chosen({});
-    if (!may_restart(rt)) return S_OK;
+    rt.shell.open_targets_chosen({});
+    // A page that dies again and again is not loaded forever: the window
+    // then says so, and how to start again, instead of staying blank.
+    FirstPage const next = rt.reloads.may_reload(monotonic_now()) ? FirstPage::restarted : FirstPage::stopped;
+    rt.stopped = next == FirstPage::stopped;
     if (page_died) {
-        load_page(rt, true);
+        load_page(rt, next);
         return S_OK;
     }
     // The browser process took the view with it: a new one is made.
-    rt.reload_after_start = true;
+    rt.first_page = next;
     ::PostMessageW(rt.window, WM_APP, 0, 0);
     return S_OK;
 }
@@ -277,12 +298,14 @@ void queue_dialog(Runtime& rt, win32::WebCall const& call, bool save) {
         pending.companions = std::move(options->companions);
         pending.dialog = win32::native_save_dialog(*options);
     } else {
+        rt.shell.open_targets_chosen({});
         auto options = decode_open_options(call.args_json);
         if (!options) {
             post_reply(rt, call.id, options.failure());
             return;
         }
         pending.multiple = options->multiple;
+        pending.files = !options->directory;
         pending.dialog = win32::native_open_dialog(*options);
     }
     rt.dialogs.push_back(std::move(pending));
@@ -298,10 +321,53 @@ void show_next_dialog(Runtime& rt) {
         post_reply(rt, pending.id, fail("La fenêtre de choix de fichier n'a pas pu s'ouvrir."));
         return;
     }
-    // The save may write the chosen file and its companions, once each.
-    if (pending.dialog.save && paths->size() == 1)
-        rt.shell.save_targets_chosen(save_targets(paths->front(), pending.companions));
+    // The save may write the chosen file and its companions, once each. The
+    // file dialog asked before replacing the chosen file only: companions
+    // that exist already are replaced on the user's word, and a "no" counts
+    // as a cancelled dialog.
+    if (pending.dialog.save && paths->size() == 1) {
+        std::vector<std::string> targets = save_targets(paths->front(), pending.companions);
+        std::vector<std::string> const existing = existing_companions(targets);
+        if (!existing.empty() && !win32::ask_before_replacing(rt.window, win32::replace_question(existing))) {
+            post_reply(rt, pending.id, dialog_answer_json({}, pending.multiple));
+            return;
+        }
+        rt.shell.save_targets_chosen(std::move(targets));
+    }
+    // The files opened may be read once each.
+    if (pending.files) rt.shell.open_targets_chosen(*paths);
     post_reply(rt, pending.id, dialog_answer_json(*paths, pending.multiple));
+}
+
+// ---- Printing -------------------------------------------------------------------
+
+// Tells the page that printing is over, whatever became of it: the page
+// waits for the end of a print that may never have begun. A failure comes
+// with its text for the page to show.
+void tell_page_print_ended(Runtime& rt, std::optional<std::string> const& failure) {
+    if (!rt.view) return;
+    std::string script;
+    if (failure) {
+        std::string detail;
+        base::append_json_string(detail, *failure);
+        script =
+            "window.dispatchEvent(new CustomEvent('quartalo-print-failed', { detail: " + detail + " }));";
+    }
+    script += "window.dispatchEvent(new Event('afterprint'));";
+    rt.view->ExecuteScript(wide(script).c_str(), nullptr);
+}
+
+// window.print() comes here. Only the page's own print action, started by
+// the user, opens the print dialog, once per action.
+void print_requested(Runtime& rt) {
+    if (!rt.prints.may_print(monotonic_now())) {
+        tell_page_print_ended(rt, std::nullopt);
+        return;
+    }
+    auto const v16 = rt.view.as<ICoreWebView2_16>();
+    HRESULT const shown = v16 ? v16->ShowPrintUI(COREWEBVIEW2_PRINT_DIALOG_KIND_BROWSER)
+                              : HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED);
+    if (FAILED(shown)) tell_page_print_ended(rt, "impression impossible (" + hresult_text(shown) + ")");
 }
 
 HRESULT on_web_message(Runtime& rt, ICoreWebView2WebMessageReceivedEventArgs* args) {
@@ -309,7 +375,12 @@ HRESULT on_web_message(Runtime& rt, ICoreWebView2WebMessageReceivedEventArgs* ar
     if (FAILED(args->get_Source(source.put())) || !win32::is_own_page(narrow(source.view()))) return S_OK;
     CoString json;
     if (FAILED(args->get_WebMessageAsJson(json.put()))) return S_OK;
-    auto call = win32::decode_web_call(narrow(json.view()));
+    std::string const message = narrow(json.view());
+    if (win32::is_print_request(message)) {
+        print_requested(rt);
+        return S_OK;
+    }
+    auto call = win32::decode_web_call(message);
     // A message without an id has no reply to wait for: nothing to answer.
     if (!call) return S_OK;
     if (rt.shell.dialogs_registered() && (call->command == "dialog:open" || call->command == "dialog:save")) {
@@ -365,6 +436,12 @@ HRESULT on_controller_created(Runtime& rt, HRESULT result, ICoreWebView2Controll
     if (auto c2 = rt.controller.as<ICoreWebView2Controller2>())
         c2->put_DefaultBackgroundColor(background_colour(rt.shell.config().window.background));
     configure_settings(rt);
+
+    rt.view->AddScriptToExecuteOnDocumentCreated(
+        win32::print_request_script,
+        make_callback<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>([](HRESULT, LPCWSTR) {
+            return S_OK;
+        }).get());
 
     EventRegistrationToken token{};
     // Every request goes through the answer: the page's own files, and a
@@ -424,7 +501,7 @@ HRESULT on_controller_created(Runtime& rt, HRESULT result, ICoreWebView2Controll
 
     fit_view(rt);
     rt.controller->put_IsVisible(TRUE);
-    load_page(rt, std::exchange(rt.reload_after_start, false));
+    load_page(rt, std::exchange(rt.first_page, FirstPage::page));
     rt.controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
     return S_OK;
 }
@@ -517,6 +594,9 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
         case dialog_message:
             show_next_dialog(*rt);
             return 0;
+        case user_acted_message:
+            rt->prints.user_acted(static_cast<std::int64_t>(wparam) * 1000);
+            return 0;
         case WM_APP:
             restart_view(*rt);
             return 0;
@@ -594,6 +674,12 @@ Result<void> run_window(Shell const& shell, win32::StartFailure& kind) {
     auto window = make_window(rt);
     if (!window) return window.failure();
     rt.window = *window;
+    // The page may print soon after the user's own click or key press; the
+    // window's thread hears of it with the time it happened.
+    HWND const window_handle = rt.window;
+    win32::UserInputWatch const input(window_handle, [window_handle](ULONGLONG at) {
+        ::PostMessageW(window_handle, user_acted_message, static_cast<WPARAM>(at), 0);
+    });
     if (auto started = start_view(rt); !started) {
         ::DestroyWindow(rt.window);
         return started;

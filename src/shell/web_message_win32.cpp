@@ -58,12 +58,25 @@ Result<WebCall> decode_web_call(std::string_view message_json) {
         if (!bytes->is_object()) return fail("invalid invoke message");
         for (auto const& [key, value] : bytes->items()) {
             if (!value.is_string()) return fail("invalid invoke message");
-            auto decoded = decode_base64(value.get_ref<std::string const&>());
+            std::string const& text = value.get_ref<std::string const&>();
+            // Four Base64 characters carry three bytes: a member longer than
+            // the bound is refused by the command without being decoded.
+            if (text.size() / 4 * 3 > max_byte_member_size + 3) {
+                call.byte_members.push_back({key, {}, text.size() / 4 * 3});
+                continue;
+            }
+            auto decoded = decode_base64(text);
             if (!decoded) return fail("invalid invoke message");
-            call.byte_members.push_back({key, std::move(*decoded)});
+            call.byte_members.push_back({key, std::move(*decoded), 0});
         }
     }
     return call;
+}
+
+bool is_print_request(std::string_view message_json) {
+    auto const message = nlohmann::json::parse(message_json, nullptr, false);
+    return message.is_object() && message.size() == 1 && message.contains("print") &&
+           message["print"] == true;
 }
 
 std::string web_reply_json(std::uint64_t id, CommandReply&& reply) {

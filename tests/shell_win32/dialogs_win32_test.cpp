@@ -82,5 +82,18 @@ TEST(NativeDialogs, StartFolderFromTheDefaultPath) {
     std::filesystem::remove_all(folder);
 }
 
+// A companion that exists already is replaced only on the user's word: the
+// box names it in both languages and Enter means "cancel".
+TEST(NativeDialogs, TheReplaceQuestionNamesTheFilesAndDefaultsToCancel) {
+    ReplaceQuestion const question = replace_question({"C:\\Clients\\2024\\D24S0000000001.TXT"});
+    EXPECT_EQ(question.style & MB_TYPEMASK, static_cast<UINT>(MB_OKCANCEL));
+    EXPECT_EQ(question.style & MB_DEFMASK, static_cast<UINT>(MB_DEFBUTTON2));
+    EXPECT_NE(question.text.find(L"Le fichier D24S0000000001.TXT existe d\u00E9j\u00E0"), std::wstring::npos);
+    EXPECT_NE(question.text.find(L"\u0627\u0644\u0645\u0644\u0641 \u2066D24S0000000001.TXT\u2069"),
+              std::wstring::npos);
+    EXPECT_EQ(question.text.find(L"Clients"), std::wstring::npos);
+    EXPECT_NE(question.title.find(L"Remplacer"), std::wstring::npos);
+}
+
 }  // namespace
 }  // namespace quartalo::shell::win32

@@ -97,5 +97,17 @@ TEST(PageRequest, OwnPagesAreThoseOfTheOriginOnly) {
     EXPECT_FALSE(is_own_page("about:blank"));
 }
 
+// The notice is a page of the program's own origin (navigation to it is not
+// cancelled) that may run no script.
+TEST(PageRequest, TheStoppedNoticeIsServedAsAnInertPage) {
+    EXPECT_TRUE(is_own_page(stopped_page_uri));
+    PageAnswer const answer = stopped_page_answer(html);
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(body_of(answer), html);
+    EXPECT_EQ(header_text(answer),
+              "Content-Type: text/html; charset=utf-8\r\n"
+              "Content-Security-Policy: default-src 'none'; style-src 'unsafe-inline'");
+}
+
 }  // namespace
 }  // namespace quartalo::shell::win32

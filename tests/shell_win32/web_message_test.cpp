@@ -23,6 +23,26 @@ TEST(WebMessage, ReadsACallWithItsByteMembers) {
     EXPECT_EQ(call->byte_members[0].bytes, (std::vector<std::uint8_t>{0, 1, 2, 255}));
 }
 
+// The command refuses a write over the bound; the shell must hand it the
+// length without decoding the text (which is not even Base64 here).
+TEST(WebMessage, AMemberOverTheBoundIsPassedOnUndecoded) {
+    std::size_t const characters = (max_byte_member_size / 3 + 3) * 4;
+    std::string message = R"({"id":2,"cmd":"write_file_bytes","args":"{}","bytes":{"data":")";
+    message.append(characters, '$');
+    message += R"("}})";
+    auto const call = decode_web_call(message);
+    ASSERT_TRUE(call) << call.error();
+    ASSERT_EQ(call->byte_members.size(), 1u);
+    EXPECT_EQ(call->byte_members[0].key, "data");
+    EXPECT_TRUE(call->byte_members[0].bytes.empty());
+    EXPECT_EQ(call->byte_members[0].oversized_length, characters / 4 * 3);
+    EXPECT_GT(call->byte_members[0].oversized_length, max_byte_member_size);
+
+    auto const small = decode_web_call(R"({"id":3,"cmd":"x","args":"{}","bytes":{"data":"AQID"}})");
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->byte_members[0].oversized_length, 0u);
+}
+
 TEST(WebMessage, ACommandNameKeepsItsNulCharacter) {
     auto const call = decode_web_call(R"({"id":1,"cmd":"write_file_bytes\u0000x","args":"{}"})");
     ASSERT_TRUE(call);
@@ -68,6 +88,19 @@ TEST(WebMessage, Base64DecodesWithOrWithoutPadding) {
         EXPECT_EQ(*decoded, c.bytes);
     }
     for (char const* bad : {"A", "AAAAA", "AQ-_", "AQ I", "A=QI"}) EXPECT_FALSE(decode_base64(bad)) << bad;
+}
+
+// The page's window.print() reaches the window as this one message, which
+// is no call; anything else is read as a call (and refused if it is not one).
+TEST(WebMessage, ThePrintRequestIsOneExactMessage) {
+    EXPECT_TRUE(is_print_request(R"({"print":true})"));
+    EXPECT_TRUE(is_print_request(R"( { "print" : true } )"));
+    for (char const* other : {R"({"print":false})", R"({"print":1})", R"({"print":"true"})",
+                              R"({"print":true,"id":1,"cmd":"x","args":"{}"})", "[true]", "true", "", "{"}) {
+        SCOPED_TRACE(other);
+        EXPECT_FALSE(is_print_request(other));
+    }
+    EXPECT_FALSE(decode_web_call(R"({"print":true})"));
 }
 
 TEST(WebMessage, RepliesCarryTheValueOrTheFailureText) {
