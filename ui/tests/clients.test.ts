@@ -104,37 +104,39 @@ describe('a client that comes back', () => {
 
     // Client B: other people, nothing of A.
     await changeFolder(page, b, '/clients/B');
-    expect(await restoredNotice(page).count()).toBe(0);
+    await expect.poll(() => restoredNotice(page).count()).toBe(0);
     await page.getByRole('searchbox').fill('00007');
-    expect(await row(page, '00007').getByRole('textbox').inputValue()).toBe('');
+    await expect.poll(() => row(page, '00007').getByRole('textbox').inputValue()).toBe('');
 
     // Back to A: the number is there again, and the notice says so.
     await changeFolder(page, a, '/clients/A');
     await restoredNotice(page).waitFor();
-    expect(await restoredNotice(page).textContent()).toMatch(/^1 correction du \d\d\/\d\d\/\d{4} à \d\d:\d\d rétablie/);
+    await expect
+      .poll(() => restoredNotice(page).textContent())
+      .toMatch(/^1 correction du \d\d\/\d\d\/\d{4} à \d\d:\d\d rétablie/);
     await page.getByRole('searchbox').fill('00007');
-    expect(await shownNas(page, '00007')).toContain('901122334451');
+    await expect.poll(() => shownNas(page, '00007')).toContain('901122334451');
 
     // A restart: the page loads afresh; the folder step lists A and B, A reopens in one press.
     await page.reload();
     await page.locator('.header').waitFor();
     const recent = page.locator('.client-row');
     await expect.poll(() => recent.count()).toBe(2);
-    expect(await recent.first().getAttribute('data-client')).toBe(employer);
+    await expect.poll(() => recent.first().getAttribute('data-client')).toBe(employer);
     await recent.first().getByRole('button', { name: 'Ouvrir' }).click();
     await page.getByRole('heading', { name: 'Employeur' }).waitFor();
     await restoredNotice(page).waitFor();
     await page.getByRole('searchbox').fill('00007');
-    expect(await shownNas(page, '00007')).toContain('901122334451');
+    await expect.poll(() => shownNas(page, '00007')).toContain('901122334451');
 
     // Seen, then discarded: the payroll's value again, and the client file forgets it.
     await restoredNotice(page).getByRole('button', { name: 'Voir' }).click();
-    expect(await restoredNotice(page).locator('li').allTextContents()).toEqual([
-      expect.stringContaining('901122334451'),
-    ]);
+    await expect
+      .poll(() => restoredNotice(page).locator('li').allTextContents())
+      .toEqual([expect.stringContaining('901122334451')]);
     await restoredNotice(page).getByRole('button', { name: 'Abandonner ces corrections' }).click();
     await expect.poll(() => keptCorrections(page, employer, year)).toEqual([]);
-    expect(await row(page, '00007').getByRole('textbox').inputValue()).toBe('');
+    await expect.poll(() => row(page, '00007').getByRole('textbox').inputValue()).toBe('');
   });
 });
 
@@ -168,17 +170,17 @@ describe('what changed in the payroll since', () => {
     await readFolder(page);
     const conflicts = page.locator('[data-client-notice="conflicts"]');
     await conflicts.waitFor();
-    expect(await conflicts.locator('li').allTextContents()).toEqual([
-      expect.stringContaining('saisi OULDALI · paie alors OULD ALI · paie maintenant OULD-ALI'),
-    ]);
+    await expect
+      .poll(() => conflicts.locator('li').allTextContents())
+      .toEqual([expect.stringContaining('saisi OULDALI · paie alors OULD ALI · paie maintenant OULD-ALI')]);
     // Not applied while unanswered.
     await page.getByRole('searchbox').fill('E005');
-    expect(await row(page, 'E005').textContent()).toContain('OULD-ALI');
+    await expect.poll(() => row(page, 'E005').textContent()).toContain('OULD-ALI');
     // The number the payroll now holds is done and forgotten.
     await expect.poll(() => keptCorrections(page, '3100123456', 2024)).toEqual(['E005/nom=OULDALI']);
     await conflicts.getByRole('button', { name: 'Garder ma correction' }).click();
     await expect.poll(() => row(page, 'E005').textContent()).toContain('OULDALI');
-    expect(await conflicts.count()).toBe(0);
+    await expect.poll(() => conflicts.count()).toBe(0);
   });
 });
 
@@ -225,13 +227,15 @@ describe('the next year', () => {
     await readFolder(page);
     const carried = page.locator('[data-client-notice="carried"]');
     await carried.waitFor();
-    expect(await carried.textContent()).toContain('1 noms et numéros saisis pour 2023 proposés');
-    expect(await carried.textContent()).toContain('1 matricule(s) repris par une autre personne : rien repris');
+    await expect.poll(() => carried.textContent()).toContain('1 noms et numéros saisis pour 2023 proposés');
+    await expect
+      .poll(() => carried.textContent())
+      .toContain('1 matricule(s) repris par une autre personne : rien repris');
     await carried.getByRole('button', { name: 'Reprendre' }).click();
     await expect.poll(() => keptCorrections(page, '3100123456', 2024)).toEqual(['E001/nom=BEN ALI']);
     await page.getByRole('searchbox').fill('E003');
-    expect(await row(page, 'E003').textContent()).toContain('SAIDI');
-    expect(await row(page, 'E003').textContent()).not.toContain('AMRANI');
+    await expect.poll(() => row(page, 'E003').textContent()).toContain('SAIDI');
+    await expect.poll(() => row(page, 'E003').textContent()).not.toContain('AMRANI');
   });
 });
 
@@ -243,9 +247,9 @@ describe('a client file that cannot be written', () => {
     await row(page, 'E002').getByRole('textbox').fill('901122334451');
     const failure = page.locator('[data-client-notice="failure"]');
     await failure.waitFor();
-    expect(await failure.textContent()).toContain('Fichier des clients : disk I/O error');
+    await expect.poll(() => failure.textContent()).toContain('Fichier des clients : disk I/O error');
     // The review goes on: the number stands and the export is reachable.
-    expect(await shownNas(page, 'E002')).toContain('901122334451');
+    await expect.poll(() => shownNas(page, 'E002')).toContain('901122334451');
     await page.getByRole('button', { name: /Continuer vers l'export/ }).click();
     await page.getByRole('heading', { name: 'Exporter le pack' }).waitFor();
     // Once the file can be written again, the next change writes everything.
@@ -280,7 +284,7 @@ describe('recent clients and the campaign', () => {
       const t = (key: Parameters<typeof clientText>[1], values?: Record<string, string | number>) =>
         clientText(lang, key, values);
       await page.locator('.client-row').first().waitFor();
-      expect(await page.locator('.client-row').first().textContent()).toContain('SARL Atlas Démo');
+      await expect.poll(() => page.locator('.client-row').first().textContent()).toContain('SARL Atlas Démo');
       await shot(page, `${lang}-clients-recent`);
 
       await page.getByRole('button', { name: t('campaignButton') }).click();
@@ -293,12 +297,12 @@ describe('recent clients and the campaign', () => {
       await page.getByRole('button', { name: t('addFolder') }).click();
       const other = page.locator('tr[data-client="/clients/other"]');
       await other.waitFor();
-      expect(await other.textContent()).toContain(t('stateUnread'));
-      expect(await other.textContent()).toContain(t('folderMissing'));
+      await expect.poll(() => other.textContent()).toContain(t('stateUnread'));
+      await expect.poll(() => other.textContent()).toContain(t('folderMissing'));
       const days = Number(await page.locator('[data-days-left]').getAttribute('data-days-left'));
       expect(days).toBeLessThan(0); // 31 January 2025 has passed
       // Reachable from the keyboard, and it fits the smallest window.
-      expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBeLessThanOrEqual(860);
+      await expect.poll(() => page.evaluate(() => document.documentElement.scrollWidth)).toBeLessThanOrEqual(860);
       await shot(page, `${lang}-clients-campaign`);
 
       // The missing folder's new place: read there, the client is found again by its number.
@@ -398,11 +402,11 @@ describe('through the real back end', () => {
           .click();
         await page.getByRole('heading', { name: 'Employeur' }).waitFor();
         await restoredNotice(page).waitFor();
-        expect(await restoredNotice(page).textContent()).toMatch(
-          /^1 correction du \d\d\/\d\d\/\d{4} à \d\d:\d\d rétablie/,
-        );
+        await expect
+          .poll(() => restoredNotice(page).textContent())
+          .toMatch(/^1 correction du \d\d\/\d\d\/\d{4} à \d\d:\d\d rétablie/);
         await page.getByRole('searchbox').fill('00007');
-        expect(await shownNas(page, '00007')).toContain('901122334451');
+        await expect.poll(() => shownNas(page, '00007')).toContain('901122334451');
         // Where the user's data folder is, readable by its owner only.
         const file = join(dataHome, 'com.nembra.quartalo', 'clients.sqlite3');
         expect(statSync(file).mode & 0o777).toBe(0o600);

@@ -111,14 +111,14 @@ describe('DAS file pair', () => {
     await toExport(page, 'fr');
 
     const errors = page.locator('.das-export .issue-panel[data-tone="error"]');
-    expect(await errors.locator('.issue-title').textContent()).toBe(say('fr', 'dasErrorsTitle'));
-    expect(await page.getByRole('button', { name: /Fichiers CNAS \(DAS\)/ }).count()).toBe(0);
+    await expect.poll(() => errors.locator('.issue-title').textContent()).toBe(say('fr', 'dasErrorsTitle'));
+    await expect.poll(() => page.getByRole('button', { name: /Fichiers CNAS \(DAS\)/ }).count()).toBe(0);
     // The pack, which takes Arabic names, can still be saved.
-    expect(await page.getByRole('button', { name: say('fr', 'saveButton') }).count()).toBe(1);
+    await expect.poll(() => page.getByRole('button', { name: say('fr', 'saveButton') }).count()).toBe(1);
     await shot(page, 'fr-das-blocked');
     await errors.getByRole('button', { name: /Nom "رحماني"/ }).click();
     await page.getByRole('heading', { name: say('fr', 'employerHeading') }).waitFor();
-    expect(await page.getByRole('searchbox').inputValue()).toBe('00004');
+    await expect.poll(() => page.getByRole('searchbox').inputValue()).toBe('00004');
 
     await exclude(
       page,
@@ -128,22 +128,21 @@ describe('DAS file pair', () => {
     await toExport(page, 'fr');
     const button = page.getByRole('button', { name: 'Fichiers CNAS (DAS) — D24E / D24S' });
     const warnings = page.locator('.das-export .issue-panel[data-tone="warning"] li');
-    expect(await warnings.first().textContent()).toContain('SARL ATLAS DISTRIBUTION SERVIC');
+    await expect.poll(() => warnings.first().textContent()).toContain('SARL ATLAS DISTRIBUTION SERVIC');
     await shot(page, 'fr-das-offered');
 
     await steerFake(page, { writeError: 'Écriture /home/paie/DAS/D24E1612345678.TXT: Permission non accordée' });
     await button.click();
     await page.getByRole('alert').waitFor();
-    expect(await button.isEnabled()).toBe(true);
+    await expect.poll(() => button.isEnabled()).toBe(true);
 
     await steerFake(page, { writeError: null });
     await button.click();
     await page.getByText(say('fr', 'dasSavedTitle')).waitFor();
-    expect(await page.getByRole('alert').count()).toBe(0);
-    expect(await page.locator('.das-saved .saved-path').allTextContents()).toEqual([
-      '/home/paie/DAS/D24E1612345678.TXT',
-      '/home/paie/DAS/D24S1612345678.TXT',
-    ]);
+    await expect.poll(() => page.getByRole('alert').count()).toBe(0);
+    await expect
+      .poll(() => page.locator('.das-saved .saved-path').allTextContents())
+      .toEqual(['/home/paie/DAS/D24E1612345678.TXT', '/home/paie/DAS/D24S1612345678.TXT']);
     await shot(page, 'fr-das-saved');
 
     const record = await fakeRecord(page);
@@ -168,7 +167,7 @@ describe('DAS file pair', () => {
     await page.getByRole('button', { name: '← Retour' }).click();
     await exclude(page, 'fr', ['00001']);
     await toExport(page, 'fr');
-    expect(await page.locator('.das-changed').textContent()).toBe(say('fr', 'dasChanged'));
+    await expect.poll(() => page.locator('.das-changed').textContent()).toBe(say('fr', 'dasChanged'));
     await page.getByRole('button', { name: '← Retour' }).click();
     await page.getByRole('searchbox').fill('00001');
     await page
@@ -186,9 +185,9 @@ describe('DAS file pair', () => {
     await exclude(page, 'ar', ['00007']);
     await toExport(page, 'ar');
     await shot(page, 'ar-das-blocked');
-    expect(await page.locator('.das-export .issue-panel[data-tone="error"] li').first().textContent()).toContain(
-      'أحرف لا يمكن كتابتها في ملف DAS',
-    );
+    await expect
+      .poll(() => page.locator('.das-export .issue-panel[data-tone="error"] li').first().textContent())
+      .toContain('أحرف لا يمكن كتابتها في ملف DAS');
     await page.getByRole('button', { name: new RegExp(say('ar', 'back')) }).click();
     await exclude(
       page,
@@ -256,7 +255,7 @@ describe('printed summary', () => {
       // Printing ends with the print view gone and the page as it was.
       await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
       await page.locator('.print-view').waitFor({ state: 'detached' });
-      expect(await page.getByText(say(lang, 'savedTitle')).isVisible()).toBe(true);
+      await expect.poll(() => page.getByText(say(lang, 'savedTitle')).isVisible()).toBe(true);
     });
   }
 

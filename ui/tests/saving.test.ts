@@ -123,7 +123,7 @@ describe('saving the DAS pair', () => {
       '/home/compta/DAS/D24S1612345678.TXT',
       '/home/compta/DAS/D24E1612345678.TXT',
     ]);
-    expect(await saveDialogs(page)).toEqual([`${FOLDER}/D24E1612345678.TXT`]);
+    await expect.poll(() => saveDialogs(page)).toEqual([`${FOLDER}/D24E1612345678.TXT`]);
 
     await page
       .locator('.das-saved')
@@ -140,16 +140,16 @@ describe('saving the DAS pair', () => {
     await page.getByRole('button', { name: 'Fichiers CNAS (DAS) — D24E / D24S' }).click();
     const alert = page.locator('.das-renamed[role="alert"]');
     await alert.waitFor();
-    expect(await alert.textContent()).toContain('D24E1612345678-ancien.TXT');
-    expect(await alert.textContent()).toContain('D24E1612345678.TXT');
+    await expect.poll(() => alert.textContent()).toContain('D24E1612345678-ancien.TXT');
+    await expect.poll(() => alert.textContent()).toContain('D24E1612345678.TXT');
     expect((await fakeRecord(page)).written).toEqual([]);
-    expect(await page.getByText(say('fr', 'dasSavedTitle')).count()).toBe(0);
+    await expect.poll(() => page.getByText(say('fr', 'dasSavedTitle')).count()).toBe(0);
 
     // Saved again under the official name, it is written and the explanation goes.
     await steerFake(page, { savePath: '/home/compta/DAS/D24E1612345678.TXT' });
     await page.getByRole('button', { name: 'Fichiers CNAS (DAS) — D24E / D24S' }).click();
     await page.getByText(say('fr', 'dasSavedTitle')).waitFor();
-    expect(await alert.count()).toBe(0);
+    await expect.poll(() => alert.count()).toBe(0);
   });
 
   it("leads an employer error of the files to the employer's field", async () => {

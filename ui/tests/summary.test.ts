@@ -183,7 +183,7 @@ describe('printed summary', () => {
 
       await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
       await page.locator('.print-view').waitFor({ state: 'detached' });
-      expect(await page.title()).not.toContain('recapitulatif');
+      await expect.poll(() => page.title()).not.toContain('recapitulatif');
     });
   }
 });
