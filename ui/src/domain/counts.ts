@@ -44,6 +44,10 @@ const NOUNS = {
     fr: ['exclu', 'exclus'],
     ar: { one: 'مستبعَد واحد', two: 'مستبعَدان', few: 'مستبعَدين', many: 'مستبعَدًا', other: 'مستبعَد' },
   },
+  error: {
+    fr: ['erreur', 'erreurs'],
+    ar: { one: 'خطأ واحد', two: 'خطآن', few: 'أخطاء', many: 'خطأً', other: 'خطأ' },
+  },
   correction: {
     fr: ['correction', 'corrections'],
     ar: { one: 'تصحيح واحد', two: 'تصحيحان', few: 'تصحيحات', many: 'تصحيحًا', other: 'تصحيح' },

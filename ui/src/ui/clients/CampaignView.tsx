@@ -16,10 +16,8 @@ export function CampaignView() {
     <section class="client-panel campaign" aria-labelledby="campaign-heading">
       <div class="client-panel-head">
         <h3 id="campaign-heading">
-          {ct('campaignHeading')}{' '}
-          <span class="mono" dir="ltr">
-            {year}
-          </span>
+          {ct('campaignHeading')} {/* "DAS 2025" stays one left-to-right run inside an Arabic heading. */}
+          <bdi dir="ltr">DAS {year}</bdi>
         </h3>
         <span class="chips" role="group" aria-label={ct('colYear')}>
           {[year - 1, year, year + 1].map((y) => (
