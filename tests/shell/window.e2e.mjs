@@ -265,8 +265,18 @@ async function reviewAndSaveInWindow(session) {
   // Another year on screen: the file is not the declaration any more, and saving again is offered.
   await (await session.findElement(By.xpath("//button[contains(., 'Retour')]"))).click();
   await waitFor('h2', 'Employeur');
-  const chips = await session.findElements(By.css('#year-chips button'));
-  await chips[1].click();
+  // The second year chip, pressed until the page shows it chosen: right after
+  // the step changes the chips may be drawn anew, and a click on the old ones is lost.
+  await session.wait(async () => {
+    try {
+      const chip = (await session.findElements(By.css('#year-chips button')))[1];
+      if (!chip) return false;
+      if ((await chip.getAttribute('aria-pressed')) !== 'true') await chip.click();
+      return (await chip.getAttribute('aria-pressed')) === 'true';
+    } catch {
+      return false;
+    }
+  }, 10000);
   await (await session.findElement(By.xpath("//button[contains(., \"Continuer vers l'export\")]"))).click();
   await waitFor('h2', 'Exporter le pack');
   const shown = await session.executeScript(
