@@ -23,7 +23,7 @@ std::string default_store_path(std::string_view application_id) {
     return base + "\\" + std::string(application_id) + "\\" + std::string(file_name);
 #else
     std::string base = environment("XDG_DATA_HOME");
-    // The base directory specification ignores a relative value.
+    // The XDG base directory rules ignore a relative value.
     if (base.empty() || base.front() != '/') {
         std::string const home = environment("HOME");
         if (home.empty() || home.front() != '/') return {};

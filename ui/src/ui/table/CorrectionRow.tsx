@@ -21,15 +21,15 @@ function scannedOf(e: EmployeeRecord, field: CorrectionField, date: boolean): st
 function CorrectionInput({
   row,
   access,
-  spec,
+  entry,
 }: {
   row: TableRow;
   access: LangAccess;
-  spec: (typeof CORRECTION_FIELDS)[number];
+  entry: (typeof CORRECTION_FIELDS)[number];
 }) {
   const { wf } = useModels();
   const { t } = access;
-  const { field, label, issueField, date = false } = spec;
+  const { field, label, issueField, date = false } = entry;
   const e = row.employee;
   const scanned = scannedOf(e, field, date);
   const typed = row.corrections?.[field];
@@ -85,8 +85,8 @@ export function CorrectionRow({ row, access, at }: { row: TableRow; access: Lang
     <tr class="row-edit" data-for={row.employee.matricule} data-at={at}>
       <td colSpan={8}>
         <div class="row-edit-fields">
-          {CORRECTION_FIELDS.map((spec) => (
-            <CorrectionInput key={spec.field} row={row} access={access} spec={spec} />
+          {CORRECTION_FIELDS.map((entry) => (
+            <CorrectionInput key={entry.field} row={row} access={access} entry={entry} />
           ))}
         </div>
       </td>
