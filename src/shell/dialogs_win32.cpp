@@ -73,14 +73,14 @@ NativeFileDialog native_save_dialog(SaveDialogOptions const& options) {
     dialog.ok_label = L"Enregistrer";
     place(dialog, options.default_path);
     for (auto const& filter : options.filters) {
-        std::wstring spec;
+        std::wstring patterns;
         for (auto const& extension : filter.extensions) {
             if (!is_plain_extension(extension)) continue;
-            if (!spec.empty()) spec += L';';
-            spec += L"*." + wide(extension);
+            if (!patterns.empty()) patterns += L';';
+            patterns += L"*." + wide(extension);
             if (dialog.default_extension.empty()) dialog.default_extension = wide(extension);
         }
-        if (!spec.empty()) dialog.filters.push_back({wide(filter.name), spec});
+        if (!patterns.empty()) dialog.filters.push_back({wide(filter.name), patterns});
     }
     return dialog;
 }
@@ -118,7 +118,7 @@ std::optional<std::vector<std::string>> show_file_dialog(HWND owner, NativeFileD
     if (!dialog.title.empty()) picker->SetTitle(dialog.title.c_str());
     if (!dialog.ok_label.empty()) picker->SetOkButtonLabel(dialog.ok_label.c_str());
     std::vector<COMDLG_FILTERSPEC> specs;
-    for (auto const& filter : dialog.filters) specs.push_back({filter.name.c_str(), filter.spec.c_str()});
+    for (auto const& filter : dialog.filters) specs.push_back({filter.name.c_str(), filter.patterns.c_str()});
     if (!specs.empty()) picker->SetFileTypes(static_cast<UINT>(specs.size()), specs.data());
     if (!dialog.default_extension.empty()) picker->SetDefaultExtension(dialog.default_extension.c_str());
     if (!dialog.file_name.empty()) picker->SetFileName(dialog.file_name.c_str());

@@ -18,7 +18,7 @@ namespace quartalo::shell::win32 {
 /// One entry of the dialog's type list: its name and its patterns ("*.a;*.b").
 struct NativeFilter {
     std::wstring name;
-    std::wstring spec;
+    std::wstring patterns;
 };
 
 /// Everything one file dialog is set up with.

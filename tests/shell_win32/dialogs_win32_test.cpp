@@ -48,8 +48,8 @@ TEST(NativeDialogs, TheSaveDialogPromptsBeforeReplacingAndProposesTheName) {
     EXPECT_EQ(dialog.default_extension, L"TXT");
     ASSERT_EQ(dialog.filters.size(), 2u);
     EXPECT_EQ(dialog.filters[0].name, L"Déclaration DAS");
-    EXPECT_EQ(dialog.filters[0].spec, L"*.TXT;*.txt");
-    EXPECT_EQ(dialog.filters[1].spec, L"*.quartalopack");
+    EXPECT_EQ(dialog.filters[0].patterns, L"*.TXT;*.txt");
+    EXPECT_EQ(dialog.filters[1].patterns, L"*.quartalopack");
 }
 
 TEST(NativeDialogs, ExtensionsThatWouldWidenTheListAreLeftOut) {
@@ -58,7 +58,7 @@ TEST(NativeDialogs, ExtensionsThatWouldWidenTheListAreLeftOut) {
     NativeFileDialog const dialog = native_save_dialog(options);
     ASSERT_EQ(dialog.filters.size(), 1u);
     EXPECT_EQ(dialog.filters[0].name, L"Paquet");
-    EXPECT_EQ(dialog.filters[0].spec, L"*.quartalopack");
+    EXPECT_EQ(dialog.filters[0].patterns, L"*.quartalopack");
     EXPECT_EQ(dialog.default_extension, L"quartalopack");
 }
 
