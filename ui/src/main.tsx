@@ -1,3 +1,4 @@
+import { computed } from '@preact/signals';
 import { render } from 'preact';
 import './styles/fonts';
 import './styles/page.css';
@@ -29,7 +30,7 @@ window.addEventListener('afterprint', () => clients.printed());
 const models: Models = {
   language: new LanguageModel({ storage: localStorageOrNull(), root: document.documentElement }),
   wf,
-  filing: new FilingModel({ wf }),
+  filing: new FilingModel({ wf, filed: computed(() => clients.lastSavedDeclaration(wf.annee.value)) }),
   clients,
 };
 
