@@ -3,6 +3,7 @@
 // since, as a pack and as a DAS pair, through the workflow's one save path.
 import { computed, type ReadonlySignal } from '@preact/signals';
 import {
+  COMPLEMENTARY_TYPE,
   complementaryDeclaration,
   declarationOf,
   type ComplementaryReason,
@@ -64,7 +65,7 @@ export function createComplementary(env: ComplementaryEnv) {
     return { state: 'offered', filed: m.filed, rows, added: m.c.added, changed: m.c.changed };
   });
 
-  const form = computed(() => made.value?.c.form ?? wf.form.value);
+  const form = computed(() => made.value?.c.form ?? { ...wf.form.value, typeDeclaration: COMPLEMENTARY_TYPE });
   const lines = computed(() => made.value?.c.lines ?? NO_LINES);
   const blocked = computed(() => wf.blocked.value || lines.value.length === 0);
 
