@@ -138,7 +138,8 @@ export function ComplementaryExport() {
                   employees: counted(offer.rows.length, 'employee', lang),
                   added: offer.added,
                   changed: offer.changed,
-                })}{' '}
+                })}
+                {' · '}
                 <span class="complementary-mass">
                   <Money cent={filing.complementary.declaration.value.yearTotalCent} />
                 </span>
