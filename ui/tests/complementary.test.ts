@@ -158,6 +158,7 @@ describe('complementary declaration', () => {
       const normalPack = JSON.parse(decoded(normal.data)) as { employees: { nas: string }[] };
       expect(filed.employees.map((e) => e.nas)).toEqual(normalPack.employees.map((e) => e.nas));
       await expect.poll(() => section(page).locator('.complementary-sha').textContent()).toBe(filed.files[0]!.sha256);
+      await shot(page, `${lang}-complementary-nothing`);
 
       // Two employees added to the payroll folder, read again.
       await steerFake(page, { scan: withHires(scan) });
@@ -244,6 +245,15 @@ describe('complementary declaration', () => {
         expect(text).toContain('C — complémentaire');
         expect(text).toContain(say('fr', 'printCompletes'));
       }
+      // The print is counted with the complementary declaration's own lines.
+      await expect
+        .poll(async () =>
+          (await fakeClientFile(page)).clients[0]!.years.find((y) => y.year === 2024)!.history.map((h) => [
+            h.kind,
+            h.lines,
+          ]),
+        )
+        .toContainEqual(['print', 2]);
     });
   }
 });

@@ -406,8 +406,15 @@ export function createClientModel(env: ClientEnv) {
     }, HISTORY_SETTLE_MS);
   }
 
-  function printed() {
-    if (wf.scan.peek() !== null) record('print', []);
+  /** A summary was printed; `counts` when it was not the declaration on screen (a complementary one). */
+  function printed(counts?: { lines: number; mass: number }) {
+    if (wf.scan.peek() === null) return;
+    if (counts === undefined) {
+      record('print', []);
+      return;
+    }
+    const who = client.peek();
+    if (who !== null) file.record(who.id, wf.annee.peek(), { kind: 'print', files: [], ...counts }).catch(showFailure);
   }
 
   /** Reads a listed client's folder; a folder gone asks for its new place. */
