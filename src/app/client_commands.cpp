@@ -28,6 +28,7 @@ constexpr std::string_view list_command = "client_list";
 constexpr std::string_view add_command = "client_add";
 constexpr std::string_view save_command = "client_save";
 constexpr std::string_view history_command = "client_history";
+constexpr std::string_view filed_command = "client_filed";
 constexpr std::string_view remove_command = "client_remove";
 constexpr std::string_view export_command = "client_export";
 constexpr std::string_view import_command = "client_import";
@@ -146,6 +147,7 @@ json client_entry(ClientStore const& s, clients::Client const& client) {
             entry.erase("corrections");
             entry.erase("excluded");
             entry.erase("form");
+            entry.erase("filed");
             years.push_back(std::move(entry));
         }
     }
@@ -343,6 +345,31 @@ Result<std::string> client_history(std::string_view args_json) {
     return std::string("null");
 }
 
+// A normal declaration just saved: it becomes the one a complementary declaration completes.
+Result<std::string> client_filed(std::string_view args_json) {
+    static constexpr std::array<std::string_view, 3> keys{"client", "year", "filed"};
+    auto args = read_args(filed_command, args_json, keys);
+    if (!args) return args.failure();
+    auto client = args->integer(0);
+    if (!client) return client.failure();
+    auto year = args->year(1);
+    if (!year) return year.failure();
+    auto filed_json = args->object(2);
+    if (!filed_json) return filed_json.failure();
+    json with_time = **filed_json;
+    with_time["at"] = now_millis();
+    auto filed = clients::filed_from_json(with_time);
+    if (!filed) return args->mismatch(2, filed.error());
+    auto s = store();
+    if (!s) return s.failure();
+    auto known = (*s)->client(*client);
+    if (!known) return known.failure();
+    if (!*known) return fail("Fichier des clients : client inconnu");
+    auto kept = (*s)->file_declaration(*client, *year, *filed);
+    if (!kept) return kept.failure();
+    return clients::filed_json(*filed).dump();
+}
+
 Result<std::string> client_remove(std::string_view args_json) {
     static constexpr std::array<std::string_view, 1> keys{"client"};
     auto args = read_args(remove_command, args_json, keys);
@@ -431,6 +458,7 @@ std::optional<Result<std::string>> handle_client_command(std::string_view comman
     if (command == add_command) return client_add(args_json);
     if (command == save_command) return client_save(args_json);
     if (command == history_command) return client_history(args_json);
+    if (command == filed_command) return client_filed(args_json);
     if (command == remove_command) return client_remove(args_json);
     if (command == export_command) return client_export(args_json, writes);
     if (command == import_command) return client_import(args_json);

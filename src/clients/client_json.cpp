@@ -42,7 +42,51 @@ json const& array_at(json const& object, char const* key) {
     return found != object.end() && found->is_array() ? *found : empty;
 }
 
+bool texts_only(json const& object, std::initializer_list<char const*> keys) {
+    for (char const* key : keys) {
+        auto found = object.find(key);
+        if (found == object.end() || !found->is_string()) return false;
+    }
+    return true;
+}
+
+std::string text_or_empty(json const& object, char const* key) {
+    auto found = object.find(key);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+json files_json(std::vector<SavedFile> const& files) {
+    json out = json::array();
+    for (auto const& f : files) out.push_back({{"path", f.path}, {"sha256", f.sha256}});
+    return out;
+}
+
 }  // namespace
+
+Result<std::string> filed_employees_text(json const& employees) {
+    if (!employees.is_array()) return fail("les salariés déclarés ne sont pas une liste");
+    for (auto const& e : employees) {
+        if (!e.is_object() || !texts_only(e, {"nas", "nom", "prenom", "dateNaissance", "dateEntree",
+                                              "dateSortie", "unite", "fonction"}))
+            return fail("un salarié déclaré n'a pas la forme du pack");
+        auto quarters = e.find("quarters");
+        if (quarters == e.end() || !quarters->is_object())
+            return fail("un salarié déclaré n'a pas de trimestres");
+        for (auto const& [key, quarter] : quarters->items()) {
+            bool const known = key == "1" || key == "2" || key == "3" || key == "4";
+            if (!known || !quarter.is_object() || !texts_only(quarter, {"jours", "salaire"}))
+                return fail("un trimestre déclaré n'a pas la forme du pack");
+        }
+    }
+    return employees.dump();
+}
+
+json filed_json(FiledDeclaration const& filed) {
+    json employees = json::parse(filed.employees, nullptr, false);
+    if (employees.is_discarded() || !employees.is_array()) return nullptr;
+    return {
+        {"kind", filed.kind}, {"at", filed.at}, {"files", files_json(filed.files)}, {"employees", employees}};
+}
 
 json client_json(Client const& client) {
     return {{"id", client.id},     {"employer", client.employer}, {"folder", client.folder},
@@ -61,12 +105,12 @@ json year_work_json(YearWork const& work) {
     json excluded = json::array();
     for (auto const& e : work.excluded) excluded.push_back({{"matricule", e.matricule}, {"at", e.at}});
     json history = json::array();
-    for (auto const& h : work.history) {
-        json files = json::array();
-        for (auto const& f : h.files) files.push_back({{"path", f.path}, {"sha256", f.sha256}});
-        history.push_back(
-            {{"kind", h.kind}, {"at", h.at}, {"files", files}, {"lines", h.lines}, {"mass", h.mass}});
-    }
+    for (auto const& h : work.history)
+        history.push_back({{"kind", h.kind},
+                           {"at", h.at},
+                           {"files", files_json(h.files)},
+                           {"lines", h.lines},
+                           {"mass", h.mass}});
     json form = nullptr;
     if (work.form) {
         form = json::parse(*work.form, nullptr, false);
@@ -82,7 +126,8 @@ json year_work_json(YearWork const& work) {
               {"lines", work.status.lines}}},
             {"corrections", corrections},
             {"excluded", excluded},
-            {"history", history}};
+            {"history", history},
+            {"filed", work.filed ? filed_json(*work.filed) : json(nullptr)}};
 }
 
 Result<std::string> export_client(ClientStore const& store, std::int64_t client_id) {
@@ -102,6 +147,26 @@ Result<std::string> export_client(ClientStore const& store, std::int64_t client_
                 {"client", client_json(**client)},
                 {"years", out_years}};
     return out.dump(1);
+}
+
+Result<FiledDeclaration> filed_from_json(json const& value) {
+    if (!value.is_object()) return fail("la déclaration déposée n'est pas un objet");
+    FiledDeclaration out;
+    out.kind = value.value("kind", "");
+    if (out.kind != "pack" && out.kind != "das")
+        return fail("la déclaration déposée n'est ni un pack ni une paire DAS");
+    auto at = value.find("at");
+    if (at == value.end() || !at->is_number_integer()) return fail("la déclaration déposée n'a pas de date");
+    out.at = at->get<std::int64_t>();
+    for (auto const& f : array_at(value, "files")) {
+        if (f.is_object()) out.files.push_back({text_or_empty(f, "path"), text_or_empty(f, "sha256")});
+    }
+    auto employees = value.find("employees");
+    if (employees == value.end()) return fail("la déclaration déposée n'a pas de salariés");
+    auto text = filed_employees_text(*employees);
+    if (!text) return text.failure();
+    out.employees = std::move(text).value();
+    return out;
 }
 
 Result<YearWork> year_work_from_json(json const& value) {
@@ -155,6 +220,11 @@ Result<YearWork> year_work_from_json(json const& value) {
             entry.files.push_back({f.value("path", ""), f.value("sha256", "")});
         }
         work.history.push_back(std::move(entry));
+    }
+    if (auto filed = value.find("filed"); filed != value.end() && !filed->is_null()) {
+        auto read = filed_from_json(*filed);
+        if (!read) return import_failure(read.error());
+        work.filed = std::move(read).value();
     }
     return work;
 }

@@ -31,6 +31,16 @@ struct ImportedClient {
 /// Reads an export text; refuses anything that is not one, naming what is wrong.
 Result<ImportedClient> read_export(std::string_view text);
 
+/// The employees of a filed declaration, as the pack writes them, checked
+/// member by member (texts, and quarters "1" to "4" of texts); their JSON text.
+Result<std::string> filed_employees_text(nlohmann::json const& employees);
+
+/// A filed declaration's JSON form: kind, time, files and employees; null when its employees do not read.
+nlohmann::json filed_json(FiledDeclaration const& filed);
+
+/// A filed declaration from its JSON form (as filed_json writes it), or what is wrong with it.
+Result<FiledDeclaration> filed_from_json(nlohmann::json const& value);
+
 /// A year's work from its JSON form (as year_work_json writes it), or what is wrong with it.
 Result<YearWork> year_work_from_json(nlohmann::json const& value);
 

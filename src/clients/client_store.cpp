@@ -14,6 +14,20 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+// The normal declaration last saved per client and year, its employees as the
+// pack writes them: enough to tell who a complementary declaration must add.
+constexpr char const* filed_declarations_ddl = R"sql(
+CREATE TABLE filed_declarations(
+  client_id INTEGER NOT NULL,
+  year INTEGER NOT NULL,
+  kind TEXT NOT NULL CHECK(kind IN ('pack', 'das')),
+  at INTEGER NOT NULL,
+  files TEXT NOT NULL,
+  employees TEXT NOT NULL,
+  PRIMARY KEY(client_id, year),
+  FOREIGN KEY(client_id, year) REFERENCES years(client_id, year) ON DELETE CASCADE);
+)sql";
+
 // Each step takes the file from the version before it to its own number
 // (step i gives version i + 1). Steps are only ever added, never changed:
 // a file written by any earlier program must come up the same road.
@@ -73,6 +87,8 @@ CREATE TABLE history(
   UNIQUE(client_id, year, kind, at, files),
   FOREIGN KEY(client_id, year) REFERENCES years(client_id, year) ON DELETE CASCADE);
 )sql",
+    // 3: the normal declaration last filed.
+    filed_declarations_ddl,
 };
 static_assert(std::size(migrations) == schema_version);
 
@@ -419,6 +435,18 @@ Result<YearWork> ClientStore::year_work(std::int64_t client_id, int year) const 
                 {stmt->text(0), stmt->number(1), files_of(stmt->text(2)), stmt->number(3), stmt->number(4)});
         }
     }
+    {
+        auto stmt = sql::Statement::prepare(m_db,
+                                            "SELECT kind, at, files, employees FROM filed_declarations WHERE "
+                                            "client_id = ?1 AND year = ?2");
+        if (!stmt) return store_failure(stmt);
+        stmt->bind(1, client_id).bind(2, std::int64_t{year});
+        auto row = stmt->step();
+        if (!row) return store_failure(row);
+        if (*row)
+            work.filed =
+                FiledDeclaration{stmt->text(0), stmt->number(1), files_of(stmt->text(2)), stmt->text(3)};
+    }
     return work;
 }
 
@@ -512,6 +540,22 @@ Result<void> ClientStore::add_history(std::int64_t client_id, int year, HistoryE
     return {};
 }
 
+Result<void> ClientStore::file_declaration(std::int64_t client_id, int year, FiledDeclaration const& filed) {
+    sql::Transaction tx(m_db);
+    if (auto r = tx.begin(); !r) return store_failure(r);
+    if (auto r = ensure_year(m_db, client_id, year); !r) return store_failure(r);
+    auto stmt =
+        sql::Statement::prepare(m_db,
+                                "INSERT OR REPLACE INTO filed_declarations(client_id, year, kind, at, "
+                                "files, employees) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+    if (!stmt) return store_failure(stmt);
+    stmt->bind(1, client_id).bind(2, std::int64_t{year}).bind(3, filed.kind).bind(4, filed.at);
+    stmt->bind(5, files_text(filed.files)).bind(6, filed.employees);
+    if (auto r = stmt->run(); !r) return store_failure(r);
+    if (auto r = tx.commit(); !r) return store_failure(r);
+    return {};
+}
+
 Result<void> ClientStore::remove(std::int64_t client_id) {
     sql::Transaction tx(m_db);
     if (auto r = tx.begin(); !r) return store_failure(r);
@@ -575,6 +619,19 @@ Result<void> ClientStore::merge_year(std::int64_t client_id, YearWork const& wor
         if (!stmt) return stmt.failure();
         stmt->bind(1, client_id).bind(2, y).bind(3, h.kind).bind(4, h.at);
         stmt->bind(5, files_text(h.files)).bind(6, h.lines).bind(7, h.mass);
+        if (auto r = stmt->run(); !r) return r;
+    }
+    if (work.filed) {
+        // The later of the two filings is the one the fund holds.
+        auto stmt = sql::Statement::prepare(
+            m_db,
+            "INSERT INTO filed_declarations(client_id, year, kind, at, files, employees) VALUES(?1, ?2, ?3, "
+            "?4, ?5, ?6) ON CONFLICT DO UPDATE SET kind = excluded.kind, at = excluded.at, files = "
+            "excluded.files, employees = excluded.employees WHERE excluded.at > filed_declarations.at");
+        if (!stmt) return stmt.failure();
+        auto const& f = *work.filed;
+        stmt->bind(1, client_id).bind(2, y).bind(3, f.kind).bind(4, f.at);
+        stmt->bind(5, files_text(f.files)).bind(6, f.employees);
         if (auto r = stmt->run(); !r) return r;
     }
     return {};

@@ -17,7 +17,7 @@
 namespace quartalo::clients {
 
 /// The schema version this program writes; older files are migrated up to it.
-inline constexpr int schema_version = 2;
+inline constexpr int schema_version = 3;
 
 /// Milliseconds since 1970-01-01 UTC.
 using Millis = std::int64_t;
@@ -70,6 +70,16 @@ struct HistoryEntry {
     std::int64_t mass = 0;  ///< Centimes.
 };
 
+/// The normal declaration (type N) last saved for a client and year: what the
+/// fund holds, so that a complementary one can say what it adds. A later save
+/// of type N replaces it; a complementary save leaves it as it is.
+struct FiledDeclaration {
+    std::string kind;  ///< "pack" or "das": how it was saved.
+    Millis at = 0;
+    std::vector<SavedFile> files;  ///< Each file as written, with its SHA-256.
+    std::string employees;         ///< The declared employees as the pack writes them, a JSON array text.
+};
+
 /// How the declaration stood when last looked at.
 struct YearStatus {
     std::optional<Millis> read_at;
@@ -87,6 +97,7 @@ struct YearWork {
     std::vector<Correction> corrections;
     std::vector<Exclusion> excluded;
     std::vector<HistoryEntry> history;
+    std::optional<FiledDeclaration> filed;
 };
 
 /// A change of one correction: a value to keep, or none to forget it.
@@ -144,6 +155,8 @@ public:
     Result<void> save(std::int64_t client_id, int year, YearChanges const& changes, Millis now);
     /// Records a save or a print; recording the same entry twice keeps one.
     Result<void> add_history(std::int64_t client_id, int year, HistoryEntry const& entry);
+    /// Keeps `filed` as the year's filed declaration, in place of any earlier one.
+    Result<void> file_declaration(std::int64_t client_id, int year, FiledDeclaration const& filed);
     /// Forgets a client and all its work.
     Result<void> remove(std::int64_t client_id);
 

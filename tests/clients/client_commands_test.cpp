@@ -159,6 +159,66 @@ TEST(ClientCommands, ExportsAndImportsOnlyFilesTheUserChose) {
               "Import : ce fichier n'est pas une sauvegarde de client Quartalo");
 }
 
+TEST(ClientCommands, KeepsTheNormalDeclarationFiledAndGivesItBackOnOpen) {
+    ClientFileFolder folder;
+    WriteGrants grants;
+    json opened =
+        call("client_open", {{"folder", "/p/A"}, {"employer", "1"}, {"name", "A"}, {"year", 2025}}, grants);
+    std::int64_t const id = opened["client"]["id"];
+    EXPECT_TRUE(opened["work"]["filed"].is_null());
+    json const employee = {{"nas", "198503150012"},
+                           {"nom", "BENALI"},
+                           {"prenom", "ALI"},
+                           {"dateNaissance", ""},
+                           {"dateEntree", ""},
+                           {"dateSortie", ""},
+                           {"unite", "M"},
+                           {"fonction", ""},
+                           {"quarters", {{"1", {{"jours", "3"}, {"salaire", "60000.00"}}}}}};
+    json const files = {{{"path", "/out/a.quartalopack"}, {"sha256", std::string(64, 'a')}}};
+    json kept = call("client_filed",
+                     {{"client", id},
+                      {"year", 2024},
+                      {"filed", {{"kind", "pack"}, {"files", files}, {"employees", {employee}}}}},
+                     grants);
+    EXPECT_TRUE(kept["at"].is_number_integer());
+    EXPECT_EQ(kept["employees"][0], employee);
+
+    json again =
+        call("client_open", {{"folder", "/p/A"}, {"employer", "1"}, {"name", "A"}, {"year", 2025}}, grants);
+    EXPECT_TRUE(again["work"]["filed"].is_null());
+    EXPECT_EQ(again["previous"]["filed"]["employees"][0], employee);
+    EXPECT_EQ(again["previous"]["filed"]["files"], files);
+    EXPECT_EQ(again["previous"]["filed"]["at"], kept["at"]);
+    // The list says nothing of the employees.
+    json list = call("client_list", json::object(), grants);
+    EXPECT_FALSE(list["clients"][0]["years"][0].contains("filed"));
+
+    // Anything but the pack's employee records is refused, and the filing kept stays.
+    json bad_quarter = employee;
+    bad_quarter["quarters"] = {{"5", {{"jours", "3"}, {"salaire", "1.00"}}}};
+    json bad_name = employee;
+    bad_name["nom"] = 7;
+    for (json const& filed : {json{{"kind", "print"}, {"files", files}, {"employees", json::array()}},
+                              json{{"kind", "pack"}, {"files", files}, {"employees", {bad_quarter}}},
+                              json{{"kind", "das"}, {"files", files}, {"employees", {bad_name}}},
+                              json{{"kind", "das"}, {"files", files}}}) {
+        std::string const text =
+            rejection("client_filed", json{{"client", id}, {"year", 2024}, {"filed", filed}}.dump(), grants);
+        EXPECT_EQ(text.rfind("invalid args `filed` for command `client_filed`", 0), 0u) << text;
+    }
+    EXPECT_EQ(call("client_open", {{"folder", "/p/A"}, {"employer", "1"}, {"name", "A"}, {"year", 2024}},
+                   grants)["work"]["filed"]["employees"][0],
+              employee);
+    EXPECT_EQ(rejection("client_filed",
+                        json{{"client", id + 1},
+                             {"year", 2024},
+                             {"filed", {{"kind", "pack"}, {"employees", json::array()}}}}
+                            .dump(),
+                        grants),
+              "Fichier des clients : client inconnu");
+}
+
 TEST(ClientCommands, AFileThatCannotBeOpenedFailsTheCallNotTheProgram) {
     ClientFileFolder folder;
     WriteGrants grants;

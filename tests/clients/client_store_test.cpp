@@ -208,6 +208,86 @@ TEST(ClientStore, MigratesAFileOfTheFirstVersion) {
     EXPECT_EQ(store.year_work(7, 2024)->history.size(), 1u);
 }
 
+FiledDeclaration filed_of(std::string kind, Millis at, std::string sha256, std::string employees) {
+    return {std::move(kind), at, {{"/out/f-" + std::to_string(at), std::move(sha256)}}, std::move(employees)};
+}
+
+constexpr char const* one_employee =
+    R"([{"nas":"198503150012","nom":"O'HARA","prenom":"ALI","dateNaissance":"1985-03-15","dateEntree":"",)"
+    R"("dateSortie":"","unite":"M","fonction":"","quarters":{"1":{"jours":"3","salaire":"60000.00"}}}])";
+
+TEST(ClientStore, KeepsTheNormalDeclarationLastFiledPerYear) {
+    StoreFolder folder;
+    std::string const path = folder.file();
+    std::int64_t id = 0;
+    {
+        ClientStore store = open_store(path);
+        id = store.find_or_add({"1234567890", "/payroll/A", "A"}, 1, true)->id;
+        EXPECT_FALSE(store.year_work(id, 2024)->filed);
+        ASSERT_TRUE(store.file_declaration(id, 2024, filed_of("pack", 10, std::string(64, 'a'), "[]")));
+        // A later save of the normal declaration is the one filed; other years keep theirs.
+        ASSERT_TRUE(
+            store.file_declaration(id, 2024, filed_of("das", 20, std::string(64, 'b'), one_employee)));
+        ASSERT_TRUE(store.file_declaration(id, 2023, filed_of("pack", 5, std::string(64, 'c'), "[]")));
+    }
+    ClientStore store = open_store(path);
+    auto work = store.year_work(id, 2024);
+    ASSERT_TRUE(work && work->filed);
+    EXPECT_EQ(work->filed->kind, "das");
+    EXPECT_EQ(work->filed->at, 20);
+    ASSERT_EQ(work->filed->files.size(), 1u);
+    EXPECT_EQ(work->filed->files[0].sha256, std::string(64, 'b'));
+    EXPECT_EQ(nlohmann::json::parse(work->filed->employees), nlohmann::json::parse(one_employee));
+    EXPECT_EQ(store.year_work(id, 2023)->filed->at, 5);
+
+    // Carried by the backup; on import the later filing of the two stays.
+    auto text = export_client(store, id);
+    ASSERT_TRUE(text) << text.error();
+    ClientStore there = open_store(folder.file("there.sqlite3"));
+    auto local = there.find_or_add({"1234567890", "D:/A", "A"}, 1, true);
+    ASSERT_TRUE(there.file_declaration(local->id, 2023, filed_of("pack", 50, "newer", "[]")));
+    auto imported = read_export(*text);
+    ASSERT_TRUE(imported) << imported.error();
+    ASSERT_TRUE(there.merge(imported->client, imported->years));
+    EXPECT_EQ(there.year_work(local->id, 2024)->filed->at, 20);
+    EXPECT_EQ(there.year_work(local->id, 2023)->filed->files.at(0).sha256, "newer");
+
+    // Removing the client takes its filings with it.
+    ASSERT_TRUE(store.remove(id));
+    auto db = sql::Database::open(path, false);
+    auto count = sql::Statement::prepare(*db, "SELECT COUNT(*) FROM filed_declarations");
+    ASSERT_TRUE(count && count->step());
+    EXPECT_EQ(count->number(0), 0);
+}
+
+TEST(ClientStore, MigratesAFileOfTheSecondVersionKeepingItsWork) {
+    StoreFolder folder;
+    std::string const path = folder.file("clients.sqlite3");
+    {
+        auto db = sql::Database::open(path, true);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(migrate(*db, 0, 2));
+        ASSERT_TRUE(db->exec(
+            "PRAGMA user_version=2;"
+            "INSERT INTO clients(id, employer, folder, name, added_at, read_at) VALUES(7, "
+            "'1234567890', '/payroll/A', 'A', 1, 2);"
+            "INSERT INTO years(client_id, year) VALUES(7, 2024);"
+            "INSERT INTO history(client_id, year, kind, at, files, lines, mass) VALUES(7, 2024, 'pack', "
+            "3, '[]', 4, 5);"));
+    }
+    ClientStore store = open_store(path);
+    EXPECT_EQ(*store.version(), 3);
+    auto work = store.year_work(7, 2024);
+    ASSERT_TRUE(work);
+    EXPECT_EQ(work->history.size(), 1u);
+    EXPECT_FALSE(work->filed);
+    ASSERT_TRUE(store.file_declaration(7, 2024, filed_of("pack", 9, "ab", one_employee)));
+    EXPECT_EQ(store.year_work(7, 2024)->filed->at, 9);
+    // A kind the table does not know is refused by the file itself.
+    EXPECT_FALSE(store.file_declaration(7, 2024, filed_of("print", 10, "ab", "[]")));
+    EXPECT_EQ(store.year_work(7, 2024)->filed->kind, "pack");
+}
+
 TEST(ClientStore, MovesADamagedOrNewerFileAsideAndStartsAnew) {
     struct Case {
         char const* name;

@@ -1,3 +1,4 @@
+import { computed } from '@preact/signals';
 import { render } from 'preact';
 import './styles/fonts';
 import './styles/page.css';
@@ -25,11 +26,16 @@ const platform = recordingPlatform(createPlatform(invoke), (path, bytes) => writ
 const wf = new WorkflowModel({ platform, currentYear: new Date().getFullYear() });
 const clients = createClientModel({ file: createClientFile(invoke), wf });
 written.to = (path, bytes) => void clients.fileWritten(path, bytes);
-window.addEventListener('afterprint', () => clients.printed());
+const filing = new FilingModel({ wf, filed: computed(() => clients.lastSavedDeclaration(wf.annee.value)) });
+// Heard before the print view ends: a complementary summary is counted with its own lines.
+window.addEventListener('afterprint', () => {
+  const printedSummary = filing.printingComplementary.peek() ? filing.summary.peek() : null;
+  clients.printed(printedSummary ? { lines: printedSummary.count, mass: printedSummary.yearTotalCent } : undefined);
+});
 const models: Models = {
   language: new LanguageModel({ storage: localStorageOrNull(), root: document.documentElement }),
   wf,
-  filing: new FilingModel({ wf }),
+  filing,
   clients,
 };
 

@@ -129,6 +129,8 @@ describe('printed summary', () => {
 
       // The screen's left-out list: those excluded by hand and those not affiliated.
       await page.locator('.left-out summary').click();
+      // The list is drawn once the box has opened.
+      await expect.poll(() => page.locator('.left-out li').count()).toBeGreaterThan(LEFT_OUT.length);
       const onScreen = (await page.locator('.left-out li').allTextContents()).map((li) => /\b\d{5}\b/.exec(li)![0]);
       expect(onScreen.length).toBeGreaterThan(LEFT_OUT.length);
       await shot(page, `${lang}-summary-export`);

@@ -31,6 +31,17 @@ export function packFileName(form: EmployerForm, annee: number): string {
   return `${parts.filter((p) => p !== '').join('-')}.${PACK_EXTENSION}`;
 }
 
+/**
+ * The complementary pack's proposed name: the declaration's own, saying it
+ * is complementary, so that it never replaces the normal pack beside it.
+ *
+ * @example complementaryPackFileName({ raisonSociale: 'SARL ENNOUR', matriculeEmployeur: '0123456789', … }, 2025)
+ * // "DAS-2025-SARL-ENNOUR-0123456789-complementaire.quartalopack"
+ */
+export function complementaryPackFileName(form: EmployerForm, annee: number): string {
+  return packFileName(form, annee).replace(/\.[^.]+$/, `-complementaire.${PACK_EXTENSION}`);
+}
+
 /** Whose files these are, to open the save dialog where that client's were saved last. */
 export function clientKey(form: EmployerForm, payrollFolder: string | null): string {
   const number = form.matriculeEmployeur.trim();

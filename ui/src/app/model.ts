@@ -21,6 +21,7 @@ import { createFindings } from './findings';
 import { createPackOutput } from './packOutput';
 import { employeeOf } from './review';
 import { createSaveAction } from './saving';
+import { createSavedDeclarations } from './savedDeclarations';
 import { createTable } from './table';
 
 export type { SaveState } from './savedFile';
@@ -124,6 +125,7 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
   });
   /** Writes files the user saves; one action at a time, failures in the banner. */
   const saveFiles = createSaveAction({ platform, busy, banner });
+  const saves = createSavedDeclarations();
   const pack = createPackOutput({
     folder: folderInHand,
     payrollFolder: choicesFolder,
@@ -133,6 +135,7 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
     busy,
     blocked: findings.blocked,
     saveFiles,
+    declarationSaved: saves.declarationSaved,
   });
 
   const hasNoCnas = computed(() => scan.value?.employees.some((e) => e.noCnas) ?? false);
@@ -301,6 +304,7 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
     ...findings,
     ...tableMembers,
     ...packMembers,
+    ...saves,
     step,
     folderPath,
     choicesFolder,

@@ -3,6 +3,7 @@
 import { action, computed, type ReadonlySignal } from '@preact/signals';
 import {
   buildPack,
+  declaredEmployer,
   compactPackText,
   sha256Hex,
   packFile,
@@ -13,6 +14,7 @@ import {
 import { FIXED } from '../i18n/texts';
 import type { SaveFilter } from '../platform/bridge';
 import type { SaveJob } from './saving';
+import type { SavedDeclaration } from './savedDeclarations';
 import { clientKey, packFileName } from './fileNames';
 import { createSavedFile } from './savedFile';
 
@@ -39,6 +41,10 @@ export interface PackInputs {
   readonly busy: ReadonlySignal<boolean>;
   readonly blocked: ReadonlySignal<boolean>;
   readonly saveFiles: (job: SaveJob) => Promise<void>;
+  /** The name the save dialog proposes; the declaration's own by default. */
+  readonly fileName?: (form: EmployerForm, annee: number) => string;
+  /** Told of each pack written. */
+  readonly declarationSaved?: (saved: SavedDeclaration) => void;
 }
 
 export function createPackOutput(inputs: PackInputs) {
@@ -77,10 +83,17 @@ export function createPackOutput(inputs: PackInputs) {
         const { pack } = buildPack(source.form, source.annee, source.lines);
         const { bytes, signature } = await packFile(pack);
         signed = { text: compactPackText(pack), signature, fileSha256: await sha256Hex(bytes) };
-        return [{ name: packFileName(source.form, source.annee), bytes }];
+        return [{ name: (inputs.fileName ?? packFileName)(source.form, source.annee), bytes }];
       },
       saved(paths) {
         file.saved(paths, signed.text, { signature: signed.signature, fileSha256: signed.fileSha256, ...source });
+        inputs.declarationSaved?.({
+          kind: 'pack',
+          form: declaredEmployer(source.form),
+          annee: source.annee,
+          lines: source.lines,
+          files: [{ path: paths[0]!, sha256: signed.fileSha256 }],
+        });
       },
       lost(paths) {
         file.lost(paths);
@@ -88,5 +101,5 @@ export function createPackOutput(inputs: PackInputs) {
     });
   });
 
-  return { savedPath, saveState, savedPack, exportPack, forget: file.forget };
+  return { savedPath, saveState, savedPack, exportPack, forget: file.forget, forgetPackAt: file.lost };
 }

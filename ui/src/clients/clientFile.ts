@@ -1,6 +1,6 @@
 // The client file's commands over the page's invoke channel.
 import type { Invoke } from '../platform/bridge';
-import type { ClientList, OpenedClient, YearChanges } from './types';
+import type { ClientList, KeptFiled, OpenedClient, YearChanges } from './types';
 import { FIXED_CLIENT } from './texts';
 
 /** A reply that does not have the shape the page relies on. */
@@ -26,6 +26,8 @@ export interface ClientFile {
     year: number,
     entry: { kind: string; files: { path: string; sha256: string }[]; lines: number; mass: number },
   ): Promise<void>;
+  /** Keeps a normal declaration just saved as the year's filed one; gives it back as kept. */
+  fileDeclaration(client: number, year: number, filed: Omit<KeptFiled, 'at'>): Promise<KeptFiled>;
   remove(client: number): Promise<void>;
   /** Asks where to write the backup, then writes it; false when cancelled. */
   exportClient(client: number, defaultName: string): Promise<boolean>;
@@ -56,6 +58,12 @@ export function createClientFile(invoke: Invoke): ClientFile {
     },
     async record(client, year, entry) {
       await invoke('client_history', { client, year, entry });
+    },
+    async fileDeclaration(client, year, filed) {
+      const reply = await invoke('client_filed', { client, year, filed });
+      if (!isObject(reply) || typeof reply['at'] !== 'number' || !Array.isArray(reply['employees']))
+        throw shapeError('client_filed');
+      return reply as unknown as KeptFiled;
     },
     async remove(client) {
       await invoke('client_remove', { client });

@@ -2,10 +2,12 @@
 // read, keeps every change (a moment after the last keystroke), records saves
 // and prints, and lists the clients for the folder step and the campaign.
 import { batch, effect, signal } from '@preact/signals';
-import { employerFormFromScan, type ScanResult } from '../domain';
+import { buildPack, employerFormFromScan, salaryMass, type ScanResult } from '../domain';
 import type { CorrectionsByMatricule, EmployeeCorrections } from '../domain/corrections';
 import { failureText, type Platform } from '../platform/bridge';
 import type { Workflow } from '../app/model';
+import type { SavedDeclaration } from '../app/savedDeclarations';
+import { filedDeclarationOf, type FiledDeclaration } from './filed';
 import { campaignYear as yearDue } from './campaign';
 import { changesBetween, keptFromPage, keptFromWork, type KeptChoices, type PageChoices } from './changes';
 import type { ClientFile } from './clientFile';
@@ -71,6 +73,15 @@ export function createClientModel(env: ClientEnv) {
   const campaignYear = signal(yearDue(new Date(now())));
   /** The folder of a listed client that could not be found, awaiting its new place. */
   const missing = signal<number | null>(null);
+  /**
+   * The normal declarations filed for the client opened, by year (the year
+   * on screen and the one before), with the reading they were opened for:
+   * another folder read shows none of them.
+   */
+  const filed = signal<{ scan: ScanResult | null; byYear: ReadonlyMap<number, FiledDeclaration> }>({
+    scan: null,
+    byYear: new Map(),
+  });
 
   // What the client file holds for the client and year on screen; null while none is open.
   let kept: KeptChoices | null = null;
@@ -141,6 +152,7 @@ export function createClientModel(env: ClientEnv) {
 
   /** Opens the client of the folder on screen for the year on screen and brings its work back. */
   async function openFor(scan: ScanResult, annee: number) {
+    filed.value = { scan: null, byYear: new Map() };
     await flush();
     kept = null;
     snapshot = null;
@@ -199,6 +211,15 @@ export function createClientModel(env: ClientEnv) {
           : null;
       if (opened.notice) storeNotice.value = opened.notice;
       client.value = opened.client;
+      const byYear = new Map<number, FiledDeclaration>();
+      for (const [year, work] of [
+        [annee, opened.work],
+        [annee - 1, opened.previous],
+      ] as const) {
+        const declaration = filedDeclarationOf(year, work.filed);
+        if (declaration !== null) byYear.set(year, declaration);
+      }
+      filed.value = { scan, byYear };
     });
     // Conflicts stay kept as they are until the user answers; done ones are forgotten by the next write.
     const keptWork = {
@@ -313,11 +334,60 @@ export function createClientModel(env: ClientEnv) {
     return Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('');
   }
 
+  /** What the last pack or pair saved declared, when it is not the declaration on screen (a complementary one). */
+  const savedCounts = new Map<'pack' | 'das', { lines: number; mass: number }>();
+
   function record(kind: 'pack' | 'das' | 'print', files: { path: string; sha256: string }[]) {
     const who = client.peek();
     if (who === null) return;
-    const entry = { kind, files, lines: wf.lines.peek().length, mass: wf.mass.peek() };
+    const counts = kind === 'print' ? undefined : savedCounts.get(kind);
+    if (kind !== 'print') savedCounts.delete(kind);
+    const entry = {
+      kind,
+      files,
+      lines: counts?.lines ?? wf.lines.peek().length,
+      mass: counts?.mass ?? wf.mass.peek(),
+    };
     file.record(who.id, wf.annee.peek(), entry).catch(showFailure);
+  }
+
+  /**
+   * A declaration was saved: its counts go to the history entry, and a
+   * normal one becomes the year's filed declaration (the last one saved
+   * counts, whatever was filed before); a complementary one leaves it.
+   */
+  async function declarationSaved(saved: SavedDeclaration) {
+    savedCounts.set(saved.kind, { lines: saved.lines.length, mass: salaryMass(saved.lines) });
+    const who = client.peek();
+    const scan = wf.scan.peek();
+    if (who === null || saved.form.typeDeclaration !== 'N') return;
+    const employees = buildPack(saved.form, saved.annee, saved.lines).pack.employees;
+    try {
+      const kept = await file.fileDeclaration(who.id, saved.annee, { kind: saved.kind, files: saved.files, employees });
+      const declaration = filedDeclarationOf(saved.annee, kept);
+      const current = filed.peek();
+      // Another folder opened meanwhile: the filing is kept, but it is not the one on screen.
+      if (declaration === null || client.peek()?.id !== who.id || current.scan !== scan) return;
+      filed.value = { scan, byYear: new Map(current.byYear).set(saved.annee, declaration) };
+    } catch (reason) {
+      showFailure(reason);
+    }
+  }
+  wf.onDeclarationSaved((saved) => void declarationSaved(saved));
+
+  /**
+   * The client's last saved normal declaration of `year`, for the folder on
+   * screen: the year on screen (what a complementary declaration completes)
+   * or the one before (what this year's is checked against). Null when none
+   * was saved or the client file could not say. Reads a signal, so a
+   * computed value that calls it follows new filings.
+   *
+   * @example lastSavedDeclaration(wf.annee.value - 1)?.lines
+   */
+  function lastSavedDeclaration(year: number): FiledDeclaration | null {
+    const current = filed.value;
+    if (current.scan === null || current.scan !== wf.scan.value) return null;
+    return current.byYear.get(year) ?? null;
   }
 
   /** Told of each file the page wrote. */
@@ -336,8 +406,15 @@ export function createClientModel(env: ClientEnv) {
     }, HISTORY_SETTLE_MS);
   }
 
-  function printed() {
-    if (wf.scan.peek() !== null) record('print', []);
+  /** A summary was printed; `counts` when it was not the declaration on screen (a complementary one). */
+  function printed(counts?: { lines: number; mass: number }) {
+    if (wf.scan.peek() === null) return;
+    if (counts === undefined) {
+      record('print', []);
+      return;
+    }
+    const who = client.peek();
+    if (who !== null) file.record(who.id, wf.annee.peek(), { kind: 'print', files: [], ...counts }).catch(showFailure);
   }
 
   /** Reads a listed client's folder; a folder gone asks for its new place. */
@@ -420,6 +497,7 @@ export function createClientModel(env: ClientEnv) {
     dismissFailure: () => (failure.value = null),
     fileWritten,
     printed,
+    lastSavedDeclaration,
     reopen,
     relocate,
     addFolder,

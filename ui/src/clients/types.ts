@@ -1,5 +1,5 @@
 // What the client file holds, as the back end sends it.
-import type { EmployerForm } from '../domain';
+import type { EmployerForm, PackEmployee } from '../domain';
 
 /** One hand correction, with the scanned value it replaced. */
 export interface KeptCorrection {
@@ -28,6 +28,16 @@ export interface HistoryEntry {
   readonly mass: number;
 }
 
+/** The normal declaration last saved for a year, as the client file keeps it. */
+export interface KeptFiled {
+  readonly kind: 'pack' | 'das';
+  /** Milliseconds since 1970, UTC: when it was saved. */
+  readonly at: number;
+  readonly files: readonly SavedFile[];
+  /** The declared employees as the pack writes them. */
+  readonly employees: readonly PackEmployee[];
+}
+
 /** How the declaration stood when last looked at. */
 export interface YearStatus {
   readonly readAt: number | null;
@@ -51,6 +61,8 @@ export interface YearWork {
   readonly corrections: readonly KeptCorrection[];
   readonly excluded: readonly { readonly matricule: string; readonly at: number }[];
   readonly history: readonly HistoryEntry[];
+  /** The normal declaration last saved; absent from a client file of an older program. */
+  readonly filed?: KeptFiled | null;
 }
 
 /** A year as the client list gives it: counts, no details. */
@@ -123,5 +135,6 @@ export function emptyWork(year: number): YearWork {
     corrections: [],
     excluded: [],
     history: [],
+    filed: null,
   };
 }

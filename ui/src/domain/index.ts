@@ -7,6 +7,7 @@ export type {
   EmployeeRecord,
   EmployerForm,
   Lang,
+  PackEmployee,
   QuarterTotals,
   ScanResult,
   ScanStats,
@@ -46,7 +47,14 @@ export {
   summaryDocumentName,
   typedCorrections,
 } from './summary';
-export type { Correction, DeclarationSummary, ExcludedEmployee, SummaryFiles, WrittenFile } from './summary';
+export type {
+  CompletedDeclaration,
+  Correction,
+  DeclarationSummary,
+  ExcludedEmployee,
+  SummaryFiles,
+  WrittenFile,
+} from './summary';
 export type { LatinProposal, LearnedNames, NameProposal, ProposalContext, ProposalSource } from './latin/proposals';
 export { latinForm, learnName, proposeLatinNames, proposeName } from './latin/proposals';
 export { arabicNameKey, hasArabicLetter } from './latin/arabicText';
@@ -58,6 +66,6 @@ export type { DacMasses, DacQuarter, DacRefusal } from './checks/dac';
 export { importDacCsv, quarterMasses, readDinars, reconcileDac } from './checks/dac';
 export { yearOverYearIssues } from './checks/yearOverYear';
 export { completenessIssues } from './checks/completeness';
-export type { ComplementaryDeclaration } from './checks/complementary';
+export type { ComplementaryDeclaration, ComplementaryReason } from './checks/complementary';
 export { complementaryDeclaration, COMPLEMENTARY_TYPE, linesFromPack } from './checks/complementary';
 export { personKey } from './checks/person';

@@ -58,6 +58,17 @@ export interface SummaryFiles {
   das: readonly WrittenFile[];
 }
 
+/** The normal declaration a complementary one completes, as its summary names it. */
+export interface CompletedDeclaration {
+  /** When it was saved, in milliseconds since 1970 UTC. */
+  at: number;
+  kind: 'pack' | 'das';
+  files: readonly WrittenFile[];
+  /** How many employees the complementary declaration adds, and how many it declares again changed. */
+  added: number;
+  changed: number;
+}
+
 /** Everything the printed summary shows. */
 export interface DeclarationSummary {
   employer: { matricule: string; raisonSociale: string; adresse: string; centrePayeur: string };
@@ -71,6 +82,8 @@ export interface DeclarationSummary {
   excluded: readonly ExcludedEmployee[];
   excludedCent: number;
   files: SummaryFiles;
+  /** For a complementary declaration, the normal one it completes. */
+  completes: CompletedDeclaration | null;
   /** The name proposed for the printed file, without its extension. */
   documentName: string;
 }
@@ -97,18 +110,26 @@ export function clientPart(raisonSociale: string, matricule: string): string {
  * The name the printed summary proposes for its PDF, without the extension:
  * "DAS-2025-SARL-ENNOUR-recapitulatif".
  */
-export function summaryDocumentName(raisonSociale: string, matricule: string, annee: number): string {
-  return `DAS-${annee}-${clientPart(raisonSociale, matricule)}-recapitulatif`;
+export function summaryDocumentName(
+  raisonSociale: string,
+  matricule: string,
+  annee: number,
+  complementary = false,
+): string {
+  const kind = complementary ? '-complementaire' : '';
+  return `DAS-${annee}-${clientPart(raisonSociale, matricule)}${kind}-recapitulatif`;
 }
 
 /**
  * The summary of a declaration: it lays out what the declaration decided
- * (rows, totals, who was left out and why) and decides nothing itself.
+ * (rows, totals, who was left out and why) and decides nothing itself. A
+ * complementary declaration names the normal one it completes.
  */
 export function declarationSummary(
   declaration: Declaration,
   corrections: readonly Correction[],
   files: SummaryFiles,
+  completes: CompletedDeclaration | null = null,
 ): DeclarationSummary {
   const rows = declaration.lines.map((line, i): SummaryRow => {
     const quarters = [
@@ -151,7 +172,13 @@ export function declarationSummary(
     })),
     excludedCent: declaration.leftOutCent,
     files,
-    documentName: summaryDocumentName(form.raisonSociale, form.matriculeEmployeur, declaration.annee),
+    completes,
+    documentName: summaryDocumentName(
+      form.raisonSociale,
+      form.matriculeEmployeur,
+      declaration.annee,
+      completes !== null,
+    ),
   };
 }
 

@@ -198,6 +198,59 @@ export const texts = {
     fr: 'Imprimez le récapitulatif, signez-le et gardez-le avec les fichiers',
     ar: 'اطبعوا الملخص ووقّعوه واحتفظوا به مع الملفين',
   },
+  complementaryHeading: { fr: 'Déclaration complémentaire (type C)', ar: 'التصريح التكميلي (النوع C)' },
+  complementaryUnfiled: {
+    fr: "Non proposée : aucune déclaration normale (type N) de {annee} n'a été enregistrée pour ce client. Enregistrez d'abord le pack ou les fichiers DAS de la déclaration normale ; la complémentaire ne portera ensuite que les salariés ajoutés ou dont la ligne a changé.",
+    ar: 'غير مقترح: لم يُحفظ أي تصريح عادي (النوع N) لسنة {annee} لهذا الزبون. احفظوا أولًا حزمة التصريح العادي أو ملفات DAS الخاصة به؛ ولن يحمل التصريح التكميلي بعدها إلا الأجراء المضافين أو الذين تغيّر سطرهم.',
+  },
+  complementaryFiled: {
+    fr: 'Déclaration normale enregistrée le {date} ({kind}) — SHA-256 {sha}',
+    ar: 'التصريح العادي المحفوظ في {date} ({kind}) — بصمة SHA-256 {sha}',
+  },
+  complementaryKindPack: { fr: 'pack', ar: 'الحزمة' },
+  complementaryKindDas: { fr: 'fichiers DAS', ar: 'ملفات DAS' },
+  complementaryNothing: {
+    fr: "Rien à ajouter : chaque salarié déclaré aujourd'hui figure dans la déclaration enregistrée, avec la même ligne.",
+    ar: 'لا شيء للإضافة: كل أجير مصرَّح به اليوم موجود في التصريح المحفوظ بالسطر نفسه.',
+  },
+  complementaryOffered: {
+    fr: 'À déclarer en complément : {employees} — nouveaux : {added}, lignes modifiées : {changed}',
+    ar: 'للتصريح التكميلي: {employees} — جدد: {added}، أسطر معدَّلة: {changed}',
+  },
+  complementaryAdded: { fr: 'nouveau', ar: 'جديد' },
+  complementaryChanged: { fr: 'ligne modifiée', ar: 'سطر معدَّل' },
+  complementaryBlocked: {
+    fr: "Corrigez d'abord les erreurs de la déclaration.",
+    ar: 'صحّحوا أولًا أخطاء التصريح.',
+  },
+  complementaryPackButton: {
+    fr: 'Enregistrer le pack complémentaire (.quartalopack)',
+    ar: 'حفظ الحزمة التكميلية (.quartalopack)',
+  },
+  complementaryPackSaved: { fr: 'Pack complémentaire enregistré', ar: 'تم حفظ الحزمة التكميلية' },
+  complementaryDasButton: {
+    fr: 'Fichiers CNAS complémentaires (DAS, type C) — D{yy}E / D{yy}S',
+    ar: 'ملفات CNAS التكميلية (DAS، النوع C)',
+  },
+  complementaryDasHint: {
+    fr: "L'en-tête porte le type C. Les deux fichiers ont les noms fixés par la CNAS, les mêmes que ceux de la déclaration normale : enregistrez-les dans un autre dossier pour garder ceux déjà déposés.",
+    ar: 'تحمل الرأسية النوع C. للملفين الاسمان اللذان حدّدتهما CNAS، وهما نفسا اسمي ملفي التصريح العادي: احفظوهما في مجلد آخر للاحتفاظ بالملفين المودعين.',
+  },
+  complementaryDasSaved: { fr: 'Fichiers DAS complémentaires enregistrés', ar: 'تم حفظ ملفات DAS التكميلية' },
+  complementaryPrintButton: { fr: 'Imprimer le récapitulatif complémentaire', ar: 'طباعة الملخص التكميلي' },
+  printTitleComplementary: {
+    fr: 'Déclaration annuelle des salaires {annee} — complémentaire — récapitulatif',
+    ar: 'التصريح السنوي بالأجور {annee} — تكميلي — ملخص',
+  },
+  printCompletes: { fr: 'Déclaration normale complétée', ar: 'التصريح العادي المُكمَّل' },
+  printCompletesText: {
+    fr: 'Cette déclaration complémentaire complète la déclaration normale de {annee} enregistrée le {date} ({kind}).',
+    ar: 'يكمّل هذا التصريح التكميلي التصريح العادي لسنة {annee} المحفوظ في {date} ({kind}).',
+  },
+  printCompletesCounts: {
+    fr: 'Salariés ajoutés : {added} — lignes modifiées, déclarées à nouveau : {changed}',
+    ar: 'أجراء مضافون: {added} — أسطر معدَّلة مصرَّح بها من جديد: {changed}',
+  },
   printButton: { fr: 'Imprimer le récapitulatif', ar: 'طباعة الملخص' },
   printFailed: { fr: "L'impression a échoué : {reason}", ar: 'تعذّرت الطباعة: {reason}' },
   printFailedUnknown: { fr: "L'impression a échoué.", ar: 'تعذّرت الطباعة.' },

@@ -5,6 +5,7 @@ import { FIXED } from '../i18n/texts';
 import { PLATFORM_URL } from '../platform/links';
 import { useLang, useModels } from './context';
 import { ExternalLink } from './ExternalLink';
+import { ComplementaryExport } from './ComplementaryExport';
 import { DasExport } from './DasExport';
 import { IssueGroups } from './IssueGroups';
 import { EmployeeTag, fillIsolated, withLtrExtension } from './Isolate';
@@ -170,6 +171,7 @@ export function ExportStep() {
         <DasExport />
       </div>
       <PrintButton />
+      <ComplementaryExport />
       <div class="nav-row">
         <button type="button" class="btn btn-secondary" onClick={() => wf.goTo(1)}>
           <span class="arrow">←</span> {t('back')}

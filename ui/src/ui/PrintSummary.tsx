@@ -219,6 +219,7 @@ function tables(summary: DeclarationSummary, t: (key: TextKey) => string, lang: 
 const FLOW: readonly { kind: 'block' | 'table'; id: string }[] = [
   { kind: 'block', id: 'title' },
   { kind: 'block', id: 'employer' },
+  { kind: 'block', id: 'completes' },
   { kind: 'block', id: 'totals' },
   { kind: 'table', id: 'employees' },
   { kind: 'table', id: 'corrections' },
@@ -248,7 +249,9 @@ function Blocks({ summary, now, id }: { summary: DeclarationSummary; now: Date; 
     case 'title':
       return (
         <>
-          <h1>{fillIsolated(t('printTitle'), { annee: summary.annee })}</h1>
+          <h1>
+            {fillIsolated(t(summary.completes ? 'printTitleComplementary' : 'printTitle'), { annee: summary.annee })}
+          </h1>
           <p class="print-date">{fillIsolated(t('printDate'), { date: isolateLtr(printedAt(now)) })}</p>
         </>
       );
@@ -265,6 +268,47 @@ function Blocks({ summary, now, id }: { summary: DeclarationSummary; now: Date; 
               {fact('printCentre', e.centrePayeur)}
               {fact('printYear', String(summary.annee))}
               {fact('printType', type, false)}
+            </tbody>
+          </table>
+        </>
+      );
+    }
+    case 'completes': {
+      const c = summary.completes;
+      if (c === null) return null;
+      return (
+        <>
+          <h2>{t('printCompletes')}</h2>
+          <p>
+            {fillIsolated(t('printCompletesText'), {
+              annee: summary.annee,
+              date: isolateLtr(printedAt(new Date(c.at))),
+              kind: c.kind === 'pack' ? t('complementaryKindPack') : t('complementaryKindDas'),
+            })}
+          </p>
+          <p>{fillIsolated(t('printCompletesCounts'), { added: c.added, changed: c.changed })}</p>
+          <table class="print-table print-files">
+            <thead>
+              <tr>
+                <th>{t('printColFile')}</th>
+                <th>{t('printColSha')}</th>
+              </tr>
+            </thead>
+            <tbody>
+              {c.files.map((f) => (
+                <tr key={f.name}>
+                  <td>
+                    <span class="mono" dir="ltr">
+                      {f.name}
+                    </span>
+                  </td>
+                  <td>
+                    <span class="mono print-sha" dir="ltr">
+                      {f.sha256}
+                    </span>
+                  </td>
+                </tr>
+              ))}
             </tbody>
           </table>
         </>

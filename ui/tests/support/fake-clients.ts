@@ -29,6 +29,7 @@ function installFakeClients(config: FakeClientsConfig): void {
     corrections: Correction[];
     excluded: { matricule: string; at: number }[];
     history: unknown[];
+    filed: { kind: string; at: number; files: unknown[]; employees: unknown[] } | null;
   }
   interface Client {
     id: number;
@@ -53,6 +54,7 @@ function installFakeClients(config: FakeClientsConfig): void {
     corrections: [],
     excluded: [],
     history: [],
+    filed: null,
   });
   const yearOf = (c: Client, year: number, create: boolean): Year => {
     let y = c.years.find((x) => x.year === year);
@@ -171,6 +173,14 @@ function installFakeClients(config: FakeClientsConfig): void {
           store(db);
           return null;
         }
+        case 'client_filed': {
+          if (state.writeError !== null) throw state.writeError;
+          const c = byId(args['client']);
+          const filed = { ...(args['filed'] as { kind: string; files: unknown[]; employees: unknown[] }), at: now };
+          yearOf(c, Number(args['year']), true).filed = filed;
+          store(db);
+          return filed;
+        }
         default:
           throw `unknown command ${command}`;
       }
@@ -200,7 +210,13 @@ export function fakeClientFile(page: Page): Promise<{
     years: {
       year: number;
       corrections: { matricule: string; field: string; value: string }[];
-      history: { kind: string }[];
+      history: { kind: string; lines?: number; mass?: number }[];
+      filed: {
+        kind: string;
+        at: number;
+        files: { path: string; sha256: string }[];
+        employees: { nas: string; nom: string }[];
+      } | null;
     }[];
   }[];
 }> {

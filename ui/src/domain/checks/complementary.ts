@@ -23,10 +23,15 @@ function content(line: DeclarationLine): string {
   ]);
 }
 
+/** Why a line is in the complementary declaration. */
+export type ComplementaryReason = 'added' | 'changed';
+
 /** The complementary declaration: its form, its lines, and how many are new or changed. */
 export interface ComplementaryDeclaration {
   form: EmployerForm;
   lines: DeclarationLine[];
+  /** Why each line is in it, line by line. */
+  reasons: ComplementaryReason[];
   added: number;
   changed: number;
 }
@@ -49,16 +54,22 @@ export function complementaryDeclaration(
   const filedByPerson = new Map<string, string>();
   for (const line of filed) filedByPerson.set(personKey(line), content(line));
   const lines: DeclarationLine[] = [];
-  let added = 0;
-  let changed = 0;
+  const reasons: ComplementaryReason[] = [];
   for (const line of today) {
     const before = filedByPerson.get(personKey(line));
-    if (before === undefined) added++;
-    else if (before !== content(line)) changed++;
+    if (before === undefined) reasons.push('added');
+    else if (before !== content(line)) reasons.push('changed');
     else continue;
     lines.push({ ...line, lineIndex: lines.length });
   }
-  return { form: { ...form, typeDeclaration: COMPLEMENTARY_TYPE }, lines, added, changed };
+  const added = reasons.filter((r) => r === 'added').length;
+  return {
+    form: { ...form, typeDeclaration: COMPLEMENTARY_TYPE },
+    lines,
+    reasons,
+    added,
+    changed: reasons.length - added,
+  };
 }
 
 const PACK_QUARTERS: readonly PackQuarterKey[] = ['1', '2', '3', '4'];
