@@ -14,6 +14,15 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+// 3: the Latin forms accepted for names written in Arabic letters, by the
+// name's folded key; shared by every client, the newest form winning.
+constexpr char const* learned_names_ddl = R"sql(
+CREATE TABLE learned_names(
+  arabic TEXT PRIMARY KEY,
+  latin TEXT NOT NULL,
+  at INTEGER NOT NULL);
+)sql";
+
 // Each step takes the file from the version before it to its own number
 // (step i gives version i + 1). Steps are only ever added, never changed:
 // a file written by any earlier program must come up the same road.
@@ -73,6 +82,7 @@ CREATE TABLE history(
   UNIQUE(client_id, year, kind, at, files),
   FOREIGN KEY(client_id, year) REFERENCES years(client_id, year) ON DELETE CASCADE);
 )sql",
+    learned_names_ddl,
 };
 static_assert(std::size(migrations) == schema_version);
 
@@ -493,8 +503,32 @@ Result<void> ClientStore::save(std::int64_t client_id, int year, YearChanges con
         if (auto r = stmt->bind(1, client_id).bind(2, y).bind(3, e.matricule).bind(4, now).run(); !r)
             return store_failure(r);
     }
+    if (!changes.learned.empty()) {
+        auto put = sql::Statement::prepare(m_db,
+                                           "INSERT INTO learned_names(arabic, latin, at) VALUES(?1, ?2, ?3) "
+                                           "ON CONFLICT(arabic) DO UPDATE SET latin = excluded.latin, at = "
+                                           "excluded.at WHERE excluded.at >= learned_names.at");
+        if (!put) return store_failure(put);
+        for (auto const& name : changes.learned) {
+            put->bind(1, name.arabic).bind(2, name.latin).bind(3, name.at == 0 ? now : name.at);
+            if (auto r = put->run(); !r) return store_failure(r);
+        }
+    }
     if (auto r = tx.commit(); !r) return store_failure(r);
     return {};
+}
+
+Result<std::vector<LearnedName>> ClientStore::learned_names() const {
+    auto stmt = sql::Statement::prepare(m_db, "SELECT arabic, latin, at FROM learned_names ORDER BY arabic");
+    if (!stmt) return store_failure(stmt);
+    std::vector<LearnedName> out;
+    for (;;) {
+        auto row = stmt->step();
+        if (!row) return store_failure(row);
+        if (!*row) break;
+        out.push_back({stmt->text(0), stmt->text(1), stmt->number(2)});
+    }
+    return out;
 }
 
 Result<void> ClientStore::add_history(std::int64_t client_id, int year, HistoryEntry const& entry) {

@@ -17,7 +17,7 @@
 namespace quartalo::clients {
 
 /// The schema version this program writes; older files are migrated up to it.
-inline constexpr int schema_version = 2;
+inline constexpr int schema_version = 3;
 
 /// Milliseconds since 1970-01-01 UTC.
 using Millis = std::int64_t;
@@ -89,6 +89,14 @@ struct YearWork {
     std::vector<HistoryEntry> history;
 };
 
+/// A Latin form accepted for a name written in Arabic letters. Kept for every
+/// client at once: the same name is spelt the same way whoever bears it.
+struct LearnedName {
+    std::string arabic;  ///< The name's lookup key, as the page folds it.
+    std::string latin;   ///< As the DAS files write it.
+    Millis at = 0;
+};
+
 /// A change of one correction: a value to keep, or none to forget it.
 struct CorrectionChange {
     std::string matricule;
@@ -111,6 +119,8 @@ struct YearChanges {
     std::optional<YearStatus> status;
     std::vector<CorrectionChange> corrections;
     std::vector<ExclusionChange> exclusions;
+    /// Latin forms accepted meanwhile; they teach every client, not only this one.
+    std::vector<LearnedName> learned;
     bool discard = false;  ///< Forget the year's corrections and exclusions first.
 };
 
@@ -144,6 +154,8 @@ public:
     Result<void> save(std::int64_t client_id, int year, YearChanges const& changes, Millis now);
     /// Records a save or a print; recording the same entry twice keeps one.
     Result<void> add_history(std::int64_t client_id, int year, HistoryEntry const& entry);
+    /// Every Latin form learned, in any client, by Arabic key.
+    Result<std::vector<LearnedName>> learned_names() const;
     /// Forgets a client and all its work.
     Result<void> remove(std::int64_t client_id);
 
