@@ -5,6 +5,7 @@ import { action, computed, createModel, signal } from '@preact/signals';
 import {
   dasFilePair,
   declarationSummary,
+  groupIssues,
   sha256Hex,
   nasCorrections,
   typedCorrections,
@@ -44,6 +45,8 @@ export const FilingModel = createModel((env: FilingEnv) => {
   const pair = computed(() => dasFilePair(wf.form.value, wf.annee.value, wf.lines.value));
   const dasErrors = computed(() => pair.value.issues.filter((i) => i.severity === 'error'));
   const dasWarnings = computed(() => pair.value.issues.filter((i) => i.severity === 'warning'));
+  /** The files' own findings by kind, with a count each, as the review shows its warnings. */
+  const dasErrorGroups = computed(() => groupIssues(dasErrors.value));
 
   // The pair's two texts as one, for the rule that tells whether the files still match.
   const pairText = (files: { header: { text: string }; detail: { text: string } } | null) =>
@@ -137,6 +140,7 @@ export const FilingModel = createModel((env: FilingEnv) => {
     pair,
     dasErrors,
     dasWarnings,
+    dasErrorGroups,
     dasSaved,
     dasChanged,
     renamedHeader,
