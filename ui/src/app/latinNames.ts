@@ -132,10 +132,12 @@ export const LatinNamesModel = createModel((env: LatinNamesEnv) => {
 
   /** Forgets what was typed on a line: the field shows the accepted form or the proposal again. */
   const dropDraft = action((matricule: string) => {
-    if (!drafts.value.has(matricule)) return;
     const next = new Map(drafts.value);
     next.delete(matricule);
     drafts.value = next;
+    const bad = new Map(invalid.value);
+    bad.delete(matricule);
+    invalid.value = bad;
   });
 
   /** Accepts what line `at` shows; false when a field holds what the DAS files cannot write. */
@@ -170,6 +172,8 @@ export const LatinNamesModel = createModel((env: LatinNamesEnv) => {
       done.push(row.matricule);
     });
     apply(changes, done);
+    // What is left are lines to check one by one: the focus goes to the first of them.
+    if (namesLeft(rows.value, wf.corrections.value) > 0) wf.focusRequest.value = { kind: 'latinNames' };
     return done.length;
   });
 

@@ -285,8 +285,8 @@ export const texts = {
     ar: '{guesses}: تحقّقوا منها واقبلوها سطرًا سطرًا.',
   },
   latinKeysHint: {
-    fr: '↑ ↓ : ligne précédente ou suivante · Entrée : accepter la ligne · Échap : revenir au nom lu',
-    ar: '↑ ↓: السطر السابق أو التالي · Entrée: قبول السطر · Échap: الرجوع إلى الاسم المقروء',
+    fr: '↑ ↓ : ligne précédente ou suivante · Ctrl+Début, Ctrl+Fin : première, dernière ligne · Entrée : accepter la ligne et passer à la suivante · Échap : revenir au nom lu',
+    ar: '↑ ↓: السطر السابق أو التالي · Ctrl+Début، Ctrl+Fin: السطر الأول، الأخير · Entrée: قبول السطر والانتقال إلى التالي · Échap: الرجوع إلى الاسم المقروء',
   },
   latinColEmployee: { fr: 'Salarié (nom lu)', ar: 'الأجير (الاسم المقروء)' },
   latinColNom: { fr: 'Nom latin', ar: 'اللقب باللاتينية' },

@@ -171,13 +171,15 @@ function Rows() {
     } else if (e.key === 'Escape') {
       e.preventDefault();
       const row = rows[at]!;
-      if (names.drafts.peek().has(row.matricule)) names.dropDraft(row.matricule);
+      if (names.drafts.peek().has(row.matricule) || names.invalid.peek().has(row.matricule))
+        names.dropDraft(row.matricule);
       else if (rowDone(row, wf.corrections.peek())) names.undo(at);
     }
   };
-  // Home and End move the caret in a field; the arrows up and down move between lines.
+  // Home and End move the caret in a field, Ctrl+Home and Ctrl+End to the first and last line.
   const onListKey = (e: KeyboardEvent) => {
-    if ((e.key === 'Home' || e.key === 'End') && (e.target as HTMLElement).tagName === 'INPUT') return;
+    const caret = (e.target as HTMLElement).tagName === 'INPUT' && !e.ctrlKey;
+    if ((e.key === 'Home' || e.key === 'End') && caret) return;
     roving.onKeyDown(e);
   };
   const onAccept = (at: number) => {
