@@ -55,6 +55,8 @@ export const LatinNamesModel = createModel((env: LatinNamesEnv) => {
 
   const rows = computed(() => latinNameRows(wf.scan.value, wf.lines.value));
   const byMatricule = computed(() => new Map(rows.value.map((r) => [r.matricule, r])));
+  /** Every employee of the folder: an imported list may name those whose names were Latin already. */
+  const employees = computed(() => new Map((wf.scan.value?.employees ?? []).map((e) => [e.matricule, e])));
   const total = computed(() => namesCount(rows.value));
   const left = computed(() => namesLeft(rows.value, wf.corrections.value));
   const proposals = computed(() => {
@@ -84,9 +86,8 @@ export const LatinNamesModel = createModel((env: LatinNamesEnv) => {
   function apply(changes: readonly NameChange[], clearDraftsOf: readonly string[]) {
     batch(() => {
       for (const c of changes) {
-        const row = byMatricule.peek().get(c.matricule);
         // The same text as read is no correction (a name Latin already, given again by a file).
-        const read = row?.[c.field];
+        const read = employees.peek().get(c.matricule)?.[c.field];
         wf.setCorrection(c.matricule, c.field, read !== undefined && dasText(read) === c.value ? '' : c.value);
       }
       learned.value = teachAll(learned.peek(), byMatricule.peek(), changes);

@@ -10,8 +10,8 @@ import { useWindowedList } from '../list/useWindowedList';
 
 // 1,338 names on a large employer: only the lines in view are drawn, each
 // ROW_HEIGHT px high (held by the style sheet).
-const ROW_HEIGHT = 44;
-const LIST_HEIGHT = 352;
+const ROW_HEIGHT = 52;
+const LIST_HEIGHT = 416;
 const OVERSCAN = 6;
 
 const SOURCE_TEXT: Readonly<Record<FieldView['from'], TextKey | null>> = {
@@ -255,14 +255,6 @@ export function LatinNamesList() {
         <h3 id="latin-heading" class="latin-title" ref={heading} tabIndex={-1}>
           {t('latinHeading')}
         </h3>
-        <span class="latin-left" role="status" aria-live="polite">
-          {left === 0
-            ? fill(t('latinAllDone'), { total: counted(names.total.value, 'name', lang) })
-            : fill(t('latinNoticeLeft'), {
-                left: counted(left, 'name', lang),
-                total: names.total.value,
-              })}
-        </span>
       </div>
       <div class="latin-tools">
         <button type="button" class="btn btn-primary btn-small" disabled={left === 0} onClick={() => names.acceptAll()}>

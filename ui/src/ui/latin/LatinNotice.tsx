@@ -19,7 +19,7 @@ export function LatinNotice() {
       <div class="latin-notice-line">
         <p>
           {fill(t('latinNotice'), { names: counted(total, 'name', lang) })}{' '}
-          <strong>
+          <strong role="status">
             {left === 0
               ? fill(t('latinAllDone'), { total: counted(total, 'name', lang) })
               : fill(t('latinNoticeLeft'), { left: counted(left, 'name', lang), total })}
