@@ -1,8 +1,10 @@
 // The Latin names list in Debian's Chromium against the production build: 300
 // employees of whom 89 are named in Arabic letters, done from the keyboard,
 // then the DAS pair written; the list out to a CSV file and back.
-import { mkdirSync } from 'node:fs';
-import { resolve } from 'node:path';
+import { spawn } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import {
@@ -20,7 +22,8 @@ import { texts, type TextKey } from '../src/i18n/texts';
 import { launchChromium } from './support/browser';
 import { addFakeBridge, fakeRecord, steerFake, type FakeConfig } from './support/fake-bridge';
 import { fakeClientFile } from './support/fake-clients';
-import { sampleScan } from './support/scans';
+import { sampleScan, twoCompanies } from './support/scans';
+import { latinNameRows } from '../src/domain/latin/namesList';
 import { serveDist, type DistServer } from './support/server';
 
 const SHOTS = resolve(import.meta.dirname, '../test-results');
@@ -347,4 +350,131 @@ describe('the Latin names list', () => {
     const calls = (await fakeRecord(page)).calls.filter((c) => c.command === 'names_csv_read');
     expect(calls.map((c) => c.args['path'])).toEqual(['/home/paie/noms-remplis.csv']);
   });
+});
+
+const RELAY = resolve(import.meta.dirname, '../../build/quartalo-client-relay');
+
+/** The program's client commands in a process of their own, as a restart would start them. */
+function startRelay(dataHome: string) {
+  const child = spawn(RELAY, [], {
+    env: { ...process.env, XDG_DATA_HOME: dataHome },
+    stdio: ['pipe', 'pipe', 'inherit'],
+  });
+  const waiting: ((line: string) => void)[] = [];
+  let buffer = '';
+  child.stdout!.setEncoding('utf8');
+  child.stdout!.on('data', (chunk: string) => {
+    buffer += chunk;
+    for (let cut = buffer.indexOf('\n'); cut >= 0; cut = buffer.indexOf('\n')) {
+      const line = buffer.slice(0, cut);
+      buffer = buffer.slice(cut + 1);
+      waiting.shift()?.(line);
+    }
+  });
+  return {
+    call(command: string, args: unknown): Promise<{ ok: boolean; value: unknown }> {
+      return new Promise((done) => {
+        waiting.push((line) => done(JSON.parse(line) as { ok: boolean; value: unknown }));
+        child.stdin!.write(`${JSON.stringify({ command, args })}\n`);
+      });
+    },
+    stop: () =>
+      new Promise<void>((done) => {
+        child.once('exit', () => done());
+        child.stdin!.end();
+      }),
+  };
+}
+
+describe('through the real back end', () => {
+  const companies = existsSync(RELAY) ? twoCompanies() : null;
+  it.skipIf(companies === null)(
+    'a form typed for client A is proposed, as learned, for the same name at client B after a restart',
+    async () => {
+      const { a, b } = companies!;
+      // A family name both clients' declarations hold, on A's list at position `at`.
+      const rowsOf = (s: ScanResult) =>
+        latinNameRows(
+          s,
+          declareEmployees(s, {
+            annee: s.years[0]!,
+            includeNoCnas: false,
+            excluded: new Set(),
+            nasOverrides: new Map(),
+            corrections: new Map(),
+          }).lines,
+        );
+      const rowsA = rowsOf(a);
+      const rowsB = rowsOf(b);
+      const at = rowsA.findIndex(
+        (r) =>
+          r.fields.includes('nom') &&
+          rowsB.some((x) => x.fields.includes('nom') && arabicNameKey(x.nom) === arabicNameKey(r.nom)),
+      );
+      expect(at).toBeGreaterThanOrEqual(0);
+      const atB = rowsB.findIndex(
+        (x) => x.fields.includes('nom') && arabicNameKey(x.nom) === arabicNameKey(rowsA[at]!.nom),
+      );
+
+      const dataHome = mkdtempSync(join(tmpdir(), 'quartalo-latin-'));
+      let relay = startRelay(dataHome);
+      try {
+        context = await browser.newContext({ viewport: { width: 1180, height: 900 }, locale: 'fr-FR' });
+        const page = await context.newPage();
+        page.on('pageerror', (error) => pageErrors.push(error.message));
+        await addFakeBridge(page, { scan: a, folder: '/clients/A' });
+        await page.exposeFunction('__relay', (command: string, args: unknown) => relay.call(command, args));
+        await page.addInitScript(() => {
+          const w = window as unknown as {
+            __fakeClients: unknown;
+            __relay: (c: string, a: unknown) => Promise<{ ok: boolean; value: unknown }>;
+          };
+          w.__fakeClients = {
+            async invoke(command: string, args: unknown) {
+              const reply = await w.__relay(command, args);
+              if (!reply.ok) throw reply.value;
+              return reply.value;
+            },
+          };
+        });
+        const readAndOpen = async () => {
+          await page.goto(server.url);
+          await page.getByRole('button', { name: say('fr', 'folderButton') }).click();
+          await page.getByRole('heading', { name: say('fr', 'employerHeading') }).waitFor();
+          await page.getByRole('button', { name: say('fr', 'latinOpen') }).click();
+          await expect.poll(() => focused(page)).toMatchObject({ cell: 'nom', at: '0' });
+        };
+        await readAndOpen();
+        for (let i = 0; i < at; i++) await page.keyboard.press('ArrowDown');
+        await expect.poll(() => focused(page)).toMatchObject({ cell: 'nom', at: String(at) });
+        await page.keyboard.press('Control+A');
+        await page.keyboard.type('Ould Testa');
+        await page.keyboard.press('Enter');
+        // Written to the client file: another client opened there is told of it.
+        const learnedThere = async () => {
+          const reply = await relay.call('client_open', { folder: '/clients/Z', employer: '', name: 'Z', year: 2025 });
+          return (reply.value as { learned?: Record<string, string> }).learned?.[arabicNameKey(rowsA[at]!.nom)];
+        };
+        await expect.poll(learnedThere).toBe('OULD TESTA');
+
+        // The program ends and starts again; client B's folder is read.
+        await relay.stop();
+        relay = startRelay(dataHome);
+        await page.addInitScript((scanB) => {
+          (window as unknown as { __fake: { scan: unknown; folder: string } }).__fake.scan = scanB;
+          (window as unknown as { __fake: { folder: string } }).__fake.folder = '/clients/B';
+        }, b);
+        await readAndOpen();
+        for (let i = 0; i < atB; i++) await page.keyboard.press('ArrowDown');
+        const input = page.locator(`.latin-row[data-at="${atB}"] input[data-cell="nom"]`);
+        await expect.poll(() => input.inputValue()).toBe('OULD TESTA');
+        await expect
+          .poll(() => page.locator(`.latin-row[data-at="${atB}"] .latin-source`).first().textContent())
+          .toBe(say('fr', 'latinFromLearned'));
+      } finally {
+        await relay.stop();
+        rmSync(dataHome, { recursive: true, force: true });
+      }
+    },
+  );
 });
