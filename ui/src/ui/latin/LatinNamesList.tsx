@@ -246,7 +246,6 @@ export function LatinNamesList() {
   const { wf, names } = useModels();
   const { t, lang } = useLang();
   const heading = useRef<HTMLHeadingElement>(null);
-  const left = names.left.value;
   const guesses = names.guesses.value;
   const busy = wf.busy.value;
   return (
@@ -257,7 +256,7 @@ export function LatinNamesList() {
         </h3>
       </div>
       <div class="latin-tools">
-        <button type="button" class="btn btn-primary btn-small" disabled={left === 0} onClick={() => names.acceptAll()}>
+        <button type="button" class="btn btn-primary btn-small" onClick={() => names.acceptAll()}>
           {t('latinAcceptAll')}
         </button>
         <button
