@@ -115,13 +115,17 @@ async function checkGuesses(page: Page, lang: Lang): Promise<number> {
   const left = page.locator('.latin-guesses');
   await expect.poll(() => left.textContent()).toContain(lang === 'fr' ? 'devinée' : 'مُخمَّن');
   let typed = 0;
-  for (let round = 0; round < 100; round++) {
-    const at = await page.evaluate(
-      () => (document.activeElement as HTMLElement | null)?.closest<HTMLElement>('[data-at]')?.dataset['at'],
-    );
-    if (at === undefined) break;
+  const allDone = async () => (await page.locator('.latin-notice[data-done]').count()) > 0;
+  // The line to do that has the focus, once the page has moved it there.
+  const lineToDo = () =>
+    page.evaluate(() => {
+      const line = (document.activeElement as HTMLElement | null)?.closest<HTMLElement>('[data-at]');
+      return line && !line.hasAttribute('data-done') ? (line.dataset['at'] ?? null) : null;
+    });
+  for (let round = 0; round < 100 && !(await allDone()); round++) {
+    await expect.poll(lineToDo).not.toBeNull();
+    const at = (await lineToDo())!;
     const row = page.locator(`.latin-row[data-at="${at}"]`);
-    if ((await row.getAttribute('data-done')) !== null) break;
     for (const field of ['nom', 'prenom']) {
       const input = row.locator(`input[data-cell="${field}"]`);
       if ((await input.count()) === 0 || (await input.getAttribute('data-guess')) === null) continue;
@@ -286,6 +290,10 @@ describe('the Latin names list', () => {
       .poll(() => notice.locator('strong').first().textContent())
       .toBe(fill(say('ar', 'latinAllDone'), { total: counted(names, 'name', 'ar') }));
     await shot(page, 'ar-latin-done');
+    // Closed from the keyboard, the focus is back on the button that opens the list.
+    await tabTo(page, say('ar', 'latinClose'), true);
+    await page.keyboard.press('Enter');
+    await expect.poll(async () => (await focused(page)).text?.trim()).toBe(say('ar', 'latinOpen'));
   });
 
   it('groups the files’ errors by kind on the export step and leads to the list', async () => {

@@ -1,4 +1,5 @@
 import '../../styles/latin.css';
+import { useEffect, useRef } from 'preact/hooks';
 import { counted, fill } from '../../domain';
 import { useLang, useModels } from '../context';
 import { LatinNamesList } from './LatinNamesList';
@@ -11,9 +12,16 @@ export function LatinNotice() {
   const { names } = useModels();
   const { t, lang } = useLang();
   const total = names.total.value;
+  const open = names.isOpen.value;
+  const opener = useRef<HTMLButtonElement>(null);
+  const wasOpen = useRef(open);
+  // The list closed: the focus goes back to the button that opens it, not to the page's start.
+  useEffect(() => {
+    if (wasOpen.current && !open) opener.current?.focus();
+    wasOpen.current = open;
+  }, [open]);
   if (total === 0) return null;
   const left = names.left.value;
-  const open = names.isOpen.value;
   return (
     <section class="latin-notice" data-done={left === 0 || undefined} aria-label={t('latinHeading')}>
       <div class="latin-notice-line">
@@ -26,7 +34,7 @@ export function LatinNotice() {
           </strong>
         </p>
         {!open && (
-          <button type="button" class="btn btn-secondary btn-small" onClick={() => names.open(true)}>
+          <button type="button" class="btn btn-secondary btn-small" ref={opener} onClick={() => names.open(true)}>
             {t('latinOpen')}
           </button>
         )}
