@@ -26,7 +26,7 @@ export function LatinNotice() {
     <section class="latin-notice" data-done={left === 0 || undefined} aria-label={t('latinHeading')}>
       <div class="latin-notice-line">
         <p>
-          {fill(t('latinNotice'), { names: counted(total, 'name', lang) })}{' '}
+          {left > 0 && <>{fill(t('latinNotice'), { names: counted(total, 'name', lang) })} </>}
           <strong role="status">
             {left === 0
               ? fill(t('latinAllDone'), { total: counted(total, 'name', lang) })
