@@ -32,9 +32,14 @@ constexpr std::string_view filed_command = "client_filed";
 constexpr std::string_view remove_command = "client_remove";
 constexpr std::string_view export_command = "client_export";
 constexpr std::string_view import_command = "client_import";
+constexpr std::string_view names_read_command = "names_csv_read";
 
 // A backup holds a client's file as text; anything much larger is not one.
 constexpr std::size_t import_limit = std::size_t{256} * 1024 * 1024;
+// A names list of the largest employer is some hundred kilobytes.
+constexpr std::size_t names_limit = std::size_t{8} * 1024 * 1024;
+// A name, in either form, is a few dozen bytes.
+constexpr std::size_t learned_name_limit = 256;
 
 /// The one client file of the process, opened at its first use and kept open.
 struct ClientFile {
@@ -175,9 +180,14 @@ Result<std::string> client_open(std::string_view args_json) {
     if (!work) return work.failure();
     auto previous = (*s)->year_work(client->id, *year - 1);
     if (!previous) return previous.failure();
+    auto learned = (*s)->learned_names();
+    if (!learned) return learned.failure();
+    json names = json::object();
+    for (auto const& each : *learned) names[each.arabic] = each.latin;
     json out = {{"client", clients::client_json(*client)},
                 {"work", clients::year_work_json(*work)},
                 {"previous", clients::year_work_json(*previous)},
+                {"learned", std::move(names)},
                 {"notice", take_notice(**s)}};
     return out.dump();
 }
@@ -254,6 +264,26 @@ Result<clients::CorrectionChange> correction_change(json const& c) {
     return out;
 }
 
+// What the DAS files can write as a name: upper-case Latin letters, spaces,
+// hyphens and apostrophes, from a letter on.
+bool latin_name(std::string_view text) {
+    if (text.empty() || text.size() > learned_name_limit || text[0] < 'A' || text[0] > 'Z') return false;
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return (c >= 'A' && c <= 'Z') || c == ' ' || c == '-' || c == '\''; });
+}
+
+Result<clients::LearnedName> learned_name(json const& n) {
+    if (!n.is_object() || !n.contains("arabic") || !n["arabic"].is_string() || !n.contains("latin") ||
+        !n["latin"].is_string())
+        return fail("un nom appris sans forme arabe ni latine");
+    std::string arabic = n["arabic"].get<std::string>();
+    std::string latin = n["latin"].get<std::string>();
+    if (arabic.empty() || arabic.size() > learned_name_limit)
+        return fail("un nom appris de forme arabe vide ou trop longue");
+    if (!latin_name(latin)) return fail("un nom appris dont la forme latine n'est pas écrivable");
+    return clients::LearnedName{std::move(arabic), std::move(latin), 0};
+}
+
 Result<clients::YearChanges> year_changes(json const& changes) {
     clients::YearChanges out;
     if (auto form = changes.find("form"); form != changes.end() && form->is_object()) out.form = form->dump();
@@ -284,6 +314,13 @@ Result<clients::YearChanges> year_changes(json const& changes) {
             if (!e.is_object() || !e.contains("matricule") || !e["matricule"].is_string())
                 return fail("une exclusion sans matricule");
             out.exclusions.push_back({e["matricule"].get<std::string>(), e.value("excluded", false) == true});
+        }
+    }
+    if (auto list = changes.find("learned"); list != changes.end() && list->is_array()) {
+        for (auto const& n : *list) {
+            auto name = learned_name(n);
+            if (!name) return name.failure();
+            out.learned.push_back(std::move(*name));
         }
     }
     out.discard = changes.value("discard", false) == true;
@@ -403,7 +440,7 @@ Result<std::string> client_export(std::string_view args_json, WriteGrants& write
     return std::string("null");
 }
 
-Result<std::string> read_import_file(std::string const& path) {
+Result<std::string> read_import_file(std::string const& path, std::size_t limit, std::string_view too_big) {
     base::OsError error = 0;
     base::FileHandle in = base::open_for_reading(path, error);
     if (!in.is_open()) return fail("Lecture " + path + ": " + base::error_text_with_code(error));
@@ -413,8 +450,7 @@ Result<std::string> read_import_file(std::string const& path) {
         base::IoOutcome const got = base::read_full(in, chunk);
         if (got.error != 0) return fail("Lecture " + path + ": " + base::error_text_with_code(got.error));
         text.append(chunk.data(), got.count);
-        if (text.size() > import_limit)
-            return fail("Import : fichier trop grand pour une sauvegarde de client");
+        if (text.size() > limit) return fail(std::string(too_big));
         if (got.count < chunk.size()) return text;
     }
 }
@@ -427,7 +463,8 @@ Result<std::string> client_import(std::string_view args_json) {
     if (!path) return path.failure();
     if (!client_file().imports.take(*path))
         return fail("Lecture " + *path + ": ce fichier n'a pas été choisi dans la fenêtre d'ouverture");
-    auto text = read_import_file(*path);
+    auto text =
+        read_import_file(*path, import_limit, "Import : fichier trop grand pour une sauvegarde de client");
     if (!text) return text.failure();
     auto imported = clients::read_export(*text);
     if (!imported) return imported.failure();
@@ -436,6 +473,24 @@ Result<std::string> client_import(std::string_view args_json) {
     auto merged = (*s)->merge(imported->client, imported->years);
     if (!merged) return merged.failure();
     return json{{"client", clients::client_json(*merged)}, {"years", imported->years.size()}}.dump();
+}
+
+// A names list the accountant keeps in a spreadsheet, read for the page to sort
+// out; only a file the user has just chosen in the open dialog, once.
+Result<std::string> names_csv_read(std::string_view args_json) {
+    static constexpr std::array<std::string_view, 1> keys{"path"};
+    auto args = read_args(names_read_command, args_json, keys);
+    if (!args) return args.failure();
+    auto path = args->path(0);
+    if (!path) return path.failure();
+    if (!client_file().imports.take(*path))
+        return fail("Lecture " + *path + ": ce fichier n'a pas été choisi dans la fenêtre d'ouverture");
+    auto text = read_import_file(*path, names_limit,
+                                 "Import : fichier trop grand pour une liste de noms (8 Mo au plus)");
+    if (!text) return text.failure();
+    // A spreadsheet may save in its own code page: bytes that are not UTF-8
+    // come as U+FFFD, which no Latin form holds, so such a line is refused.
+    return json{{"text", *text}}.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace
@@ -462,6 +517,7 @@ std::optional<Result<std::string>> handle_client_command(std::string_view comman
     if (command == remove_command) return client_remove(args_json);
     if (command == export_command) return client_export(args_json, writes);
     if (command == import_command) return client_import(args_json);
+    if (command == names_read_command) return names_csv_read(args_json);
     return std::nullopt;
 }
 

@@ -14,9 +14,11 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// The normal declaration last saved per client and year, its employees as the
-// pack writes them: enough to tell who a complementary declaration must add.
-constexpr char const* filed_declarations_ddl = R"sql(
+// 3: the normal declaration last saved per client and year, its employees as
+// the pack writes them (enough to tell who a complementary declaration must
+// add); and the Latin forms accepted for names written in Arabic letters, by
+// the name's folded key, shared by every client, the newest form winning.
+constexpr char const* version_3_ddl = R"sql(
 CREATE TABLE filed_declarations(
   client_id INTEGER NOT NULL,
   year INTEGER NOT NULL,
@@ -26,6 +28,10 @@ CREATE TABLE filed_declarations(
   employees TEXT NOT NULL,
   PRIMARY KEY(client_id, year),
   FOREIGN KEY(client_id, year) REFERENCES years(client_id, year) ON DELETE CASCADE);
+CREATE TABLE learned_names(
+  arabic TEXT PRIMARY KEY,
+  latin TEXT NOT NULL,
+  at INTEGER NOT NULL);
 )sql";
 
 // Each step takes the file from the version before it to its own number
@@ -87,8 +93,8 @@ CREATE TABLE history(
   UNIQUE(client_id, year, kind, at, files),
   FOREIGN KEY(client_id, year) REFERENCES years(client_id, year) ON DELETE CASCADE);
 )sql",
-    // 3: the normal declaration last filed.
-    filed_declarations_ddl,
+    // 3: the filed declaration, the learned Latin names.
+    version_3_ddl,
 };
 static_assert(std::size(migrations) == schema_version);
 
@@ -521,8 +527,32 @@ Result<void> ClientStore::save(std::int64_t client_id, int year, YearChanges con
         if (auto r = stmt->bind(1, client_id).bind(2, y).bind(3, e.matricule).bind(4, now).run(); !r)
             return store_failure(r);
     }
+    if (!changes.learned.empty()) {
+        auto put = sql::Statement::prepare(m_db,
+                                           "INSERT INTO learned_names(arabic, latin, at) VALUES(?1, ?2, ?3) "
+                                           "ON CONFLICT(arabic) DO UPDATE SET latin = excluded.latin, at = "
+                                           "excluded.at WHERE excluded.at >= learned_names.at");
+        if (!put) return store_failure(put);
+        for (auto const& name : changes.learned) {
+            put->bind(1, name.arabic).bind(2, name.latin).bind(3, name.at == 0 ? now : name.at);
+            if (auto r = put->run(); !r) return store_failure(r);
+        }
+    }
     if (auto r = tx.commit(); !r) return store_failure(r);
     return {};
+}
+
+Result<std::vector<LearnedName>> ClientStore::learned_names() const {
+    auto stmt = sql::Statement::prepare(m_db, "SELECT arabic, latin, at FROM learned_names ORDER BY arabic");
+    if (!stmt) return store_failure(stmt);
+    std::vector<LearnedName> out;
+    for (;;) {
+        auto row = stmt->step();
+        if (!row) return store_failure(row);
+        if (!*row) break;
+        out.push_back({stmt->text(0), stmt->text(1), stmt->number(2)});
+    }
+    return out;
 }
 
 Result<void> ClientStore::add_history(std::int64_t client_id, int year, HistoryEntry const& entry) {

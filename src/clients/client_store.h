@@ -100,6 +100,14 @@ struct YearWork {
     std::optional<FiledDeclaration> filed;
 };
 
+/// A Latin form accepted for a name written in Arabic letters. Kept for every
+/// client at once: the same name is spelt the same way whoever bears it.
+struct LearnedName {
+    std::string arabic;  ///< The name's lookup key, as the page folds it.
+    std::string latin;   ///< As the DAS files write it.
+    Millis at = 0;
+};
+
 /// A change of one correction: a value to keep, or none to forget it.
 struct CorrectionChange {
     std::string matricule;
@@ -122,6 +130,8 @@ struct YearChanges {
     std::optional<YearStatus> status;
     std::vector<CorrectionChange> corrections;
     std::vector<ExclusionChange> exclusions;
+    /// Latin forms accepted meanwhile; they teach every client, not only this one.
+    std::vector<LearnedName> learned;
     bool discard = false;  ///< Forget the year's corrections and exclusions first.
 };
 
@@ -157,6 +167,8 @@ public:
     Result<void> add_history(std::int64_t client_id, int year, HistoryEntry const& entry);
     /// Keeps `filed` as the year's filed declaration, in place of any earlier one.
     Result<void> file_declaration(std::int64_t client_id, int year, FiledDeclaration const& filed);
+    /// Every Latin form learned, in any client, by Arabic key.
+    Result<std::vector<LearnedName>> learned_names() const;
     /// Forgets a client and all its work.
     Result<void> remove(std::int64_t client_id);
 

@@ -219,6 +219,70 @@ TEST(ClientCommands, KeepsTheNormalDeclarationFiledAndGivesItBackOnOpen) {
               "Fichier des clients : client inconnu");
 }
 
+TEST(ClientCommands, LatinNamesLearnedForOneClientComeBackForAnother) {
+    ClientFileFolder folder;
+    WriteGrants grants;
+    json a =
+        call("client_open", {{"folder", "/p/A"}, {"employer", "1"}, {"name", "A"}, {"year", 2024}}, grants);
+    EXPECT_EQ(a["learned"], json::object());
+    json const learned = {{{"arabic", "بنعلي"}, {"latin", "BENALI"}},
+                          {{"arabic", "عبدالقادر"}, {"latin", "ABDELKADER"}}};
+    call("client_save", {{"client", a["client"]["id"]}, {"year", 2024}, {"changes", {{"learned", learned}}}},
+         grants);
+    json b =
+        call("client_open", {{"folder", "/p/B"}, {"employer", "2"}, {"name", "B"}, {"year", 2023}}, grants);
+    EXPECT_NE(b["client"]["id"], a["client"]["id"]);
+    EXPECT_EQ(b["learned"], (json{{"بنعلي", "BENALI"}, {"عبدالقادر", "ABDELKADER"}}));
+
+    // What the DAS files could not write is never learned, and the whole change is refused.
+    for (json const& bad :
+         {json{{"arabic", "محمد"}, {"latin", "Mohamed"}}, json{{"arabic", "محمد"}, {"latin", "محمد"}},
+          json{{"arabic", ""}, {"latin", "MOHAMED"}}, json{{"latin", "MOHAMED"}},
+          json{{"arabic", "محمد"}, {"latin", "'); DROP TABLE clients; --"}}}) {
+        json const args = {{"client", b["client"]["id"]},
+                           {"year", 2023},
+                           {"changes",
+                            {{"corrections", {{{"matricule", "M1"}, {"field", "nom"}, {"value", "X"}}}},
+                             {"learned", json::array({bad})}}}};
+        EXPECT_NE(rejection("client_save", args.dump(), grants), "") << bad.dump();
+    }
+    json again =
+        call("client_open", {{"folder", "/p/B"}, {"employer", "2"}, {"name", "B"}, {"year", 2023}}, grants);
+    EXPECT_EQ(again["learned"].size(), 2u);
+    EXPECT_TRUE(again["work"]["corrections"].empty());
+}
+
+TEST(ClientCommands, ReadsANamesListOnlyOnceChosenAndOfASaneSize) {
+    ClientFileFolder folder;
+    WriteGrants grants;
+    std::string const list = folder.file("noms.csv");
+    std::string const text = "\xEF\xBB\xBFmatricule;nom;pr\xC3\xA9nom;nom latin;pr\xC3\xA9nom latin\r\n";
+    std::ofstream(quartalo::base::path_from_text(list), std::ios::binary) << text;
+    json const args = {{"path", list}};
+    EXPECT_EQ(rejection("names_csv_read", args.dump(), grants),
+              "Lecture " + list + ": ce fichier n'a pas été choisi dans la fenêtre d'ouverture");
+    quartalo::app::allow_client_imports({list});
+    EXPECT_EQ(call("names_csv_read", args, grants)["text"], text);
+    EXPECT_NE(rejection("names_csv_read", args.dump(), grants), "");
+
+    // A spreadsheet's own code page: the bytes that are not UTF-8 are replaced, the call goes through.
+    std::ofstream(quartalo::base::path_from_text(list), std::ios::binary) << "M1;a;b;A\xCF"
+                                                                             "CHA;B\r\n";
+    quartalo::app::allow_client_imports({list});
+    EXPECT_EQ(call("names_csv_read", args, grants)["text"],
+              "M1;a;b;A\xEF\xBF\xBD"
+              "CHA;B\r\n");
+
+    {
+        std::ofstream big(quartalo::base::path_from_text(list), std::ios::binary);
+        std::string const line(1024, 'x');
+        for (int i = 0; i < 9 * 1024; ++i) big << line;
+    }
+    quartalo::app::allow_client_imports({list});
+    EXPECT_EQ(rejection("names_csv_read", args.dump(), grants),
+              "Import : fichier trop grand pour une liste de noms (8 Mo au plus)");
+}
+
 TEST(ClientCommands, AFileThatCannotBeOpenedFailsTheCallNotTheProgram) {
     ClientFileFolder folder;
     WriteGrants grants;

@@ -260,6 +260,41 @@ TEST(ClientStore, KeepsTheNormalDeclarationLastFiledPerYear) {
     EXPECT_EQ(count->number(0), 0);
 }
 
+TEST(ClientStore, LearnsLatinNamesForEveryClientTheNewestWinning) {
+    StoreFolder folder;
+    ClientStore store = open_store(folder.file());
+    auto a = store.find_or_add({"1111111111", "/payroll/A", "A"}, 1, true);
+    auto b = store.find_or_add({"2222222222", "/payroll/B", "B"}, 1, true);
+    ASSERT_TRUE(a && b);
+    YearChanges from_a;
+    from_a.corrections = {{"M001", "nom", "BENALI", "بن علي", ""}};
+    from_a.learned = {{"بنعلي", "BENALI", 0}, {"محمد", "MOHAMED", 0}};
+    ASSERT_TRUE(store.save(a->id, 2024, from_a, 100));
+    YearChanges from_b;
+    from_b.learned = {{"محمد", "MOHAMMED", 0}};
+    ASSERT_TRUE(store.save(b->id, 2023, from_b, 200));
+    // An older write (an import, a clock set back) does not undo a newer form.
+    YearChanges older;
+    older.learned = {{"محمد", "MHAMED", 50}};
+    ASSERT_TRUE(store.save(a->id, 2024, older, 300));
+
+    auto learned = store.learned_names();
+    ASSERT_TRUE(learned);
+    ASSERT_EQ(learned->size(), 2u);
+    EXPECT_EQ((*learned)[0].arabic, "بنعلي");
+    EXPECT_EQ((*learned)[0].latin, "BENALI");
+    EXPECT_EQ((*learned)[0].at, 100);
+    EXPECT_EQ((*learned)[1].latin, "MOHAMMED");
+    EXPECT_EQ((*learned)[1].at, 200);
+
+    // They are the user's knowledge, not the client's work: removing a client keeps them,
+    // and they come back from the file as written.
+    ASSERT_TRUE(store.remove(a->id));
+    ClientStore again = open_store(folder.file());
+    EXPECT_EQ(again.learned_names()->size(), 2u);
+    EXPECT_EQ(again.year_work(b->id, 2023)->corrections.size(), 0u);
+}
+
 TEST(ClientStore, MigratesAFileOfTheSecondVersionKeepingItsWork) {
     StoreFolder folder;
     std::string const path = folder.file("clients.sqlite3");
@@ -286,6 +321,38 @@ TEST(ClientStore, MigratesAFileOfTheSecondVersionKeepingItsWork) {
     // A kind the table does not know is refused by the file itself.
     EXPECT_FALSE(store.file_declaration(7, 2024, filed_of("print", 10, "ab", "[]")));
     EXPECT_EQ(store.year_work(7, 2024)->filed->kind, "pack");
+}
+
+TEST(ClientStore, MigratesAFileOfTheSecondVersionToLearnNames) {
+    StoreFolder folder;
+    std::string const path = folder.file("clients.sqlite3");
+    {
+        auto db = sql::Database::open(path, true);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(migrate(*db, 0, 2));
+        ASSERT_TRUE(db->exec(
+            "INSERT INTO clients(id, employer, folder, name, added_at, read_at) VALUES(3, "
+            "'1234567890', '/payroll/A', 'A', 1, 2);"
+            "INSERT INTO years(client_id, year) VALUES(3, 2024);"
+            "INSERT INTO corrections VALUES(3, 2024, 'M001', 'nom', 'BENALI', 'بن علي', 3, 'p');"
+            "INSERT INTO history(client_id, year, kind, at, files) VALUES(3, 2024, 'das', 4, '[]');"));
+        auto version = sql::Statement::prepare(*db, "PRAGMA user_version");
+        ASSERT_TRUE(version && *version->step());
+        ASSERT_EQ(version->number(0), 2);
+    }
+    ClientStore store = open_store(path);
+    EXPECT_EQ(*store.version(), 3);
+    EXPECT_FALSE(store.notice());
+    auto work = store.year_work(3, 2024);
+    ASSERT_TRUE(work);
+    ASSERT_EQ(work->corrections.size(), 1u);
+    EXPECT_EQ(work->corrections[0].person, "p");
+    EXPECT_EQ(work->history.size(), 1u);
+    EXPECT_TRUE(store.learned_names()->empty());
+    YearChanges changes;
+    changes.learned = {{"بنعلي", "BENALI", 0}};
+    ASSERT_TRUE(store.save(3, 2024, changes, 9));
+    EXPECT_EQ(store.learned_names()->size(), 1u);
 }
 
 TEST(ClientStore, MovesADamagedOrNewerFileAsideAndStartsAnew) {

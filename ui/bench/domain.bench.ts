@@ -16,6 +16,8 @@ import {
   type QuarterTotals,
   type ScanResult,
 } from '../src/domain';
+import type { LearnedNames } from '../src/domain';
+import { acceptRow, latinNameRows, namesCount, rowProposal, teachAll } from '../src/domain/latin/namesList';
 
 const EMPLOYEES = 5000;
 const YEARS = [2022, 2023, 2024];
@@ -177,6 +179,40 @@ for (const noisy of [false, true]) {
   console.log(
     `build + sign the pack of ${lines.length} lines: ${(performance.now() - t0).toFixed(1)} ms, ${bytes.length} bytes`,
   );
+}
+
+{
+  // The Latin names list of a large employer: 2,000 employees, a third of
+  // them named in Arabic letters, some names unknown to the table. Proposals
+  // are worked out afresh on every line accepted (the learned names change),
+  // so that is the figure that matters.
+  const noms = ['بن علي', 'بوزيد', 'حداد', 'سعدي', 'منصوري', 'شريف', 'بلقاسم', 'زروقي', 'رحماني', 'بن قرينة'];
+  const prenoms = ['كريم', 'نادية', 'ياسين', 'أمينة', 'سفيان', 'مراد', 'سميرة', 'عبد القادر', 'فريد', 'خليفة'];
+  const base = synthScan(2000, false);
+  const scan: ScanResult = {
+    ...base,
+    employees: base.employees.map((e, i) =>
+      i % 3 === 0 ? { ...e, nom: noms[i % noms.length]!, prenom: prenoms[(i >> 2) % prenoms.length]! } : e,
+    ),
+  };
+  const lines = deriveDeclarationLines(scan, ANNEE, false, new Set(), new Map());
+  const rows = latinNameRows(scan, lines);
+  let learned: LearnedNames = new Map();
+  console.log(`Latin names list: ${lines.length} lines, ${rows.length} employees, ${namesCount(rows)} names`);
+  measure('Latin names: rows + every proposal', () => {
+    const all = latinNameRows(scan, lines);
+    return all.map((row) => rowProposal(row, new Map(), learned));
+  });
+  measure('Latin names: accept every proposal (teach all)', () => {
+    const byMatricule = new Map(rows.map((r) => [r.matricule, r]));
+    const changes = rows.flatMap((row) => {
+      const p = rowProposal(row, new Map(), new Map());
+      const result = acceptRow(row, { nom: p.nom?.value ?? '', prenom: p.prenom?.value ?? '' });
+      return result.ok ? result.changes : [];
+    });
+    learned = teachAll(new Map(), byMatricule, changes);
+    return learned.size;
+  });
 }
 
 describe(`${EMPLOYEES} employees`, () => {

@@ -1,6 +1,7 @@
 // Time from a keystroke (or a press) to the updated screen, with 5,000 employees
 // loaded: the table's search field, the employer fields, a number correction, a
-// change of year, and the opening of a group of 2,000 warnings. Prints medians.
+// change of year, the opening of a group of 2,000 warnings, and the Latin names
+// list of 2,000 employees (typing, accepting a line, every proposal). Prints medians.
 // Run with: npm run bench:page
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, it } from 'vitest';
@@ -191,5 +192,45 @@ it(`opening a group of ${GROUP_SIZE} warnings among ${EMPLOYEES} employees`, asy
     await clickEach(page, [toggle]);
   }
   report(`open a group of ${GROUP_SIZE} warnings`, opened);
+  await page.close();
+});
+
+it('the Latin names list of 2,000 employees, some 1,300 names in Arabic letters', async () => {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+  const scan = largeScan(2000);
+  const noms = ['بن علي', 'بوزيد', 'حداد', 'سعدي', 'منصوري', 'شريف', 'بلقاسم', 'زروقي', 'رحماني', 'بن قرينة'];
+  const prenoms = ['كريم', 'نادية', 'ياسين', 'أمينة', 'سفيان', 'مراد', 'سميرة', 'عبد القادر', 'فريد', 'خليفة'];
+  scan.employees.forEach((e, i) => {
+    if (i % 3 !== 0 || i >= 2007) return;
+    e.nom = noms[i % noms.length]!;
+    e.prenom = prenoms[(i >> 2) % prenoms.length]!;
+  });
+  await addFakeBridge(page, { scan });
+  await page.goto(server.url);
+  await page.getByRole('button', { name: 'Choisir le dossier de paie…' }).click();
+  await page.getByRole('heading', { name: 'Employeur' }).waitFor();
+  const opened = await clickEach(page, ['.latin-notice button']);
+  report('open the list', opened);
+  await page.locator('.latin-row').first().waitFor();
+  const names = await page.locator('.latin-notice strong').textContent();
+  process.stdout.write(`Latin names list: ${names}\n`);
+  report(
+    'type in a Latin name field',
+    await measure(
+      page,
+      '.latin-row[data-at="0"] input[data-cell="nom"]',
+      Array.from({ length: SAMPLES }, (_, i) => 'BENALI'.slice(0, (i % 6) + 1)),
+    ),
+  );
+  // Each accepted line is a correction: every line is derived and checked again.
+  const accepted: { toScript: number[]; toPaint: number[] } = { toScript: [], toPaint: [] };
+  for (let i = 0; i < 40; i += 1) {
+    const one = await clickEach(page, ['.latin-row[data-at="0"] [data-cell="accept"]']);
+    accepted.toScript.push(...one.toScript);
+    accepted.toPaint.push(...one.toPaint);
+    await clickEach(page, ['.latin-row[data-at="0"] [data-cell="undo"]']);
+  }
+  report('accept one line', accepted);
+  report('accept every proposal', await clickEach(page, ['.latin-tools .btn-primary']));
   await page.close();
 });

@@ -3,6 +3,7 @@ import { render } from 'preact';
 import './styles/fonts';
 import './styles/page.css';
 import { FilingModel } from './app/filing';
+import { LatinNamesModel } from './app/latinNames';
 import { WorkflowModel } from './app/model';
 import { LanguageModel } from './i18n/language';
 import { createPlatform, windowInvoke } from './platform/bridge';
@@ -24,7 +25,8 @@ const invoke = windowInvoke(window);
 const written = { to: (_path: string, _bytes: Uint8Array): void => undefined };
 const platform = recordingPlatform(createPlatform(invoke), (path, bytes) => written.to(path, bytes));
 const wf = new WorkflowModel({ platform, currentYear: new Date().getFullYear() });
-const clients = createClientModel({ file: createClientFile(invoke), wf });
+const names = new LatinNamesModel({ wf, invoke });
+const clients = createClientModel({ file: createClientFile(invoke), wf, names });
 written.to = (path, bytes) => void clients.fileWritten(path, bytes);
 const filing = new FilingModel({ wf, filed: computed(() => clients.lastSavedDeclaration(wf.annee.value)) });
 // Heard before the print view ends: a complementary summary is counted with its own lines.
@@ -37,6 +39,7 @@ const models: Models = {
   wf,
   filing,
   clients,
+  names,
 };
 
 render(

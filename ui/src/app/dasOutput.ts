@@ -1,7 +1,14 @@
 // The fund's DAS file pair of one declaration, written beside each other from
 // one save dialog, and whether the pair on disk is still that declaration.
 import { action, computed, signal, type ReadonlySignal } from '@preact/signals';
-import { dasFilePair, declaredEmployer, sha256Hex, type DeclarationLine, type EmployerForm } from '../domain';
+import {
+  dasFilePair,
+  declaredEmployer,
+  groupIssues,
+  sha256Hex,
+  type DeclarationLine,
+  type EmployerForm,
+} from '../domain';
 import { FIXED } from '../i18n/texts';
 import type { SaveFilter } from '../platform/bridge';
 import { clientKey } from './fileNames';
@@ -35,6 +42,8 @@ export function createDasOutput(inputs: DasInputs) {
   const pair = computed(() => dasFilePair(form.value, wf.annee.value, lines.value));
   const dasErrors = computed(() => pair.value.issues.filter((i) => i.severity === 'error'));
   const dasWarnings = computed(() => pair.value.issues.filter((i) => i.severity === 'warning'));
+  /** The files' own findings by kind, with a count each, as the review shows its warnings. */
+  const dasErrorGroups = computed(() => groupIssues(dasErrors.value));
 
   // The pair's two texts as one, for the rule that tells whether the files still match.
   const pairText = (files: { header: { text: string }; detail: { text: string } } | null) =>
@@ -103,6 +112,7 @@ export function createDasOutput(inputs: DasInputs) {
     pair,
     dasErrors,
     dasWarnings,
+    dasErrorGroups,
     dasSaved,
     dasChanged,
     renamedHeader,

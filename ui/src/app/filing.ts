@@ -50,7 +50,7 @@ export const FilingModel = createModel((env: FilingEnv) => {
   const normal = createDasOutput({ wf, form: wf.form, lines: wf.lines });
   const complementary = createComplementary({ wf, filed: env.filed ?? NOT_FILED });
   // A pair of either declaration written over the other's files takes its place: both bear the fund's names.
-  const { pair, dasErrors, dasWarnings, dasSaved, dasChanged, renamedHeader } = normal;
+  const { pair, dasErrors, dasWarnings, dasErrorGroups, dasSaved, dasChanged, renamedHeader } = normal;
   const exportDas = action(async () => {
     await normal.exportDas();
     const saved = normal.dasSaved.peek();
@@ -126,6 +126,7 @@ export const FilingModel = createModel((env: FilingEnv) => {
     pair,
     dasErrors,
     dasWarnings,
+    dasErrorGroups,
     dasSaved,
     dasChanged,
     renamedHeader,

@@ -37,7 +37,8 @@ export type FocusRequest =
   | { readonly kind: 'heading' }
   | { readonly kind: 'field'; readonly field: string }
   | { readonly kind: 'row'; readonly matricule: string; readonly field: string | undefined }
-  | { readonly kind: 'warnings' };
+  | { readonly kind: 'warnings' }
+  | { readonly kind: 'latinNames' };
 
 /** A folder path without the separators that may end it, so "D1/" and "D1" are one folder. */
 export function folderKey(path: string): string {

@@ -11,7 +11,17 @@ import { filedDeclarationOf, type FiledDeclaration } from './filed';
 import { campaignYear as yearDue } from './campaign';
 import { changesBetween, keptFromPage, keptFromWork, type KeptChoices, type PageChoices } from './changes';
 import type { ClientFile } from './clientFile';
-import { carriedOffers, restoreCorrections, restoredForm, type Conflict, type Offer } from './restore';
+import {
+  carriedOffers,
+  previousLatinNames,
+  restoreCorrections,
+  restoredForm,
+  type Conflict,
+  type Offer,
+} from './restore';
+import { learnedChanges, learnedFromFile } from '../domain/latin/namesList';
+import type { LearnedNames } from '../domain';
+import type { LatinNames } from '../app/latinNames';
 import type { ClientEntry, ClientInfo, KeptCorrection, StoreNotice } from './types';
 import { FIXED_CLIENT } from './texts';
 import { FIXED } from '../i18n/texts';
@@ -35,6 +45,8 @@ export interface CarriedNotice {
 export interface ClientEnv {
   readonly file: ClientFile;
   readonly wf: Workflow;
+  /** The names list, given the learned names and last year's forms, whose new learned names are kept. */
+  readonly names?: LatinNames;
   readonly now?: () => number;
   /** How long after the last change the client file is written. */
   readonly settleMs?: number;
@@ -94,7 +106,10 @@ export function createClientModel(env: ClientEnv) {
    * year opened: taken at each change, so that what is written a moment later
    * is never another folder's choices that replaced them meanwhile.
    */
-  let snapshot: { page: PageChoices; scan: ScanResult } | null = null;
+  let snapshot: { page: PageChoices; scan: ScanResult; learned: LearnedNames } | null = null;
+  /** The learned names as the client file holds them. */
+  let keptLearned: LearnedNames = new Map();
+  const learnedNow = (): LearnedNames => env.names?.learned.peek() ?? new Map();
   let writing: Promise<void> | null = null;
 
   function pageChoices(): PageChoices {
@@ -128,13 +143,19 @@ export function createClientModel(env: ClientEnv) {
     const who = client.peek();
     const taken = snapshot;
     if (who === null || kept === null || taken === null) return;
-    const changes = changesBetween(kept, taken.page, taken.scan);
-    if (changes === null) return;
+    const found = changesBetween(kept, taken.page, taken.scan);
+    const learned = learnedChanges(keptLearned, taken.learned);
+    if (found === null && learned.length === 0) return;
+    const changes = { ...found, ...(learned.length > 0 ? { learned } : {}) };
     const year = keptYear;
     writing = (async () => {
       try {
         await file.save(who.id, year, changes);
         if (client.peek()?.id === who.id && keptYear === year) kept = keptFromPage(taken.page);
+        // Learned names belong to no client: kept whoever is on screen now.
+        const sent = new Map(keptLearned);
+        for (const n of learned) sent.set(n.arabic, n.latin);
+        keptLearned = sent;
         failure.value = null;
       } catch (reason) {
         // The page keeps its state; the next change tries again with all of it.
@@ -220,6 +241,11 @@ export function createClientModel(env: ClientEnv) {
         if (declaration !== null) byYear.set(year, declaration);
       }
       filed.value = { scan, byYear };
+      keptLearned = learnedFromFile(opened.learned);
+      env.names?.fromClientFile(
+        keptLearned,
+        previousLatinNames(scan, opened.previous, { corrections: wf.corrections.peek(), nas: wf.nasOverrides.peek() }),
+      );
     });
     // Conflicts stay kept as they are until the user answers; done ones are forgotten by the next write.
     const keptWork = {
@@ -231,7 +257,7 @@ export function createClientModel(env: ClientEnv) {
     kept = keptFromWork(keptWork);
     keptYear = annee;
     readAt = now();
-    snapshot = { page: pageChoices(), scan };
+    snapshot = { page: pageChoices(), scan, learned: learnedNow() };
     schedule();
   }
 
@@ -255,9 +281,10 @@ export function createClientModel(env: ClientEnv) {
     void wf.form.value;
     void wf.errors.value.length;
     void wf.warnings.value.length;
+    void env.names?.learned.value;
     // Choices of a folder or year not yet opened belong to no kept work.
     if (kept === null || scan === null || openedFor?.scan !== scan || openedFor.annee !== annee) return;
-    snapshot = { page: pageChoices(), scan };
+    snapshot = { page: pageChoices(), scan, learned: learnedNow() };
     schedule();
   });
 

@@ -136,3 +136,26 @@ export function restoredForm(kept: KeptForm | null, scannedNow: EmployerForm): E
   }
   return out;
 }
+
+/**
+ * The Latin names typed last year for the people who are the same this year
+ * (same number base or same birth date), by matricule: the first proposal of
+ * the names list. A matricule given to someone else since brings nothing.
+ */
+export function previousLatinNames(
+  scan: ScanResult,
+  previous: YearWork,
+  typed: { corrections: CorrectionsByMatricule; nas: ReadonlyMap<string, string> },
+): Map<string, { nom?: string; prenom?: string }> {
+  const employees = byMatricule(scan);
+  const out = new Map<string, { nom?: string; prenom?: string }>();
+  for (const c of previous.corrections) {
+    if (c.field !== 'nom' && c.field !== 'prenom') continue;
+    const employee = employees.get(c.matricule);
+    if (!employee) continue;
+    const now = personOf(employee, typed.nas.get(c.matricule), typed.corrections.get(c.matricule));
+    if (!samePerson(c.person, now)) continue;
+    out.set(c.matricule, { ...out.get(c.matricule), [c.field]: c.value });
+  }
+  return out;
+}

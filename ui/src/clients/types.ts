@@ -98,6 +98,8 @@ export interface OpenedClient {
   readonly client: ClientInfo;
   readonly work: YearWork;
   readonly previous: YearWork;
+  /** The Latin forms learned for Arabic names, in any client: key → form. */
+  readonly learned?: Readonly<Record<string, string>>;
   readonly notice: StoreNotice | null;
 }
 
@@ -122,6 +124,8 @@ export interface YearChanges {
   status?: YearStatus;
   corrections?: CorrectionChange[];
   excluded?: { matricule: string; excluded: boolean }[];
+  /** Latin forms accepted for Arabic names; they teach every client. */
+  learned?: { arabic: string; latin: string }[];
   discard?: boolean;
 }
 

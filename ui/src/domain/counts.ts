@@ -52,6 +52,20 @@ const NOUNS = {
     fr: ['correction', 'corrections'],
     ar: { one: 'تصحيح واحد', two: 'تصحيحان', few: 'تصحيحات', many: 'تصحيحًا', other: 'تصحيح' },
   },
+  name: {
+    fr: ['nom', 'noms'],
+    ar: { one: 'اسم واحد', two: 'اسمان', few: 'أسماء', many: 'اسمًا', other: 'اسم' },
+  },
+  guess: {
+    fr: ['proposition devinée', 'propositions devinées'],
+    ar: {
+      one: 'اقتراح واحد مُخمَّن',
+      two: 'اقتراحان مُخمَّنان',
+      few: 'اقتراحات مُخمَّنة',
+      many: 'اقتراحًا مُخمَّنًا',
+      other: 'اقتراح مُخمَّن',
+    },
+  },
   slip: {
     fr: ['bulletin lu', 'bulletins lus'],
     ar: {

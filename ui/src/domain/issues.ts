@@ -71,7 +71,7 @@ export interface IssueFacts {
   readonly fixIn: FixPlace;
   readonly fr: string;
   readonly ar: string;
-  /** The title of the group of such issues in the warning list; the DAS file's issues have none. */
+  /** The title of the group of such issues in the lists that gather them by kind. */
   readonly title?: Bilingual;
 }
 
@@ -321,108 +321,126 @@ export const ISSUES = {
     fixIn: 'employer',
     fr: 'Fichier DAS : le N° employeur "{value}" doit compter exactement 10 chiffres.',
     ar: 'ملف DAS: رقم المستخدم "{value}" يجب أن يتكوّن من 10 أرقام بالضبط.',
+    title: { fr: 'N° employeur non écrivable dans le fichier DAS', ar: 'رقم المستخدم لا يُكتب في ملف DAS' },
   },
   DAS_TYPE: {
     severity: 'error',
     fixIn: 'employer',
     fr: "Fichier DAS : type de déclaration \"{value}\" — 'N' ou 'C' attendu.",
     ar: "ملف DAS: نوع التصريح \"{value}\" — يُنتظَر 'N' أو 'C'.",
+    title: { fr: 'Type de déclaration non écrivable dans le fichier DAS', ar: 'نوع التصريح لا يُكتب في ملف DAS' },
   },
   DAS_ANNEE: {
     severity: 'error',
     fixIn: 'year',
     fr: 'Fichier DAS : année {year} hors de la plage 2000–9999.',
     ar: 'ملف DAS: السنة {year} خارج المجال 2000–9999.',
+    title: { fr: 'Année hors de la plage du fichier DAS', ar: 'السنة خارج مجال ملف DAS' },
   },
   DAS_CENTRE: {
     severity: 'error',
     fixIn: 'employer',
     fr: 'Fichier DAS : le centre payeur "{value}" doit compter de 1 à 5 chiffres.',
     ar: 'ملف DAS: مركز الدفع "{value}" يجب أن يتكوّن من 1 إلى 5 أرقام.',
+    title: { fr: 'Centre payeur non écrivable dans le fichier DAS', ar: 'مركز الدفع لا يُكتب في ملف DAS' },
   },
   DAS_TEXT_MISSING: {
     severity: 'error',
     fixIn: 'review',
     fr: '{label} vide — obligatoire dans le fichier DAS.',
     ar: '{label} فارغ — إلزامي في ملف DAS.',
+    title: { fr: 'Texte obligatoire vide dans le fichier DAS', ar: 'نص إلزامي فارغ في ملف DAS' },
   },
   DAS_TEXT_NOT_ASCII: {
     severity: 'error',
     fixIn: 'review',
     fr: '{label} "{value}" : caractères impossibles à écrire dans le fichier DAS (lettres arabes, symboles) — saisir la forme latine.',
     ar: '{label} "{value}": أحرف لا يمكن كتابتها في ملف DAS (حروف عربية، رموز) — أدخلوا الصيغة اللاتينية.',
+    title: { fr: 'Texte impossible à écrire dans le fichier DAS', ar: 'نص لا يمكن كتابته في ملف DAS' },
   },
   DAS_NAME_NOT_LATIN: {
     severity: 'error',
     fixIn: 'review',
     fr: '{label} "{value}" : caractères impossibles à écrire dans le fichier DAS — saisir la forme latine figurant sur l\'attestation CNAS.',
     ar: '{label} "{value}": أحرف لا يمكن كتابتها في ملف DAS — أدخلوا الصيغة اللاتينية الواردة في شهادة CNAS.',
+    title: { fr: 'Nom ou prénom sans forme latine', ar: 'لقب أو اسم دون صيغة لاتينية' },
   },
   DAS_TEXT_CUT: {
     severity: 'warning',
     fixIn: 'review',
     fr: '{label} : plus de {width} caractères, le fichier DAS n\'en garde que "{kept}".',
     ar: '{label}: أكثر من {width} حرفًا، لا يحتفظ ملف DAS إلا بـ"{kept}".',
+    title: { fr: 'Texte coupé à la largeur du fichier DAS', ar: 'نص مقطوع بعرض ملف DAS' },
   },
   DAS_OBSERVATION_DROPPED: {
     severity: 'warning',
     fixIn: 'review',
     fr: 'Fonction "{value}" impossible à écrire dans le fichier DAS — laissée vide.',
     ar: 'الوظيفة "{value}" لا يمكن كتابتها في ملف DAS — تُترك فارغة.',
+    title: { fr: 'Fonction laissée vide dans le fichier DAS', ar: 'وظيفة تُركت فارغة في ملف DAS' },
   },
   DAS_NO_LINES: {
     severity: 'error',
     fixIn: 'review',
     fr: 'Fichier DAS : aucun salarié déclaré.',
     ar: 'ملف DAS: لا يوجد أي أجير مصرَّح به.',
+    title: { fr: 'Aucun salarié déclaré', ar: 'لا يوجد أجير مصرَّح به' },
   },
   DAS_TOO_MANY_LINES: {
     severity: 'error',
     fixIn: 'review',
     fr: 'Fichier DAS : {count} salariés, au plus 999 999 par fichier.',
     ar: 'ملف DAS: {count} أجيرًا، 999 999 كحدّ أقصى في الملف.',
+    title: { fr: 'Trop de salariés pour un fichier DAS', ar: 'أجراء أكثر مما يسعه ملف DAS' },
   },
   DAS_TOTAL_TOO_LARGE: {
     severity: 'error',
     fixIn: 'payroll',
     fr: 'Fichier DAS : total {quarter} trop grand (16 chiffres au plus).',
     ar: 'ملف DAS: مجموع {quarter} كبير جدًا (16 رقمًا كحدّ أقصى).',
+    title: { fr: 'Total trop grand pour le fichier DAS', ar: 'مجموع كبير جدًا لملف DAS' },
   },
   DAS_NAS: {
     severity: 'error',
     fixIn: 'review',
     fr: 'NAS "{nas}" : le fichier DAS demande les 12 chiffres de l\'attestation CNAS (numéro et clé).',
     ar: 'رقم الضمان "{nas}": ملف DAS يتطلب الـ12 رقمًا من شهادة CNAS (الرقم والمفتاح).',
+    title: { fr: 'N° SS sans ses 12 chiffres', ar: 'رقم الضمان دون أرقامه الـ12' },
   },
   DAS_DATE_MISSING: {
     severity: 'error',
     fixIn: 'review',
     fr: 'Date de naissance absente — obligatoire dans le fichier DAS.',
     ar: 'تاريخ الميلاد غائب — إلزامي في ملف DAS.',
+    title: { fr: 'Date de naissance absente', ar: 'تاريخ الميلاد غائب' },
   },
   DAS_DATE: {
     severity: 'error',
     fixIn: 'review',
     fr: 'Date {which} "{date}" impossible à écrire dans le fichier DAS (JJMMAAAA).',
     ar: 'تاريخ {which} "{date}" لا يمكن كتابته في ملف DAS (JJMMAAAA).',
+    title: { fr: 'Date impossible à écrire dans le fichier DAS', ar: 'تاريخ لا يمكن كتابته في ملف DAS' },
   },
   DAS_DURATION: {
     severity: 'error',
     fixIn: 'payroll',
     fr: '{quarter} : durée {duration} impossible à écrire dans le fichier DAS (0 à 999).',
     ar: '{quarter}: المدة {duration} لا يمكن كتابتها في ملف DAS (من 0 إلى 999).',
+    title: { fr: 'Durée hors de la plage du fichier DAS', ar: 'مدة خارج مجال ملف DAS' },
   },
   DAS_SALARY: {
     severity: 'error',
     fixIn: 'payroll',
     fr: '{quarter} : montant {amount} DA impossible à écrire dans le fichier DAS (0 à 99999999.99).',
     ar: '{quarter}: المبلغ {amount} دج لا يمكن كتابته في ملف DAS (من 0 إلى 99999999.99).',
+    title: { fr: 'Montant trimestriel hors de la plage du fichier DAS', ar: 'مبلغ فصلي خارج مجال ملف DAS' },
   },
   DAS_YEAR_SALARY: {
     severity: 'error',
     fixIn: 'payroll',
     fr: "Salaire de l'année {amount} DA trop grand pour le fichier DAS (12 chiffres au plus).",
     ar: 'أجر السنة {amount} دج كبير جدًا لملف DAS (12 رقمًا كحدّ أقصى).',
+    title: { fr: "Salaire de l'année trop grand pour le fichier DAS", ar: 'أجر السنة كبير جدًا لملف DAS' },
   },
 } as const satisfies Record<IssueCode, IssueFacts>;
 

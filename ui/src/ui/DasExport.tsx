@@ -1,6 +1,7 @@
 import { useRef } from 'preact/hooks';
-import { dasYearDigits, fill, type ValidationIssue } from '../domain';
+import { counted, dasYearDigits, fill, type ValidationIssue } from '../domain';
 import { useLang, useModels } from './context';
+import { IssueGroups } from './IssueGroups';
 import { IssuePanel } from './IssuePanel';
 import { useFocusOnArrival } from './savedFocus';
 
@@ -78,9 +79,32 @@ function RenamedHeader({ expected, chosen }: { expected: string; chosen: string 
  * The fund's file pair, beside the pack: offered only when neither the
  * declaration's rules nor the files' own checks find an error.
  */
+/** From the files' name errors to the list that gives every Latin form at once. */
+function LatinNamesAction() {
+  const { wf, names } = useModels();
+  const { t, lang } = useLang();
+  const left = names.left.value;
+  if (left === 0) return null;
+  return (
+    <div class="panel-action">
+      <span>{fill(t('latinNoticeLeft'), { left: counted(left, 'name', lang), total: names.total.value })}</span>
+      <button
+        type="button"
+        class="btn btn-secondary btn-small"
+        onClick={() => {
+          wf.goTo(1);
+          names.open(true);
+        }}
+      >
+        {t('latinOpen')}
+      </button>
+    </div>
+  );
+}
+
 export function DasExport() {
   const { wf, filing } = useModels();
-  const { t } = useLang();
+  const { t, lang } = useLang();
   if (wf.errors.value.length > 0) return null;
   const errors = filing.dasErrors.value;
   const warnings = filing.dasWarnings.value;
@@ -92,7 +116,16 @@ export function DasExport() {
     <section class="das-export" aria-label={t('dasButton').replace(/ — .*/, '')}>
       <p class="hint">{t('dasHint')}</p>
       {errors.length > 0 ? (
-        <IssuePanel tone="error" title={t('dasErrorsTitle')} hint={t('dasPickHint')} issues={errors} onPick={locate} />
+        <IssueGroups
+          tone="error"
+          id="das-errors"
+          title={t('dasErrorsTitle')}
+          hint={`${counted(errors.length, 'error', lang)} — ${t('dasPickHint')}`}
+          groups={filing.dasErrorGroups.value}
+          onPick={locate}
+        >
+          {errors.some((i) => i.code === 'DAS_NAME_NOT_LATIN') && <LatinNamesAction />}
+        </IssueGroups>
       ) : saved !== null ? (
         <DasSavedPanel headerPath={saved.headerPath} detailPath={saved.detailPath} />
       ) : (

@@ -8,6 +8,7 @@ import { EmployeeTable } from './table/EmployeeTable';
 import { useFocusRequest } from './focus';
 import { IssueGroups } from './IssueGroups';
 import { WarningGroups } from './WarningGroups';
+import { LatinNotice } from './latin/LatinNotice';
 
 const FIELDS: readonly { field: EmployerField; label: TextKey; ltr?: boolean; placeholder?: string }[] = [
   { field: 'matriculeEmployeur', label: 'labelMatricule', ltr: true, placeholder: FIXED.matriculePlaceholder },
@@ -251,6 +252,7 @@ export function ReviewStep() {
           <YearChips />
         </div>
         <SummaryChips />
+        <LatinNotice />
         <ReviewErrors />
         <WarningGroups />
         <EmployeeTable />

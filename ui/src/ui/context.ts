@@ -6,6 +6,7 @@ import { texts, type TextKey } from '../i18n/texts';
 import type { Workflow } from '../app/model';
 import type { Filing } from '../app/filing';
 import type { ClientModel } from '../clients/model';
+import type { LatinNames } from '../app/latinNames';
 
 /** The models the components draw from. */
 export interface Models {
@@ -13,6 +14,7 @@ export interface Models {
   readonly language: Language;
   readonly filing: Filing;
   readonly clients: ClientModel;
+  readonly names: LatinNames;
 }
 
 export const ModelsContext = createContext<Models | null>(null);

@@ -22,6 +22,10 @@ export interface FakeConfig {
   checkWrites: boolean;
   /** When not null, write_file_bytes rejects with this value. */
   writeError: unknown;
+  /** Answer of the open dialog for a file (not a folder); null is a cancel. */
+  openFile: string | null;
+  /** The text of that file, as names_csv_read gives it. */
+  openFileText: string;
 }
 
 /** One recorded call. */
@@ -47,11 +51,15 @@ export const DEFAULT_FAKE: FakeConfig = {
   savePath: '/home/paie/quartalopack-test.quartalopack',
   checkWrites: true,
   writeError: null,
+  openFile: null,
+  openFileText: '',
 };
 
 function installFake(config: FakeConfig): void {
   type State = FakeConfig & FakeRecord & { release?: () => void };
   const allowed = new Set<string>();
+  // Like the shell: a file may be read once after the open dialog answered it.
+  const readable = new Set<string>();
   const state: State = {
     ...config,
     calls: [],
@@ -74,8 +82,18 @@ function installFake(config: FakeConfig): void {
       }
       state.calls.push({ command, args: JSON.parse(JSON.stringify(args)) as Record<string, unknown> });
       switch (command) {
-        case 'dialog:open':
-          return state.folder;
+        case 'dialog:open': {
+          const options = (args['options'] ?? {}) as { directory?: boolean };
+          if (options.directory !== false) return state.folder;
+          if (state.openFile !== null) readable.add(state.openFile);
+          return state.openFile;
+        }
+        case 'names_csv_read': {
+          const path = String(args['path']);
+          if (!readable.delete(path))
+            throw `Lecture ${path}: ce fichier n'a pas été choisi dans la fenêtre d'ouverture`;
+          return { text: state.openFileText };
+        }
         case 'scan_pcpaie_folder':
           if (state.holdScan) await new Promise<void>((done) => (state.release = done));
           if (state.scanError !== null) throw state.scanError;

@@ -43,6 +43,8 @@ function installFakeClients(config: FakeClientsConfig): void {
   interface Db {
     nextId: number;
     clients: Client[];
+    /** Latin forms learned for Arabic names, for every client. */
+    learned?: Record<string, string>;
   }
   const load = (): Db => JSON.parse(localStorage.getItem(KEY) ?? '{"nextId":1,"clients":[]}') as Db;
   const store = (db: Db) => localStorage.setItem(KEY, JSON.stringify(db));
@@ -107,7 +109,13 @@ function installFakeClients(config: FakeClientsConfig): void {
           c.readAt = now;
           store(db);
           const year = Number(args['year']);
-          return { client: info(c), work: yearOf(c, year, false), previous: yearOf(c, year - 1, false), notice: null };
+          return {
+            client: info(c),
+            work: yearOf(c, year, false),
+            previous: yearOf(c, year - 1, false),
+            learned: db.learned ?? {},
+            notice: null,
+          };
         }
         case 'client_list':
           return {
@@ -163,6 +171,12 @@ function installFakeClients(config: FakeClientsConfig): void {
             if (e.excluded) y.excluded.push({ matricule: e.matricule, at: now });
           }
           y.corrections.sort((a, b) => (a.matricule + a.field < b.matricule + b.field ? -1 : 1));
+          for (const n of (changes['learned'] ?? []) as { arabic: string; latin: string }[]) {
+            // As the client file: only forms the DAS files can write.
+            if (n.arabic === '' || !/^[A-Z][A-Z '-]*$/.test(n.latin))
+              throw "un nom appris dont la forme latine n'est pas écrivable";
+            db.learned = { ...db.learned, [n.arabic]: n.latin };
+          }
           store(db);
           return null;
         }
@@ -203,6 +217,7 @@ export async function steerFakeClients(page: Page, change: Partial<FakeClientsCo
 
 /** The client file's content as the fake holds it. */
 export function fakeClientFile(page: Page): Promise<{
+  learned?: Record<string, string>;
   clients: {
     id: number;
     employer: string;

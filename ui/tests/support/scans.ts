@@ -80,3 +80,21 @@ export function unknownPayeesScan(count: number): ScanResult {
     stats: { paiesRecords: count, periodsSkipped: 0, employeesWithSalary: count },
   };
 }
+
+/**
+ * What the program's scan makes of a folder the sample generator writes with
+ * `employees` employees (its fixed seed: about three in ten named in Arabic
+ * letters). Null before the generator and the scan tool are built.
+ */
+export function sampleScan(employees: number): ScanResult | null {
+  const tool = process.env['QUARTALO_SCAN_TOOL'] ?? resolve(REPO, 'build/quartalo-scan');
+  const maker = resolve(REPO, 'build/quartalo-make-sample');
+  if (!existsSync(tool) || !existsSync(maker)) return null;
+  const root = mkdtempSync(join(tmpdir(), 'quartalo-sample-'));
+  try {
+    execFileSync(maker, [root, '--employees', String(employees)]);
+    return JSON.parse(execFileSync(tool, [root], { encoding: 'utf8', maxBuffer: 64 * 1024 * 1024 })) as ScanResult;
+  } finally {
+    rmSync(root, { recursive: true, force: true });
+  }
+}
