@@ -15,6 +15,7 @@
 #include "clients/client_json.h"
 #include "clients/client_store.h"
 #include "clients/store_location.h"
+#include "dbf/text.h"
 
 namespace quartalo::app {
 namespace {
@@ -31,9 +32,12 @@ constexpr std::string_view history_command = "client_history";
 constexpr std::string_view remove_command = "client_remove";
 constexpr std::string_view export_command = "client_export";
 constexpr std::string_view import_command = "client_import";
+constexpr std::string_view dac_file_command = "client_dac_file";
 
 // A backup holds a client's file as text; anything much larger is not one.
 constexpr std::size_t import_limit = std::size_t{256} * 1024 * 1024;
+// A year of contribution returns is a dozen lines; a file past this is another file.
+constexpr std::size_t dac_file_limit = std::size_t{1024} * 1024;
 
 /// The one client file of the process, opened at its first use and kept open.
 struct ClientFile {
@@ -146,6 +150,7 @@ json client_entry(ClientStore const& s, clients::Client const& client) {
             entry.erase("corrections");
             entry.erase("excluded");
             entry.erase("form");
+            entry.erase("dac");
             years.push_back(std::move(entry));
         }
     }
@@ -277,6 +282,21 @@ Result<clients::YearChanges> year_changes(json const& changes) {
             out.corrections.push_back(std::move(*change));
         }
     }
+    if (auto list = changes.find("dac"); list != changes.end() && list->is_array()) {
+        for (auto const& d : *list) {
+            auto quarter = d.is_object() ? d.find("quarter") : d.end();
+            if (!d.is_object() || quarter == d.end() || !quarter->is_number_integer() ||
+                quarter->get<std::int64_t>() < 1 || quarter->get<std::int64_t>() > 4)
+                return fail("une masse de DAC sans trimestre de 1 à 4");
+            clients::DacChange change{static_cast<int>(quarter->get<std::int64_t>()), {}};
+            auto centimes = d.find("centimes");
+            if (centimes != d.end() && centimes->is_number_integer())
+                change.centimes = centimes->get<std::int64_t>();
+            else if (centimes != d.end() && !centimes->is_null())
+                return fail("une masse de DAC qui n'est pas un nombre entier de centimes");
+            out.dac.push_back(change);
+        }
+    }
     if (auto list = changes.find("excluded"); list != changes.end() && list->is_array()) {
         for (auto const& e : *list) {
             if (!e.is_object() || !e.contains("matricule") || !e["matricule"].is_string())
@@ -376,7 +396,7 @@ Result<std::string> client_export(std::string_view args_json, WriteGrants& write
     return std::string("null");
 }
 
-Result<std::string> read_import_file(std::string const& path) {
+Result<std::string> read_chosen_file(std::string const& path, std::size_t limit, std::string_view too_large) {
     base::OsError error = 0;
     base::FileHandle in = base::open_for_reading(path, error);
     if (!in.is_open()) return fail("Lecture " + path + ": " + base::error_text_with_code(error));
@@ -386,8 +406,7 @@ Result<std::string> read_import_file(std::string const& path) {
         base::IoOutcome const got = base::read_full(in, chunk);
         if (got.error != 0) return fail("Lecture " + path + ": " + base::error_text_with_code(got.error));
         text.append(chunk.data(), got.count);
-        if (text.size() > import_limit)
-            return fail("Import : fichier trop grand pour une sauvegarde de client");
+        if (text.size() > limit) return fail(std::string(too_large));
         if (got.count < chunk.size()) return text;
     }
 }
@@ -400,7 +419,8 @@ Result<std::string> client_import(std::string_view args_json) {
     if (!path) return path.failure();
     if (!client_file().imports.take(*path))
         return fail("Lecture " + *path + ": ce fichier n'a pas été choisi dans la fenêtre d'ouverture");
-    auto text = read_import_file(*path);
+    auto text =
+        read_chosen_file(*path, import_limit, "Import : fichier trop grand pour une sauvegarde de client");
     if (!text) return text.failure();
     auto imported = clients::read_export(*text);
     if (!imported) return imported.failure();
@@ -409,6 +429,25 @@ Result<std::string> client_import(std::string_view args_json) {
     auto merged = (*s)->merge(imported->client, imported->years);
     if (!merged) return merged.failure();
     return json{{"client", clients::client_json(*merged)}, {"years", imported->years.size()}}.dump();
+}
+
+// The text of a DAC file the user opened, for the page to read: UTF-8 as it
+// is, and a spreadsheet's own code page (windows-1256 on an Arabic Windows)
+// decoded, so that the reply is always UTF-8.
+Result<std::string> client_dac_file(std::string_view args_json) {
+    static constexpr std::array<std::string_view, 1> keys{"path"};
+    auto args = read_args(dac_file_command, args_json, keys);
+    if (!args) return args.failure();
+    auto path = args->path(0);
+    if (!path) return path.failure();
+    if (!client_file().imports.take(*path))
+        return fail("Lecture " + *path + ": ce fichier n'a pas été choisi dans la fenêtre d'ouverture");
+    auto bytes = read_chosen_file(*path, dac_file_limit, "Import DAC : fichier trop grand (1 Mio au plus)");
+    if (!bytes) return bytes.failure();
+    std::string text = !dbf::has_byte_order_mark(*bytes) && base::is_valid_utf8(*bytes)
+                           ? std::move(bytes).value()
+                           : dbf::decode_text(std::string_view(*bytes));
+    return json{{"text", std::move(text)}}.dump();
 }
 
 }  // namespace
@@ -434,6 +473,7 @@ std::optional<Result<std::string>> handle_client_command(std::string_view comman
     if (command == remove_command) return client_remove(args_json);
     if (command == export_command) return client_export(args_json, writes);
     if (command == import_command) return client_import(args_json);
+    if (command == dac_file_command) return client_dac_file(args_json);
     return std::nullopt;
 }
 

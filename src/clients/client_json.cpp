@@ -67,6 +67,9 @@ json year_work_json(YearWork const& work) {
         history.push_back(
             {{"kind", h.kind}, {"at", h.at}, {"files", files}, {"lines", h.lines}, {"mass", h.mass}});
     }
+    json dac = json::array();
+    for (auto const& d : work.dac)
+        dac.push_back({{"quarter", d.quarter}, {"centimes", d.centimes}, {"at", d.at}});
     json form = nullptr;
     if (work.form) {
         form = json::parse(*work.form, nullptr, false);
@@ -82,7 +85,8 @@ json year_work_json(YearWork const& work) {
               {"lines", work.status.lines}}},
             {"corrections", corrections},
             {"excluded", excluded},
-            {"history", history}};
+            {"history", history},
+            {"dac", dac}};
 }
 
 Result<std::string> export_client(ClientStore const& store, std::int64_t client_id) {
@@ -155,6 +159,15 @@ Result<YearWork> year_work_from_json(json const& value) {
             entry.files.push_back({f.value("path", ""), f.value("sha256", "")});
         }
         work.history.push_back(std::move(entry));
+    }
+    for (auto const& d : array_at(value, "dac")) {
+        if (!d.is_object()) return import_failure("une masse de DAC n'est pas un objet");
+        auto quarter = number_at(d, "quarter");
+        if (!quarter) return quarter.failure();
+        if (*quarter < 1 || *quarter > 4) return import_failure("trimestre de DAC hors de 1 à 4");
+        auto centimes = number_at(d, "centimes");
+        if (!centimes) return centimes.failure();
+        work.dac.push_back({static_cast<int>(*quarter), *centimes, optional_number_at(d, "at").value_or(0)});
     }
     return work;
 }

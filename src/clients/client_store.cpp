@@ -14,6 +14,19 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+// The masses of the contribution returns (DAC) typed or imported for a
+// client's year, one row per quarter typed, to reconcile the declaration with.
+constexpr char const* dac_masses_ddl = R"sql(
+CREATE TABLE dac_masses(
+  client_id INTEGER NOT NULL,
+  year INTEGER NOT NULL,
+  quarter INTEGER NOT NULL CHECK(quarter BETWEEN 1 AND 4),
+  centimes INTEGER NOT NULL,
+  at INTEGER NOT NULL,
+  PRIMARY KEY(client_id, year, quarter),
+  FOREIGN KEY(client_id, year) REFERENCES years(client_id, year) ON DELETE CASCADE);
+)sql";
+
 // Each step takes the file from the version before it to its own number
 // (step i gives version i + 1). Steps are only ever added, never changed:
 // a file written by any earlier program must come up the same road.
@@ -73,6 +86,8 @@ CREATE TABLE history(
   UNIQUE(client_id, year, kind, at, files),
   FOREIGN KEY(client_id, year) REFERENCES years(client_id, year) ON DELETE CASCADE);
 )sql",
+    // 3: the masses of the contribution returns.
+    dac_masses_ddl,
 };
 static_assert(std::size(migrations) == schema_version);
 
@@ -419,6 +434,20 @@ Result<YearWork> ClientStore::year_work(std::int64_t client_id, int year) const 
                 {stmt->text(0), stmt->number(1), files_of(stmt->text(2)), stmt->number(3), stmt->number(4)});
         }
     }
+    {
+        auto stmt =
+            sql::Statement::prepare(m_db,
+                                    "SELECT quarter, centimes, at FROM dac_masses WHERE client_id = ?1 "
+                                    "AND year = ?2 ORDER BY quarter");
+        if (!stmt) return store_failure(stmt);
+        stmt->bind(1, client_id).bind(2, std::int64_t{year});
+        for (;;) {
+            auto row = stmt->step();
+            if (!row) return store_failure(row);
+            if (!*row) break;
+            work.dac.push_back({static_cast<int>(stmt->number(0)), stmt->number(1), stmt->number(2)});
+        }
+    }
     return work;
 }
 
@@ -479,6 +508,22 @@ Result<void> ClientStore::save(std::int64_t client_id, int year, YearChanges con
             sql::Statement& stmt = c.value ? *put : *drop;
             stmt.bind(1, client_id).bind(2, y).bind(3, c.matricule).bind(4, c.field);
             if (c.value) stmt.bind(5, *c.value).bind(6, c.scanned).bind(7, now).bind(8, c.person);
+            if (auto r = stmt.run(); !r) return store_failure(r);
+        }
+    }
+    if (!changes.dac.empty()) {
+        auto put = sql::Statement::prepare(m_db,
+                                           "INSERT INTO dac_masses(client_id, year, quarter, centimes, at) "
+                                           "VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT DO UPDATE SET centimes = "
+                                           "excluded.centimes, at = excluded.at");
+        auto drop = sql::Statement::prepare(
+            m_db, "DELETE FROM dac_masses WHERE client_id = ?1 AND year = ?2 AND quarter = ?3");
+        if (!put) return store_failure(put);
+        if (!drop) return store_failure(drop);
+        for (auto const& d : changes.dac) {
+            sql::Statement& stmt = d.centimes ? *put : *drop;
+            stmt.bind(1, client_id).bind(2, y).bind(3, std::int64_t{d.quarter});
+            if (d.centimes) stmt.bind(4, *d.centimes).bind(5, now);
             if (auto r = stmt.run(); !r) return store_failure(r);
         }
     }
@@ -575,6 +620,21 @@ Result<void> ClientStore::merge_year(std::int64_t client_id, YearWork const& wor
         if (!stmt) return stmt.failure();
         stmt->bind(1, client_id).bind(2, y).bind(3, h.kind).bind(4, h.at);
         stmt->bind(5, files_text(h.files)).bind(6, h.lines).bind(7, h.mass);
+        if (auto r = stmt->run(); !r) return r;
+    }
+    for (auto const& d : work.dac) {
+        // As for corrections: the newer mass wins, the same one twice changes nothing.
+        auto stmt = sql::Statement::prepare(m_db,
+                                            "INSERT INTO dac_masses(client_id, year, quarter, centimes, at) "
+                                            "VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT DO UPDATE SET centimes = "
+                                            "excluded.centimes, at = excluded.at WHERE excluded.at > "
+                                            "dac_masses.at");
+        if (!stmt) return stmt.failure();
+        stmt->bind(1, client_id)
+            .bind(2, y)
+            .bind(3, std::int64_t{d.quarter})
+            .bind(4, d.centimes)
+            .bind(5, d.at);
         if (auto r = stmt->run(); !r) return r;
     }
     return {};

@@ -17,7 +17,7 @@
 namespace quartalo::clients {
 
 /// The schema version this program writes; older files are migrated up to it.
-inline constexpr int schema_version = 2;
+inline constexpr int schema_version = 3;
 
 /// Milliseconds since 1970-01-01 UTC.
 using Millis = std::int64_t;
@@ -55,6 +55,13 @@ struct Exclusion {
     Millis at = 0;
 };
 
+/// The salary mass of one quarter as the year's contribution returns (DAC) declared it.
+struct DacMass {
+    int quarter = 0;  ///< 1 to 4.
+    std::int64_t centimes = 0;
+    Millis at = 0;
+};
+
 /// One file written for a declaration: a pack, a DAS file, ...
 struct SavedFile {
     std::string path;
@@ -87,6 +94,7 @@ struct YearWork {
     std::vector<Correction> corrections;
     std::vector<Exclusion> excluded;
     std::vector<HistoryEntry> history;
+    std::vector<DacMass> dac;  ///< The quarters typed, in quarter order.
 };
 
 /// A change of one correction: a value to keep, or none to forget it.
@@ -104,6 +112,12 @@ struct ExclusionChange {
     bool excluded = false;
 };
 
+/// A change of one quarter's mass on the returns: a mass to keep, or none to forget it.
+struct DacChange {
+    int quarter = 0;  ///< 1 to 4.
+    std::optional<std::int64_t> centimes;
+};
+
 /// The changes the page sends at once; applied together or not at all.
 struct YearChanges {
     std::optional<std::string> form;
@@ -111,6 +125,7 @@ struct YearChanges {
     std::optional<YearStatus> status;
     std::vector<CorrectionChange> corrections;
     std::vector<ExclusionChange> exclusions;
+    std::vector<DacChange> dac;
     bool discard = false;  ///< Forget the year's corrections and exclusions first.
 };
 

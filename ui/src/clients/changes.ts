@@ -32,7 +32,7 @@ function flatten(choices: Pick<PageChoices, 'corrections' | 'nas'>): Map<string,
   const out = new Map<string, string>();
   for (const [matricule, value] of choices.nas) out.set(`${matricule}${SEP}nas`, value);
   for (const [matricule, c] of choices.corrections) {
-    for (const field of ['nom', 'prenom', 'naissance'] as const) {
+    for (const field of ['nom', 'prenom', 'naissance', 'entree'] as const) {
       const value = c[field];
       if (value !== undefined) out.set(`${matricule}${SEP}${field}`, value);
     }

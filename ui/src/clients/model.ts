@@ -267,7 +267,7 @@ export function createClientModel(env: ClientEnv) {
       for (const c of notice.corrections) {
         if (c.field === 'nas') {
           if (nas.get(c.matricule) === c.value) nas.delete(c.matricule);
-        } else if (c.field === 'nom' || c.field === 'prenom' || c.field === 'naissance') {
+        } else if (c.field === 'nom' || c.field === 'prenom' || c.field === 'naissance' || c.field === 'entree') {
           if (corrections.get(c.matricule)?.[c.field] === c.value)
             corrections = withField(corrections, c.matricule, c.field, undefined);
         }

@@ -68,6 +68,7 @@ export const clientTexts = {
   fieldNom: { fr: 'Nom', ar: 'اللقب' },
   fieldPrenom: { fr: 'Prénom', ar: 'الاسم' },
   fieldNaissance: { fr: 'Naissance', ar: 'تاريخ الميلاد' },
+  fieldEntree: { fr: 'Entrée', ar: 'تاريخ الدخول' },
   writeFailed: {
     fr: 'Le fichier des clients n’a pas pu être écrit ; votre travail reste à l’écran. {e}',
     ar: 'تعذّرت كتابة ملف الزبائن؛ يبقى عملكم على الشاشة. {e}',
@@ -109,4 +110,5 @@ export const FIELD_TEXT = {
   nom: 'fieldNom',
   prenom: 'fieldPrenom',
   naissance: 'fieldNaissance',
+  entree: 'fieldEntree',
 } as const;

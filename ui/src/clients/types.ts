@@ -4,7 +4,7 @@ import type { EmployerForm } from '../domain';
 /** One hand correction, with the scanned value it replaced. */
 export interface KeptCorrection {
   readonly matricule: string;
-  /** "nas", "nom", "prenom" or "naissance". */
+  /** "nas", "nom", "prenom", "naissance" or "entree". */
   readonly field: string;
   readonly value: string;
   readonly scanned: string;
