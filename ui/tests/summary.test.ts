@@ -129,6 +129,7 @@ describe('printed summary', () => {
 
       // The screen's left-out list: those excluded by hand and those not affiliated.
       await page.locator('.left-out summary').click();
+      await expect.poll(() => page.locator('.left-out li').count()).toBeGreaterThan(LEFT_OUT.length);
       const onScreen = (await page.locator('.left-out li').allTextContents()).map((li) => /\b\d{5}\b/.exec(li)![0]);
       expect(onScreen.length).toBeGreaterThan(LEFT_OUT.length);
       await shot(page, `${lang}-summary-export`);

@@ -6,9 +6,10 @@ import { importDacCsv, NO_DAC, type DacMasses, type DacRefusal } from '../domain
 
 /** What the last import of a DAC file did: the quarters it filled, or the lines it refused. */
 export type DacImportOutcome =
-  | { readonly kind: 'imported'; readonly quarters: number }
+  | { readonly kind: 'imported'; readonly quarters: readonly number[] }
   | { readonly kind: 'refused'; readonly refused: readonly DacRefusal[] }
-  | { readonly kind: 'empty' };
+  | { readonly kind: 'empty' }
+  | { readonly kind: 'failed'; readonly message: string };
 
 /** The four quarters with one changed. */
 export function withDacQuarter(masses: DacMasses, quarter: number, centimes: number | null): DacMasses {
@@ -30,13 +31,13 @@ export function afterDacImport(
   const read = importDacCsv(text, year);
   if (read.refused.length > 0) return { masses, outcome: { kind: 'refused', refused: read.refused } };
   let next = masses;
-  let quarters = 0;
+  const quarters: number[] = [];
   read.masses.forEach((mass, q) => {
     if (mass === null) return;
     next = withDacQuarter(next, q, mass);
-    quarters++;
+    quarters.push(q);
   });
-  return { masses: next, outcome: quarters === 0 ? { kind: 'empty' } : { kind: 'imported', quarters } };
+  return { masses: next, outcome: quarters.length === 0 ? { kind: 'empty' } : { kind: 'imported', quarters } };
 }
 
 export function createDacEntry(annee: ReadonlySignal<number>) {
@@ -69,6 +70,11 @@ export function createDacEntry(annee: ReadonlySignal<number>) {
     });
   });
 
+  /** The file could not be read: nothing changes, the reason shows. */
+  const dacImportFailed = action((message: string) => {
+    dacImport.value = { kind: 'failed', message };
+  });
+
   const dismissDacImport = action(() => {
     dacImport.value = null;
   });
@@ -81,5 +87,15 @@ export function createDacEntry(annee: ReadonlySignal<number>) {
     });
   }
 
-  return { dacByYear: byYear, dac, dacImport, setDacQuarter, setDacYear, importDacText, dismissDacImport, reset };
+  return {
+    dacByYear: byYear,
+    dac,
+    dacImport,
+    setDacQuarter,
+    setDacYear,
+    importDacText,
+    dacImportFailed,
+    dismissDacImport,
+    reset,
+  };
 }

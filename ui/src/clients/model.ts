@@ -7,7 +7,7 @@ import type { CorrectionsByMatricule, EmployeeCorrections } from '../domain/corr
 import { failureText, type Platform } from '../platform/bridge';
 import type { Workflow } from '../app/model';
 import { campaignYear as yearDue } from './campaign';
-import { changesBetween, keptFromPage, keptFromWork, type KeptChoices, type PageChoices } from './changes';
+import { changesBetween, dacOfWork, keptFromPage, keptFromWork, type KeptChoices, type PageChoices } from './changes';
 import type { ClientFile } from './clientFile';
 import { carriedOffers, restoreCorrections, restoredForm, type Conflict, type Offer } from './restore';
 import type { ClientEntry, ClientInfo, KeptCorrection, StoreNotice } from './types';
@@ -100,6 +100,7 @@ export function createClientModel(env: ClientEnv) {
         warnings: wf.warnings.peek().length,
         lines: wf.lines.peek().length,
       },
+      dac: wf.dac.peek(),
     };
   }
 
@@ -181,6 +182,10 @@ export function createClientModel(env: ClientEnv) {
         wf.excluded.value = new Set([...wf.excluded.peek(), ...opened.work.excluded.map((e) => e.matricule)]);
       }
       if (opened.work.includeNoCnas) wf.includeNoCnas.value = true;
+      // Returns typed on screen before the file answered are newer than the kept ones.
+      if (wf.dac.peek().every((mass) => mass === null)) wf.setDacYear(annee, dacOfWork(opened.work));
+      // Last year's declaration as saved, for the comparison with last year when
+      // the folder no longer holds that year, goes in wf.savedPrevious here.
       const scannedNow = employerFormFromScan(scan);
       if (JSON.stringify(wf.form.peek()) === JSON.stringify(scannedNow))
         wf.form.value = restoredForm(opened.work.form, scannedNow);
@@ -232,6 +237,7 @@ export function createClientModel(env: ClientEnv) {
     void wf.excluded.value;
     void wf.includeNoCnas.value;
     void wf.form.value;
+    void wf.dac.value;
     void wf.errors.value.length;
     void wf.warnings.value.length;
     // Choices of a folder or year not yet opened belong to no kept work.
@@ -389,6 +395,18 @@ export function createClientModel(env: ClientEnv) {
     await refresh();
   }
 
+  /** Reads a file of contribution returns the user picks into the year on screen. */
+  async function importDac() {
+    let text: string | null;
+    try {
+      text = await file.readDacFile();
+    } catch (reason) {
+      wf.dacImportFailed(failureText(reason));
+      return;
+    }
+    if (text !== null) wf.importDacText(text);
+  }
+
   async function exportBackup(entry: ClientEntry) {
     try {
       const base = (entry.employer || entry.name || 'client').replace(/[^\p{L}\p{N}_-]+/gu, '_');
@@ -424,6 +442,7 @@ export function createClientModel(env: ClientEnv) {
     relocate,
     addFolder,
     importBackup,
+    importDac,
     exportBackup,
     showCampaign: (on: boolean) => (view.value = on ? 'campaign' : 'folder'),
     setCampaignYear: (year: number) => (campaignYear.value = year),

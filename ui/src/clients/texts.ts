@@ -5,6 +5,7 @@ import { pad2, type Bilingual, type Lang } from '../domain';
 export const FIXED_CLIENT = {
   backupFilterName: 'Sauvegarde client Quartalo',
   importDialogTitle: 'Choisir une sauvegarde de client',
+  dacDialogTitle: 'Choisir le fichier des DAC (période ; masse salariale)',
   rootDialogTitle: 'Choisir le dossier qui contient les dossiers de paie',
 } as const;
 

@@ -36,6 +36,14 @@ export interface YearStatus {
   readonly lines: number;
 }
 
+/** One quarter's mass on the year's contribution returns (DAC), as typed. */
+export interface KeptDacMass {
+  /** 1 to 4. */
+  readonly quarter: number;
+  readonly centimes: number;
+  readonly at: number;
+}
+
 /** The employer form as edited, beside the form the folder gave then. */
 export interface KeptForm {
   readonly edited: EmployerForm;
@@ -51,6 +59,8 @@ export interface YearWork {
   readonly corrections: readonly KeptCorrection[];
   readonly excluded: readonly { readonly matricule: string; readonly at: number }[];
   readonly history: readonly HistoryEntry[];
+  /** The quarters typed; absent from a client file older than them. */
+  readonly dac?: readonly KeptDacMass[];
 }
 
 /** A year as the client list gives it: counts, no details. */
@@ -110,6 +120,8 @@ export interface YearChanges {
   status?: YearStatus;
   corrections?: CorrectionChange[];
   excluded?: { matricule: string; excluded: boolean }[];
+  /** Quarters 1 to 4 whose mass changed; null forgets it. */
+  dac?: { quarter: number; centimes: number | null }[];
   discard?: boolean;
 }
 
@@ -123,5 +135,6 @@ export function emptyWork(year: number): YearWork {
     corrections: [],
     excluded: [],
     history: [],
+    dac: [],
   };
 }

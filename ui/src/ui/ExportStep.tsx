@@ -5,6 +5,7 @@ import { FIXED } from '../i18n/texts';
 import { PLATFORM_URL } from '../platform/links';
 import { useLang, useModels } from './context';
 import { ExternalLink } from './ExternalLink';
+import { DacReconciliation } from './DacReconciliation';
 import { DasExport } from './DasExport';
 import { IssueGroups } from './IssueGroups';
 import { EmployeeTag, fillIsolated, withLtrExtension } from './Isolate';
@@ -165,6 +166,7 @@ export function ExportStep() {
       </p>
       <WarningsLine />
       <LeftOutList />
+      <DacReconciliation />
       <div class="export-actions">
         <PackAction />
         <DasExport />
