@@ -49,7 +49,7 @@ function statusText(status: YearStatus | null): string {
 }
 
 /** The four quarters of the returns as the client file keeps them. */
-export function dacOfWork(work: Pick<YearWork, 'dac'>): DacMasses {
+export function dacOfWork(work: { readonly dac?: YearWork['dac'] }): DacMasses {
   const out: (number | null)[] = [...NO_DAC];
   for (const d of work.dac ?? []) if (d.quarter >= 1 && d.quarter <= 4) out[d.quarter - 1] = d.centimes;
   return out as unknown as DacMasses;
