@@ -1,14 +1,15 @@
 import type { ComponentChildren } from 'preact';
 import { useRef, useState } from 'preact/hooks';
-import { DAC_FIELDS, fill, formatCentimes, QUARTER_LABELS, quarterMasses, readDinars } from '../domain';
+import { DAC_FIELDS, fill, formatAmount, QUARTER_LABELS, quarterMasses, readDinars } from '../domain';
 import { useLang, useModels } from './context';
 import { useFocusRequest } from './focus';
+import { fillIsolated } from './Isolate';
 import { Money } from './Money';
 
 /** One quarter's mass on the returns, typed in dinars as the accountant writes it. */
 function DacInput({ quarter }: { quarter: number }) {
   const { wf } = useModels();
-  const { t } = useLang();
+  const { t, lang } = useLang();
   const stored = wf.dac.value[quarter] ?? null;
   // What the user types stays as typed while they are in the field; the stored value is its reading.
   const [draft, setDraft] = useState<string | null>(null);
@@ -25,7 +26,7 @@ function DacInput({ quarter }: { quarter: number }) {
         aria-label={fill(t('dacFieldLabel'), { quarter: label })}
         aria-invalid={unreadable || undefined}
         placeholder={t('dacPlaceholder')}
-        value={draft ?? (stored === null ? '' : formatCentimes(stored))}
+        value={draft ?? (stored === null ? '' : formatAmount(stored, lang))}
         onInput={(ev) => {
           const text = ev.currentTarget.value;
           setDraft(text);
@@ -50,11 +51,12 @@ function ImportOutcome() {
   if (outcome === null) return null;
   let body: ComponentChildren;
   if (outcome.kind === 'imported') {
-    body = <p>{fill(t('dacImported'), { quarters: outcome.quarters.map((q) => QUARTER_LABELS[q]).join(', ') })}</p>;
+    const quarters = outcome.quarters.map((q) => QUARTER_LABELS[q]).join(', ');
+    body = <p>{fillIsolated(t('dacImported'), { quarters })}</p>;
   } else if (outcome.kind === 'empty') {
     body = <p>{t('dacImportEmpty')}</p>;
   } else if (outcome.kind === 'failed') {
-    body = <p>{fill(t('dacImportFailed'), { reason: outcome.message })}</p>;
+    body = <p>{fillIsolated(t('dacImportFailed'), { reason: outcome.message })}</p>;
   } else {
     body = (
       <>
