@@ -39,8 +39,11 @@ describe('createDacEntry', () => {
     expect(dac.dac.value).toEqual([null, null, null, null]);
     dac.importDacText('T4;1');
     expect(dac.dac.value).toEqual([null, null, null, 100]);
+    expect(dac.dacImport.value).toEqual({ kind: 'imported', quarters: [3] });
     annee.value = 2024;
     expect(dac.dac.value).toEqual([null, 500, null, null]);
+    // What an import of 2023 did is not said of 2024.
+    expect(dac.dacImport.value).toBe(null);
     // Clearing the last typed quarter leaves the year with nothing kept.
     dac.setDacQuarter(1, null);
     expect(dac.dacByYear.value.has(2024)).toBe(false);

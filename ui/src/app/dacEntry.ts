@@ -44,7 +44,12 @@ export function createDacEntry(annee: ReadonlySignal<number>) {
   const byYear = signal<ReadonlyMap<number, DacMasses>>(new Map());
   /** The returns of the year on screen. */
   const dac = computed(() => byYear.value.get(annee.value) ?? NO_DAC);
-  const dacImport = signal<DacImportOutcome | null>(null);
+  const lastImport = signal<{ year: number; outcome: DacImportOutcome } | null>(null);
+  /** What the last import did, while its year is on screen. */
+  const dacImport = computed(() => {
+    const last = lastImport.value;
+    return last !== null && last.year === annee.value ? last.outcome : null;
+  });
 
   function put(year: number, masses: DacMasses) {
     const next = new Map(byYear.value);
@@ -66,24 +71,24 @@ export function createDacEntry(annee: ReadonlySignal<number>) {
     const { masses, outcome } = afterDacImport(dac.value, text, annee.value);
     batch(() => {
       put(annee.value, masses);
-      dacImport.value = outcome;
+      lastImport.value = { year: annee.value, outcome };
     });
   });
 
   /** The file could not be read: nothing changes, the reason shows. */
   const dacImportFailed = action((message: string) => {
-    dacImport.value = { kind: 'failed', message };
+    lastImport.value = { year: annee.value, outcome: { kind: 'failed', message } };
   });
 
   const dismissDacImport = action(() => {
-    dacImport.value = null;
+    lastImport.value = null;
   });
 
   /** Forgets the returns: a different folder is another employer's. */
   function reset() {
     batch(() => {
       byYear.value = new Map();
-      dacImport.value = null;
+      lastImport.value = null;
     });
   }
 
