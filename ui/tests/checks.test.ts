@@ -238,6 +238,10 @@ describe('a missing entry date', () => {
       await exclude(page, lang, LEFT_OUT);
 
       await group(page, 'ENTREE_MISSING').locator('.group-toggle').click();
+      await expect
+        .poll(() => group(page, 'ENTREE_MISSING').locator('.group-item').textContent())
+        .toContain(lang === 'fr' ? "Date d'entrée manquante" : 'تاريخ الدخول ناقص');
+      await shot(page, `${lang}-entry-missing`);
       await group(page, 'ENTREE_MISSING').locator('.group-item').click();
       await expect.poll(() => focusedField(page)).toBe('dateEntree');
       const edit = page.locator('tr.row-edit[data-for="00041"]');
