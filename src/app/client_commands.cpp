@@ -15,6 +15,7 @@
 #include "clients/client_json.h"
 #include "clients/client_store.h"
 #include "clients/store_location.h"
+#include "dbf/text.h"
 
 namespace quartalo::app {
 namespace {
@@ -33,6 +34,7 @@ constexpr std::string_view remove_command = "client_remove";
 constexpr std::string_view export_command = "client_export";
 constexpr std::string_view import_command = "client_import";
 constexpr std::string_view names_read_command = "names_csv_read";
+constexpr std::string_view dac_file_command = "client_dac_file";
 
 // A backup holds a client's file as text; anything much larger is not one.
 constexpr std::size_t import_limit = std::size_t{256} * 1024 * 1024;
@@ -40,6 +42,8 @@ constexpr std::size_t import_limit = std::size_t{256} * 1024 * 1024;
 constexpr std::size_t names_limit = std::size_t{8} * 1024 * 1024;
 // A name, in either form, is a few dozen bytes.
 constexpr std::size_t learned_name_limit = 256;
+// A year of contribution returns is a dozen lines; a file past this is another file.
+constexpr std::size_t dac_file_limit = std::size_t{1024} * 1024;
 
 /// The one client file of the process, opened at its first use and kept open.
 struct ClientFile {
@@ -153,6 +157,7 @@ json client_entry(ClientStore const& s, clients::Client const& client) {
             entry.erase("excluded");
             entry.erase("form");
             entry.erase("filed");
+            entry.erase("dac");
             years.push_back(std::move(entry));
         }
     }
@@ -309,6 +314,21 @@ Result<clients::YearChanges> year_changes(json const& changes) {
             out.corrections.push_back(std::move(*change));
         }
     }
+    if (auto list = changes.find("dac"); list != changes.end() && list->is_array()) {
+        for (auto const& d : *list) {
+            auto quarter = d.is_object() ? d.find("quarter") : d.end();
+            if (!d.is_object() || quarter == d.end() || !quarter->is_number_integer() ||
+                quarter->get<std::int64_t>() < 1 || quarter->get<std::int64_t>() > 4)
+                return fail("une masse de DAC sans trimestre de 1 à 4");
+            clients::DacChange change{static_cast<int>(quarter->get<std::int64_t>()), {}};
+            auto centimes = d.find("centimes");
+            if (centimes != d.end() && centimes->is_number_integer())
+                change.centimes = centimes->get<std::int64_t>();
+            else if (centimes != d.end() && !centimes->is_null())
+                return fail("une masse de DAC qui n'est pas un nombre entier de centimes");
+            out.dac.push_back(change);
+        }
+    }
     if (auto list = changes.find("excluded"); list != changes.end() && list->is_array()) {
         for (auto const& e : *list) {
             if (!e.is_object() || !e.contains("matricule") || !e["matricule"].is_string())
@@ -440,7 +460,7 @@ Result<std::string> client_export(std::string_view args_json, WriteGrants& write
     return std::string("null");
 }
 
-Result<std::string> read_import_file(std::string const& path, std::size_t limit, std::string_view too_big) {
+Result<std::string> read_chosen_file(std::string const& path, std::size_t limit, std::string_view too_large) {
     base::OsError error = 0;
     base::FileHandle in = base::open_for_reading(path, error);
     if (!in.is_open()) return fail("Lecture " + path + ": " + base::error_text_with_code(error));
@@ -450,7 +470,7 @@ Result<std::string> read_import_file(std::string const& path, std::size_t limit,
         base::IoOutcome const got = base::read_full(in, chunk);
         if (got.error != 0) return fail("Lecture " + path + ": " + base::error_text_with_code(got.error));
         text.append(chunk.data(), got.count);
-        if (text.size() > limit) return fail(std::string(too_big));
+        if (text.size() > limit) return fail(std::string(too_large));
         if (got.count < chunk.size()) return text;
     }
 }
@@ -464,7 +484,7 @@ Result<std::string> client_import(std::string_view args_json) {
     if (!client_file().imports.take(*path))
         return fail("Lecture " + *path + ": ce fichier n'a pas été choisi dans la fenêtre d'ouverture");
     auto text =
-        read_import_file(*path, import_limit, "Import : fichier trop grand pour une sauvegarde de client");
+        read_chosen_file(*path, import_limit, "Import : fichier trop grand pour une sauvegarde de client");
     if (!text) return text.failure();
     auto imported = clients::read_export(*text);
     if (!imported) return imported.failure();
@@ -485,12 +505,31 @@ Result<std::string> names_csv_read(std::string_view args_json) {
     if (!path) return path.failure();
     if (!client_file().imports.take(*path))
         return fail("Lecture " + *path + ": ce fichier n'a pas été choisi dans la fenêtre d'ouverture");
-    auto text = read_import_file(*path, names_limit,
+    auto text = read_chosen_file(*path, names_limit,
                                  "Import : fichier trop grand pour une liste de noms (8 Mo au plus)");
     if (!text) return text.failure();
     // A spreadsheet may save in its own code page: bytes that are not UTF-8
     // come as U+FFFD, which no Latin form holds, so such a line is refused.
     return json{{"text", *text}}.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// The text of a DAC file the user opened, for the page to read: UTF-8 as it
+// is, and a spreadsheet's own code page (windows-1256 on an Arabic Windows)
+// decoded, so that the reply is always UTF-8.
+Result<std::string> client_dac_file(std::string_view args_json) {
+    static constexpr std::array<std::string_view, 1> keys{"path"};
+    auto args = read_args(dac_file_command, args_json, keys);
+    if (!args) return args.failure();
+    auto path = args->path(0);
+    if (!path) return path.failure();
+    if (!client_file().imports.take(*path))
+        return fail("Lecture " + *path + ": ce fichier n'a pas été choisi dans la fenêtre d'ouverture");
+    auto bytes = read_chosen_file(*path, dac_file_limit, "Import DAC : fichier trop grand (1 Mio au plus)");
+    if (!bytes) return bytes.failure();
+    std::string text = !dbf::has_byte_order_mark(*bytes) && base::is_valid_utf8(*bytes)
+                           ? std::move(bytes).value()
+                           : dbf::decode_text(std::string_view(*bytes));
+    return json{{"text", std::move(text)}}.dump();
 }
 
 }  // namespace
@@ -518,6 +557,7 @@ std::optional<Result<std::string>> handle_client_command(std::string_view comman
     if (command == export_command) return client_export(args_json, writes);
     if (command == import_command) return client_import(args_json);
     if (command == names_read_command) return names_csv_read(args_json);
+    if (command == dac_file_command) return client_dac_file(args_json);
     return std::nullopt;
 }
 

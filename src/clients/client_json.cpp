@@ -111,6 +111,9 @@ json year_work_json(YearWork const& work) {
                            {"files", files_json(h.files)},
                            {"lines", h.lines},
                            {"mass", h.mass}});
+    json dac = json::array();
+    for (auto const& d : work.dac)
+        dac.push_back({{"quarter", d.quarter}, {"centimes", d.centimes}, {"at", d.at}});
     json form = nullptr;
     if (work.form) {
         form = json::parse(*work.form, nullptr, false);
@@ -127,7 +130,8 @@ json year_work_json(YearWork const& work) {
             {"corrections", corrections},
             {"excluded", excluded},
             {"history", history},
-            {"filed", work.filed ? filed_json(*work.filed) : json(nullptr)}};
+            {"filed", work.filed ? filed_json(*work.filed) : json(nullptr)},
+            {"dac", dac}};
 }
 
 Result<std::string> export_client(ClientStore const& store, std::int64_t client_id) {
@@ -225,6 +229,15 @@ Result<YearWork> year_work_from_json(json const& value) {
         auto read = filed_from_json(*filed);
         if (!read) return import_failure(read.error());
         work.filed = std::move(read).value();
+    }
+    for (auto const& d : array_at(value, "dac")) {
+        if (!d.is_object()) return import_failure("une masse de DAC n'est pas un objet");
+        auto quarter = number_at(d, "quarter");
+        if (!quarter) return quarter.failure();
+        if (*quarter < 1 || *quarter > 4) return import_failure("trimestre de DAC hors de 1 à 4");
+        auto centimes = number_at(d, "centimes");
+        if (!centimes) return centimes.failure();
+        work.dac.push_back({static_cast<int>(*quarter), *centimes, optional_number_at(d, "at").value_or(0)});
     }
     return work;
 }

@@ -16,8 +16,10 @@ using nlohmann::json;
 
 // 3: the normal declaration last saved per client and year, its employees as
 // the pack writes them (enough to tell who a complementary declaration must
-// add); and the Latin forms accepted for names written in Arabic letters, by
-// the name's folded key, shared by every client, the newest form winning.
+// add); the Latin forms accepted for names written in Arabic letters, by the
+// name's folded key, shared by every client, the newest form winning; and the
+// masses of the contribution returns (DAC) typed or imported for a client's
+// year, one row per quarter typed, to reconcile the declaration with.
 constexpr char const* version_3_ddl = R"sql(
 CREATE TABLE filed_declarations(
   client_id INTEGER NOT NULL,
@@ -32,6 +34,14 @@ CREATE TABLE learned_names(
   arabic TEXT PRIMARY KEY,
   latin TEXT NOT NULL,
   at INTEGER NOT NULL);
+CREATE TABLE dac_masses(
+  client_id INTEGER NOT NULL,
+  year INTEGER NOT NULL,
+  quarter INTEGER NOT NULL CHECK(quarter BETWEEN 1 AND 4),
+  centimes INTEGER NOT NULL,
+  at INTEGER NOT NULL,
+  PRIMARY KEY(client_id, year, quarter),
+  FOREIGN KEY(client_id, year) REFERENCES years(client_id, year) ON DELETE CASCADE);
 )sql";
 
 // Each step takes the file from the version before it to its own number
@@ -93,7 +103,7 @@ CREATE TABLE history(
   UNIQUE(client_id, year, kind, at, files),
   FOREIGN KEY(client_id, year) REFERENCES years(client_id, year) ON DELETE CASCADE);
 )sql",
-    // 3: the filed declaration, the learned Latin names.
+    // 3: the filed declaration, the learned Latin names, the returns' masses.
     version_3_ddl,
 };
 static_assert(std::size(migrations) == schema_version);
@@ -453,6 +463,20 @@ Result<YearWork> ClientStore::year_work(std::int64_t client_id, int year) const 
             work.filed =
                 FiledDeclaration{stmt->text(0), stmt->number(1), files_of(stmt->text(2)), stmt->text(3)};
     }
+    {
+        auto stmt =
+            sql::Statement::prepare(m_db,
+                                    "SELECT quarter, centimes, at FROM dac_masses WHERE client_id = ?1 "
+                                    "AND year = ?2 ORDER BY quarter");
+        if (!stmt) return store_failure(stmt);
+        stmt->bind(1, client_id).bind(2, std::int64_t{year});
+        for (;;) {
+            auto row = stmt->step();
+            if (!row) return store_failure(row);
+            if (!*row) break;
+            work.dac.push_back({static_cast<int>(stmt->number(0)), stmt->number(1), stmt->number(2)});
+        }
+    }
     return work;
 }
 
@@ -513,6 +537,22 @@ Result<void> ClientStore::save(std::int64_t client_id, int year, YearChanges con
             sql::Statement& stmt = c.value ? *put : *drop;
             stmt.bind(1, client_id).bind(2, y).bind(3, c.matricule).bind(4, c.field);
             if (c.value) stmt.bind(5, *c.value).bind(6, c.scanned).bind(7, now).bind(8, c.person);
+            if (auto r = stmt.run(); !r) return store_failure(r);
+        }
+    }
+    if (!changes.dac.empty()) {
+        auto put = sql::Statement::prepare(m_db,
+                                           "INSERT INTO dac_masses(client_id, year, quarter, centimes, at) "
+                                           "VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT DO UPDATE SET centimes = "
+                                           "excluded.centimes, at = excluded.at");
+        auto drop = sql::Statement::prepare(
+            m_db, "DELETE FROM dac_masses WHERE client_id = ?1 AND year = ?2 AND quarter = ?3");
+        if (!put) return store_failure(put);
+        if (!drop) return store_failure(drop);
+        for (auto const& d : changes.dac) {
+            sql::Statement& stmt = d.centimes ? *put : *drop;
+            stmt.bind(1, client_id).bind(2, y).bind(3, std::int64_t{d.quarter});
+            if (d.centimes) stmt.bind(4, *d.centimes).bind(5, now);
             if (auto r = stmt.run(); !r) return store_failure(r);
         }
     }
@@ -662,6 +702,21 @@ Result<void> ClientStore::merge_year(std::int64_t client_id, YearWork const& wor
         auto const& f = *work.filed;
         stmt->bind(1, client_id).bind(2, y).bind(3, f.kind).bind(4, f.at);
         stmt->bind(5, files_text(f.files)).bind(6, f.employees);
+        if (auto r = stmt->run(); !r) return r;
+    }
+    for (auto const& d : work.dac) {
+        // As for corrections: the newer mass wins, the same one twice changes nothing.
+        auto stmt = sql::Statement::prepare(m_db,
+                                            "INSERT INTO dac_masses(client_id, year, quarter, centimes, at) "
+                                            "VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT DO UPDATE SET centimes = "
+                                            "excluded.centimes, at = excluded.at WHERE excluded.at > "
+                                            "dac_masses.at");
+        if (!stmt) return stmt.failure();
+        stmt->bind(1, client_id)
+            .bind(2, y)
+            .bind(3, std::int64_t{d.quarter})
+            .bind(4, d.centimes)
+            .bind(5, d.at);
         if (auto r = stmt->run(); !r) return r;
     }
     return {};

@@ -55,6 +55,13 @@ struct Exclusion {
     Millis at = 0;
 };
 
+/// The salary mass of one quarter as the year's contribution returns (DAC) declared it.
+struct DacMass {
+    int quarter = 0;  ///< 1 to 4.
+    std::int64_t centimes = 0;
+    Millis at = 0;
+};
+
 /// One file written for a declaration: a pack, a DAS file, ...
 struct SavedFile {
     std::string path;
@@ -98,6 +105,7 @@ struct YearWork {
     std::vector<Exclusion> excluded;
     std::vector<HistoryEntry> history;
     std::optional<FiledDeclaration> filed;
+    std::vector<DacMass> dac;  ///< The quarters typed, in quarter order.
 };
 
 /// A Latin form accepted for a name written in Arabic letters. Kept for every
@@ -123,6 +131,12 @@ struct ExclusionChange {
     bool excluded = false;
 };
 
+/// A change of one quarter's mass on the returns: a mass to keep, or none to forget it.
+struct DacChange {
+    int quarter = 0;  ///< 1 to 4.
+    std::optional<std::int64_t> centimes;
+};
+
 /// The changes the page sends at once; applied together or not at all.
 struct YearChanges {
     std::optional<std::string> form;
@@ -132,6 +146,7 @@ struct YearChanges {
     std::vector<ExclusionChange> exclusions;
     /// Latin forms accepted meanwhile; they teach every client, not only this one.
     std::vector<LearnedName> learned;
+    std::vector<DacChange> dac;
     bool discard = false;  ///< Forget the year's corrections and exclusions first.
 };
 

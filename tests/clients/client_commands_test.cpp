@@ -283,6 +283,70 @@ TEST(ClientCommands, ReadsANamesListOnlyOnceChosenAndOfASaneSize) {
               "Import : fichier trop grand pour une liste de noms (8 Mo au plus)");
 }
 
+TEST(ClientCommands, KeepsTheReturnsMassesTypedForAYear) {
+    ClientFileFolder folder;
+    WriteGrants grants;
+    json opened =
+        call("client_open", {{"folder", "/p/A"}, {"employer", "1"}, {"name", "A"}, {"year", 2024}}, grants);
+    std::int64_t const id = opened["client"]["id"];
+    EXPECT_TRUE(opened["work"]["dac"].empty());
+    json const typed = {
+        {"dac", {{{"quarter", 1}, {"centimes", 9'000'000}}, {{"quarter", 4}, {"centimes", 1}}}}};
+    call("client_save", {{"client", id}, {"year", 2024}, {"changes", typed}}, grants);
+    json const cleared = {{"dac", {{{"quarter", 4}, {"centimes", nullptr}}}}};
+    call("client_save", {{"client", id}, {"year", 2024}, {"changes", cleared}}, grants);
+    json again =
+        call("client_open", {{"folder", "/p/A"}, {"employer", "1"}, {"name", "A"}, {"year", 2024}}, grants);
+    ASSERT_EQ(again["work"]["dac"].size(), 1u);
+    EXPECT_EQ(again["work"]["dac"][0]["quarter"], 1);
+    EXPECT_EQ(again["work"]["dac"][0]["centimes"], 9'000'000);
+
+    for (json const& bad :
+         {json{{"dac", {{{"quarter", 0}, {"centimes", 1}}}}}, json{{"dac", {{{"centimes", 1}}}}},
+          json{{"dac", {{{"quarter", 2}, {"centimes", "1 000,00"}}}}}}) {
+        EXPECT_NE(
+            rejection("client_save", json{{"client", id}, {"year", 2024}, {"changes", bad}}.dump(), grants),
+            "")
+            << bad;
+    }
+    EXPECT_EQ(call("client_open", {{"folder", "/p/A"}, {"employer", "1"}, {"name", "A"}, {"year", 2024}},
+                   grants)["work"]["dac"]
+                  .size(),
+              1u);
+}
+
+TEST(ClientCommands, ReadsOnlyTheReturnsFileTheUserOpened) {
+    ClientFileFolder folder;
+    WriteGrants grants;
+    std::string const csv = folder.file("dac.csv");
+    // "Période;Masse" as a spreadsheet on an Arabic Windows saves it: windows-1256, é is 0xE9.
+    std::ofstream(quartalo::base::path_from_text(csv), std::ios::binary)
+        << "P\xE9riode;Masse\r\nT1;90 000,00\r\n";
+    json const args = {{"path", csv}};
+    EXPECT_EQ(rejection("client_dac_file", args.dump(), grants),
+              "Lecture " + csv + ": ce fichier n'a pas été choisi dans la fenêtre d'ouverture");
+    quartalo::app::allow_client_imports({csv});
+    EXPECT_EQ(call("client_dac_file", args, grants)["text"], "Période;Masse\r\nT1;90 000,00\r\n");
+    // A grant serves once.
+    EXPECT_NE(rejection("client_dac_file", args.dump(), grants), "");
+
+    std::string const utf8 = folder.file("dac-utf8.csv");
+    std::ofstream(quartalo::base::path_from_text(utf8), std::ios::binary) << "الفترة;الكتلة\nT2;1\n";
+    quartalo::app::allow_client_imports({utf8});
+    EXPECT_EQ(call("client_dac_file", json{{"path", utf8}}, grants)["text"], "الفترة;الكتلة\nT2;1\n");
+
+    std::string const big = folder.file("big.csv");
+    {
+        std::ofstream out(quartalo::base::path_from_text(big), std::ios::binary);
+        std::string const line = "T1;1\n";
+        for (std::size_t written = 0; written <= std::size_t{1024} * 1024; written += line.size())
+            out << line;
+    }
+    quartalo::app::allow_client_imports({big});
+    EXPECT_EQ(rejection("client_dac_file", json{{"path", big}}.dump(), grants),
+              "Import DAC : fichier trop grand (1 Mio au plus)");
+}
+
 TEST(ClientCommands, AFileThatCannotBeOpenedFailsTheCallNotTheProgram) {
     ClientFileFolder folder;
     WriteGrants grants;

@@ -73,6 +73,7 @@ YearChanges sample_changes() {
                            {"M001", "naissance", "02/11/1990", "", ""},
                            {"M002", "nas", "123456789012", "12345", ""}};
     changes.exclusions = {{"M009", true}};
+    changes.dac = {{1, 90'000'000}, {3, 12'345}};
     return changes;
 }
 
@@ -428,14 +429,114 @@ TEST(ClientStore, ExportAndImportTwiceDoublesNothing) {
     auto imported = read_export(*text);
     ASSERT_TRUE(there.merge(imported->client, imported->years));
     EXPECT_EQ(there.year_work(local->id, 2023)->corrections.at(0).value, "BEN ALI");
+    // So is a newer mass of the returns.
+    YearChanges retyped;
+    retyped.dac = {{1, 5}};
+    ASSERT_TRUE(there.save(local->id, 2024, retyped, 99));
+    ASSERT_TRUE(there.merge(imported->client, imported->years));
+    EXPECT_EQ(there.year_work(local->id, 2024)->dac.at(0).centimes, 5);
+    EXPECT_EQ(there.year_work(local->id, 2024)->dac.at(1).centimes, 12'345);
 
     for (
         char const* bad :
         {"", "{}", R"({"format":"quartalo-client","version":99,"client":{}})",
          R"({"format":"quartalo-client","version":1,"client":{"employer":"","folder":"","name":""}})",
-         R"({"format":"quartalo-client","version":1,"client":{"employer":"1","folder":"/","name":""},"years":[{"year":2024,"corrections":[{"matricule":"M"}]}]})"}) {
+         R"({"format":"quartalo-client","version":1,"client":{"employer":"1","folder":"/","name":""},"years":[{"year":2024,"corrections":[{"matricule":"M"}]}]})",
+         R"({"format":"quartalo-client","version":1,"client":{"employer":"1","folder":"/","name":""},"years":[{"year":2024,"dac":[{"quarter":5,"centimes":1}]}]})",
+         R"({"format":"quartalo-client","version":1,"client":{"employer":"1","folder":"/","name":""},"years":[{"year":2024,"dac":[{"quarter":1,"centimes":"1"}]}]})"}) {
         EXPECT_FALSE(read_export(bad)) << bad;
     }
+}
+
+TEST(ClientStore, KeepsTheMassesOfTheContributionReturnsPerYear) {
+    StoreFolder folder;
+    std::string const path = folder.file();
+    std::int64_t id = 0;
+    {
+        ClientStore store = open_store(path);
+        auto client = store.find_or_add({"1234567890", "/payroll/A", "A"}, 1, true);
+        id = client->id;
+        ASSERT_TRUE(store.save(id, 2024, sample_changes(), 2000));
+        YearChanges other;
+        other.dac = {{4, 7}};
+        ASSERT_TRUE(store.save(id, 2023, other, 2500));
+    }
+    ClientStore store = open_store(path);
+    auto work = store.year_work(id, 2024);
+    ASSERT_TRUE(work) << work.error();
+    ASSERT_EQ(work->dac.size(), 2u);
+    EXPECT_EQ(work->dac[0].quarter, 1);
+    EXPECT_EQ(work->dac[0].centimes, 90'000'000);
+    EXPECT_EQ(work->dac[0].at, 2000);
+    EXPECT_EQ(work->dac[1].quarter, 3);
+    EXPECT_EQ(work->dac[1].centimes, 12'345);
+    ASSERT_EQ(store.year_work(id, 2023)->dac.size(), 1u);
+
+    // A quarter retyped replaces its mass, one cleared is forgotten, the others stay.
+    YearChanges retyped;
+    retyped.dac = {{1, std::nullopt}, {3, -50}, {2, 0}};
+    ASSERT_TRUE(store.save(id, 2024, retyped, 3000));
+    work = store.year_work(id, 2024);
+    ASSERT_EQ(work->dac.size(), 2u);
+    EXPECT_EQ(work->dac[0].quarter, 2);
+    EXPECT_EQ(work->dac[0].centimes, 0);
+    EXPECT_EQ(work->dac[1].centimes, -50);
+    EXPECT_EQ(work->dac[1].at, 3000);
+    // Discarding the year's corrections leaves the returns alone: they are not corrections.
+    YearChanges discard;
+    discard.discard = true;
+    ASSERT_TRUE(store.save(id, 2024, discard, 4000));
+    EXPECT_EQ(store.year_work(id, 2024)->dac.size(), 2u);
+
+    // The table refuses a quarter that is none, and the change leaves nothing half done.
+    YearChanges bad;
+    bad.corrections = {{"M005", "nom", "X", "", ""}};
+    bad.dac = {{5, 1}};
+    EXPECT_FALSE(store.save(id, 2024, bad, 5000));
+    EXPECT_EQ(store.year_work(id, 2024)->corrections.size(), 0u);
+
+    // Forgetting the client forgets its returns.
+    ASSERT_TRUE(store.remove(id));
+    auto db = sql::Database::open(path, false);
+    ASSERT_TRUE(db);
+    auto left = sql::Statement::prepare(*db, "SELECT COUNT(*) FROM dac_masses");
+    ASSERT_TRUE(left);
+    ASSERT_TRUE(left->step());
+    EXPECT_EQ(left->number(0), 0);
+}
+
+TEST(ClientStore, MigratesAFileOfTheSecondVersion) {
+    StoreFolder folder;
+    std::string const path = folder.file("clients.sqlite3");
+    {
+        auto db = sql::Database::open(path, true);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(migrate(*db, 0, 2));
+        ASSERT_TRUE(db->exec(
+            "INSERT INTO clients(id, employer, folder, name, added_at, read_at) VALUES(3, "
+            "'1234567890', '/payroll/A', 'A', 1, 2);"
+            "INSERT INTO years(client_id, year, form, lines) VALUES(3, 2024, '{}', 12);"
+            "INSERT INTO corrections VALUES(3, 2024, 'M001', 'entree', '01/02/2020', '', 3, 'p');"
+            "INSERT INTO history(client_id, year, kind, at, files) VALUES(3, 2024, 'das', 4, '[]');"));
+        auto version = sql::Statement::prepare(*db, "PRAGMA user_version");
+        ASSERT_TRUE(version);
+        ASSERT_TRUE(version->step());
+        ASSERT_EQ(version->number(0), 2);
+    }
+    ClientStore store = open_store(path);
+    EXPECT_EQ(*store.version(), 3);
+    EXPECT_FALSE(store.notice());
+    auto work = store.year_work(3, 2024);
+    ASSERT_TRUE(work) << work.error();
+    EXPECT_EQ(work->status.lines, 12);
+    ASSERT_EQ(work->corrections.size(), 1u);
+    EXPECT_EQ(work->corrections[0].value, "01/02/2020");
+    EXPECT_EQ(work->history.size(), 1u);
+    EXPECT_TRUE(work->dac.empty());
+    YearChanges typed;
+    typed.dac = {{2, 123}};
+    ASSERT_TRUE(store.save(3, 2024, typed, 5));
+    EXPECT_EQ(store.year_work(3, 2024)->dac.at(0).centimes, 123);
 }
 
 #ifndef _WIN32

@@ -5,6 +5,7 @@ import { bench, describe } from 'vitest';
 import {
   buildPack,
   cnasKey,
+  crossCheckIssues,
   dasFilePair,
   deriveDeclarationLines,
   packFile,
@@ -155,6 +156,19 @@ for (const noisy of [false, true]) {
   );
   measure(`${label}: derive + all rules, nothing changed`, () => recompute(scan, ANNEE, excluded));
   measure(`${label}: derive only`, () => deriveDeclarationLines(scan, ANNEE, false, excluded, overrides));
+}
+
+{
+  // The cross-checks as the page runs them on a change: last year derived again, then compared.
+  const scan = synthScan(EMPLOYEES, true);
+  const lines = deriveDeclarationLines(scan, ANNEE, false, excluded, overrides);
+  const dac = [1, 2, 3, 4] as const;
+  const checks = () => {
+    const previous = deriveDeclarationLines(scan, ANNEE - 1, false, excluded, overrides);
+    return crossCheckIssues(lines, ANNEE, { year: ANNEE - 1, lines: previous, fromFolder: true }, dac);
+  };
+  console.log(`cross-checks: ${lines.length} lines against last year, ${checks().length} warnings`);
+  measure('cross-checks, last year derived and compared', checks);
 }
 
 {

@@ -389,6 +389,21 @@ describe('through the real back end', () => {
           return entry?.years[0]?.correctionCount ?? 0;
         };
         await expect.poll(stored).toBe(1);
+        // So are the returns typed on the export step, in the table of their own.
+        const year = Number(await page.locator('.chip-year[data-selected="true"]').first().textContent());
+        await page.getByRole('button', { name: "Continuer vers l'export" }).click();
+        await page.locator('.dac input[data-field="dacT1"]').fill('1 000,00');
+        const returns = async () => {
+          const company = a.company!;
+          const opened = await relay.call('client_open', {
+            folder: '/clients/A',
+            employer: company.matricule,
+            name: company.raisonSociale,
+            year,
+          });
+          return (opened.value as { work: { dac: unknown[] } }).work.dac;
+        };
+        await expect.poll(returns).toEqual([{ quarter: 1, centimes: 100_000, at: expect.any(Number) }]);
 
         // The program ends and starts again: a new back end, a new page.
         await relay.stop();
@@ -407,6 +422,8 @@ describe('through the real back end', () => {
           .toMatch(/^1 correction du \d\d\/\d\d\/\d{4} à \d\d:\d\d rétablie/);
         await page.getByRole('searchbox').fill('00007');
         await expect.poll(() => shownNas(page, '00007')).toContain('901122334451');
+        await page.getByRole('button', { name: "Continuer vers l'export" }).click();
+        await expect.poll(() => page.locator('.dac input[data-field="dacT1"]').inputValue()).toBe('1\u202f000,00');
         // Where the user's data folder is, readable by its owner only.
         const file = join(dataHome, 'com.nembra.quartalo', 'clients.sqlite3');
         expect(statSync(file).mode & 0o777).toBe(0o600);

@@ -4,6 +4,8 @@ import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import {
   cnasKey,
+  crossCheckIssues,
+  NO_DAC,
   deriveDeclarationLines,
   employerFormFromScan,
   counted,
@@ -676,7 +678,19 @@ describe('every warning in sight', () => {
     await readFolder(page);
     const annee = yearAfterScan(scan, THIS_YEAR);
     const lines = deriveDeclarationLines(scan, annee, false, new Set(), new Map());
-    const warnings = validateLines(lines, annee).filter((i) => i.severity === 'warning');
+    // The cross-checks warn with the rules: here an employee known only from the pay records has no entry date.
+    const previous = scan.years.includes(annee - 1)
+      ? {
+          year: annee - 1,
+          lines: deriveDeclarationLines(scan, annee - 1, false, new Set(), new Map()),
+          fromFolder: true,
+        }
+      : null;
+    const warnings = [
+      ...validateLines(lines, annee).filter((i) => i.severity === 'warning'),
+      ...crossCheckIssues(lines, annee, previous, NO_DAC),
+    ];
+    expect(warnings.some((w) => w.code === 'ENTREE_MISSING')).toBe(true);
     const panel = page.locator('#warnings-panel');
     const toggles = panel.locator('.group-toggle');
     const codes = [...new Set(warnings.map((w) => w.code))];

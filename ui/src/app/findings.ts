@@ -2,6 +2,7 @@
 // errors that block the export, warnings grouped by kind, the employees each concerns.
 import { computed, type ReadonlySignal } from '@preact/signals';
 import {
+  crossCheckIssues,
   cutTableIssues,
   groupIssues,
   hasErrors,
@@ -11,7 +12,9 @@ import {
   type DeclarationLine,
   type EmployerForm,
   type CutTable,
+  type DacMasses,
   type IssueGroup,
+  type PreviousDeclaration,
   type ScanResult,
   type ValidationIssue,
 } from '../domain';
@@ -97,6 +100,10 @@ export interface FindingInputs {
   readonly excluded: ReadonlySignal<ReadonlySet<string>>;
   /** The tables the scan found cut, while the user has not said the folder is complete. */
   readonly unconfirmedCuts: ReadonlySignal<readonly CutTable[]>;
+  /** Last year's declaration to compare with; null when there is none. */
+  readonly previous: ReadonlySignal<PreviousDeclaration | null>;
+  /** The masses of the year's contribution returns, as typed or imported. */
+  readonly dac: ReadonlySignal<DacMasses>;
 }
 
 export function createFindings(inputs: FindingInputs) {
@@ -104,6 +111,9 @@ export function createFindings(inputs: FindingInputs) {
   const scanIssues = stableIssues(() => cutTableIssues(inputs.unconfirmedCuts.value));
   const employerIssues = stableIssues(() => validateEmployer(form.value));
   const lineIssues = stableIssues(() => validateLines(lines.value, annee.value));
+  const checkIssues = stableIssues(() =>
+    crossCheckIssues(lines.value, annee.value, inputs.previous.value, inputs.dac.value),
+  );
   const notices = stableIssues(() =>
     nonPositiveNotices(scan.value, annee.value, inputs.includeNoCnas.value, inputs.excluded.value),
   );
@@ -112,10 +122,12 @@ export function createFindings(inputs: FindingInputs) {
   const lineErrors = bySeverity(lineIssues, 'error');
   const errors = computed(() => [...scanIssues.value, ...employerErrors.value, ...lineErrors.value]);
   // Employer rules only raise errors, so the warnings are the line warnings,
-  // then the employees a non-positive year leaves out.
+  // the cross-checks (all warnings), then the employees a non-positive year leaves out.
   const lineWarnings = bySeverity(lineIssues, 'warning');
   const warnings = computed(() =>
-    notices.value.length === 0 ? lineWarnings.value : [...lineWarnings.value, ...notices.value],
+    notices.value.length === 0 && checkIssues.value.length === 0
+      ? lineWarnings.value
+      : [...lineWarnings.value, ...checkIssues.value, ...notices.value],
   );
   const errorGroups = steadyGroups(errors, scan);
   const warningGroups = steadyGroups(warnings, scan);
@@ -125,6 +137,7 @@ export function createFindings(inputs: FindingInputs) {
   return {
     employerIssues,
     lineIssues,
+    checkIssues,
     issues,
     employerErrors,
     lineErrors,

@@ -58,6 +58,7 @@ function memoryFile(opened: Omit<OpenedClient, 'client' | 'notice'>) {
     exportClient: async () => false,
     importClient: async () => false,
     pickFolder: async () => null,
+    readDacFile: async () => null,
   };
   return { file, saved };
 }

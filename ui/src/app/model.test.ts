@@ -139,7 +139,9 @@ describe('reading a folder', () => {
       if (issue.rowHint !== undefined) s.wf.toggleExcluded(SCAN.employees[issue.rowHint - 1]!.matricule);
     }
     expect(codes()).not.toContain(first.code);
-    expect(codes()).toEqual(before.filter((code) => code !== first.code));
+    // Kinds that concerned the same employees go with it; the others keep their order.
+    const left = codes();
+    expect(left).toEqual(before.filter((code) => code !== first.code && left.includes(code)));
     for (const issue of first.issues) {
       if (issue.rowHint !== undefined) s.wf.toggleExcluded(SCAN.employees[issue.rowHint - 1]!.matricule);
     }
@@ -300,6 +302,78 @@ describe('review choices', () => {
     expect(s.wf.badEmpIdx.value).toBe(before[2]);
     s.wf.setField('raisonSociale', ' ');
     expect(s.wf.errors.value.map((i) => i.code)[0]).toBe('RAISON_SOCIALE_MISSING');
+  });
+});
+
+describe('cross-checks', () => {
+  const codesOf = (s: ReturnType<typeof setup>) => s.wf.checkIssues.value.map((i) => `${i.code}:${i.rowHint ?? ''}`);
+
+  it('compares with the folder’s previous year and the returns, warning without blocking', async () => {
+    const s = setup();
+    await read(s);
+    expect(s.wf.annee.value).toBe(2024);
+    // Three paid in 2023, seven in 2024: every quarter's headcount and mass moved.
+    // (E003, NO_CNAS, is not declared.)
+    expect(codesOf(s)).toEqual([
+      'ENTREE_MISSING:5',
+      'PAY_STOPPED:6',
+      'ENTREE_MISSING:6',
+      'ENTREE_MISSING:7',
+      'ENTREE_MISSING:8',
+      ...[1, 2, 3, 4].flatMap(() => ['YEAR_HEADCOUNT_MOVED:', 'YEAR_MASS_MOVED:']),
+    ]);
+    expect(s.wf.warnings.value.filter((w) => w.code === 'ENTREE_MISSING')).toHaveLength(4);
+    const blocked = s.wf.blocked.value;
+    s.wf.setDacQuarter(0, 1);
+    const difference = s.wf.checkIssues.value.find((i) => i.code === 'DAC_DIFFERENCE')!;
+    expect(difference.field).toBe('dacT1');
+    expect(s.wf.warningGroups.value.map((g) => g.code)).toContain('DAC_DIFFERENCE');
+    expect(s.wf.blocked.value).toBe(blocked);
+
+    // Its place is the export step's field of that quarter.
+    s.wf.pick(difference);
+    expect([s.wf.step.value, s.wf.focusRequest.value]).toEqual([2, { kind: 'dac', field: 'dacT1' }]);
+
+    // 2023 has no 2022 in the folder, and returns of its own.
+    s.wf.setYear(2023);
+    expect(s.wf.dac.value).toEqual([null, null, null, null]);
+    expect(codesOf(s).filter((c) => c.startsWith('YEAR_') || c.startsWith('DAC_'))).toEqual([]);
+    // A saved 2022 declaration stands in for the folder's: the one employee it holds is absent now.
+    const [e001] = deriveDeclarationLines(SCAN, 2023, false, new Set(), new Map());
+    s.wf.savedPrevious.value = {
+      year: 2022,
+      lines: [{ ...e001!, nas: '111111111111', empIndex: 40 }],
+      fromFolder: false,
+    };
+    expect(codesOf(s)).toContain('YEAR_EMPLOYEE_ABSENT:');
+    // The folder's own year, when it has it, comes before the saved one.
+    s.wf.setYear(2024);
+    expect(codesOf(s)).not.toContain('YEAR_EMPLOYEE_ABSENT:');
+  });
+
+  it('writes a typed entry date on the line, in the pack, and drops its warning', async () => {
+    const s = setup();
+    await read(s);
+    s.wf.setCorrection('E005', 'entree', '01/03/2020');
+    const line = s.wf.lines.value.find((l) => s.wf.scan.value!.employees[l.empIndex]!.matricule === 'E005')!;
+    expect(line.dateEntree).toBe('2020-03-01');
+    expect(codesOf(s)).not.toContain('ENTREE_MISSING:5');
+    const pack = buildPack(employerFormFromScan(SCAN), s.wf.annee.value, s.wf.lines.value);
+    expect(pack.pack.employees.find((e) => e.nom === 'OULD ALI')?.dateEntree).toBe('2020-03-01');
+    // Undone, the folder's blank comes back with its warning.
+    s.wf.setCorrection('E005', 'entree', '');
+    expect(codesOf(s)).toContain('ENTREE_MISSING:5');
+  });
+
+  it('forgets the returns typed for another folder', async () => {
+    const s = setup();
+    await read(s);
+    s.wf.setDacQuarter(2, 100);
+    const done = s.wf.pickFolder();
+    await s.answer('pickFolder', '/paie/D2');
+    await s.answer('scanFolder', SCAN);
+    await done;
+    expect(s.wf.dacByYear.value.size).toBe(0);
   });
 });
 

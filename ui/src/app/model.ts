@@ -6,17 +6,20 @@ import { action, batch, computed, createModel, signal } from '@preact/signals';
 import {
   cutTables,
   declarationOf,
+  fixPlaceOf,
   declareEmployees,
   emptyEmployerForm,
   employerFormFromScan,
   yearAfterScan,
   type EmployerForm,
+  type PreviousDeclaration,
   type ScanResult,
   type ValidationIssue,
 } from '../domain';
 import { failureText, type Platform } from '../platform/bridge';
 import { FIXED } from '../i18n/texts';
 import { createChoices } from './choices';
+import { createDacEntry } from './dacEntry';
 import { createFindings } from './findings';
 import { createPackOutput } from './packOutput';
 import { employeeOf } from './review';
@@ -38,7 +41,8 @@ export type FocusRequest =
   | { readonly kind: 'field'; readonly field: string }
   | { readonly kind: 'row'; readonly matricule: string; readonly field: string | undefined }
   | { readonly kind: 'warnings' }
-  | { readonly kind: 'latinNames' };
+  | { readonly kind: 'latinNames' }
+  | { readonly kind: 'dac'; readonly field: string };
 
 /** A folder path without the separators that may end it, so "D1/" and "D1" are one folder. */
 export function folderKey(path: string): string {
@@ -108,6 +112,30 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
   const totals = computed(() => declared.value.totalsCent);
   const declaration = computed(() => declarationOf(form.value, declared.value));
   const cuts = computed(() => cutTables(scan.value?.warnings ?? []));
+  const dacEntry = createDacEntry(annee);
+  /**
+   * Last year's declaration as saved for the client, when the client file
+   * holds one (set by the client model); the folder's own previous year,
+   * when the scan holds it, is preferred.
+   */
+  const savedPrevious = signal<PreviousDeclaration | null>(null);
+  /** Last year as this folder declares it today, with the same choices, else the saved declaration. */
+  const previous = computed<PreviousDeclaration | null>(() => {
+    const s = scan.value;
+    const year = annee.value - 1;
+    if (s === null || !s.years.includes(year)) {
+      const saved = savedPrevious.value;
+      return saved !== null && saved.year === year ? saved : null;
+    }
+    const { lines: before } = declareEmployees(s, {
+      annee: year,
+      includeNoCnas: choices.includeNoCnas.value,
+      excluded: choices.excluded.value,
+      nasOverrides: choices.nasOverrides.value,
+      corrections: choices.corrections.value,
+    });
+    return { year, lines: before, fromFolder: true };
+  });
   const findings = createFindings({
     scan,
     form,
@@ -116,6 +144,8 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
     includeNoCnas: choices.includeNoCnas,
     excluded: choices.excluded,
     unconfirmedCuts: computed(() => (cutTablesConfirmed.value ? [] : cuts.value)),
+    previous,
+    dac: dacEntry.dac,
   });
   const table = createTable({
     scan,
@@ -175,6 +205,8 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
           if (!result.years.includes(yearBefore)) annee.value = yearAfterScan(result, yearBefore, env.currentYear);
         } else {
           choices.reset();
+          dacEntry.reset();
+          savedPrevious.value = null;
           table.reset();
           pack.forget();
           form.value = scannedNow;
@@ -250,7 +282,12 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
     if (!employee) return;
     table.showOnly(employee.matricule);
     if (issue.field === 'nas') table.setEditingNas(employee.matricule);
-    if (issue.field === 'nom' || issue.field === 'prenom' || issue.field === 'dateNaissance') {
+    if (
+      issue.field === 'nom' ||
+      issue.field === 'prenom' ||
+      issue.field === 'dateNaissance' ||
+      issue.field === 'dateEntree'
+    ) {
       table.setOpenRow(employee.matricule);
     }
     step.value = 1;
@@ -272,6 +309,13 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
   const pick = action((issue: ValidationIssue) => {
     if (issue.code === 'TABLE_CUT') {
       askCutTables(true);
+      return;
+    }
+    // A difference with the returns is mended where they are typed, on the export step.
+    if (fixPlaceOf(issue.code) === 'dac' && issue.field !== undefined) {
+      if (lines.value.length === 0) return;
+      step.value = 2;
+      focusRequest.value = { kind: 'dac', field: issue.field };
       return;
     }
     if (issue.rowHint !== undefined) {
@@ -300,8 +344,12 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
   const { reset: _choicesReset, ...choiceMembers } = choices;
   const { reset: _tableReset, showOnly: _showOnly, ...tableMembers } = table;
   const { forget: _packForget, ...packMembers } = pack;
+  const { reset: _dacReset, ...dacMembers } = dacEntry;
   return {
     ...choiceMembers,
+    ...dacMembers,
+    savedPrevious,
+    previous,
     ...findings,
     ...tableMembers,
     ...packMembers,

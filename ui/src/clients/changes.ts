@@ -1,5 +1,5 @@
 // What changed in the page's choices since they were last kept.
-import type { EmployerForm, ScanResult } from '../domain';
+import { NO_DAC, type DacMasses, type EmployerForm, type ScanResult } from '../domain';
 import type { CorrectionsByMatricule } from '../domain/corrections';
 import { personOf, scannedValue, type KeptField } from './identity';
 import type { CorrectionChange, KeptForm, YearChanges, YearStatus, YearWork } from './types';
@@ -13,6 +13,8 @@ export interface KeptChoices {
   /** The kept form's JSON text; '' when none. */
   readonly form: string;
   readonly status: string;
+  /** The returns' mass of each quarter. */
+  readonly dac: DacMasses;
 }
 
 /** The choices of the page that the client file keeps. */
@@ -24,6 +26,8 @@ export interface PageChoices {
   readonly form: EmployerForm;
   readonly scannedForm: EmployerForm;
   readonly status: YearStatus | null;
+  /** The returns' masses of the year; none typed when absent. */
+  readonly dac?: DacMasses;
 }
 
 const SEP = '\u0000';
@@ -32,7 +36,7 @@ function flatten(choices: Pick<PageChoices, 'corrections' | 'nas'>): Map<string,
   const out = new Map<string, string>();
   for (const [matricule, value] of choices.nas) out.set(`${matricule}${SEP}nas`, value);
   for (const [matricule, c] of choices.corrections) {
-    for (const field of ['nom', 'prenom', 'naissance'] as const) {
+    for (const field of ['nom', 'prenom', 'naissance', 'entree'] as const) {
       const value = c[field];
       if (value !== undefined) out.set(`${matricule}${SEP}${field}`, value);
     }
@@ -44,6 +48,13 @@ function statusText(status: YearStatus | null): string {
   return status === null ? '' : `${status.errors}/${status.warnings}/${status.lines}`;
 }
 
+/** The four quarters of the returns as the client file keeps them. */
+export function dacOfWork(work: { readonly dac?: YearWork['dac'] }): DacMasses {
+  const out: (number | null)[] = [...NO_DAC];
+  for (const d of work.dac ?? []) if (d.quarter >= 1 && d.quarter <= 4) out[d.quarter - 1] = d.centimes;
+  return out as unknown as DacMasses;
+}
+
 /** The kept choices of a year's work as the client file sent it. */
 export function keptFromWork(work: YearWork): KeptChoices {
   return {
@@ -52,6 +63,7 @@ export function keptFromWork(work: YearWork): KeptChoices {
     includeNoCnas: work.includeNoCnas,
     form: work.form === null ? '' : JSON.stringify(work.form),
     status: work.status.readAt === null ? '' : statusText(work.status),
+    dac: dacOfWork(work),
   };
 }
 
@@ -63,6 +75,7 @@ export function keptFromPage(page: PageChoices): KeptChoices {
     includeNoCnas: page.includeNoCnas,
     form: JSON.stringify({ edited: page.form, scanned: page.scannedForm } satisfies KeptForm),
     status: statusText(page.status),
+    dac: page.dac ?? NO_DAC,
   };
 }
 
@@ -94,8 +107,13 @@ export function changesBetween(kept: KeptChoices, page: PageChoices, scan: ScanR
   const excluded: { matricule: string; excluded: boolean }[] = [];
   for (const m of now.excluded) if (!kept.excluded.has(m)) excluded.push({ matricule: m, excluded: true });
   for (const m of kept.excluded) if (!now.excluded.has(m)) excluded.push({ matricule: m, excluded: false });
+  const dac: { quarter: number; centimes: number | null }[] = [];
+  now.dac.forEach((centimes, q) => {
+    if (kept.dac[q] !== centimes) dac.push({ quarter: q + 1, centimes });
+  });
   const changes: YearChanges = {};
   if (corrections.length > 0) changes.corrections = corrections;
+  if (dac.length > 0) changes.dac = dac;
   if (excluded.length > 0) changes.excluded = excluded;
   if (now.includeNoCnas !== kept.includeNoCnas) changes.includeNoCnas = now.includeNoCnas;
   if (now.form !== kept.form) changes.form = { edited: page.form, scanned: page.scannedForm };

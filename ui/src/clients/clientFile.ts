@@ -33,6 +33,8 @@ export interface ClientFile {
   exportClient(client: number, defaultName: string): Promise<boolean>;
   /** Asks which backup to read, then merges it; false when cancelled. */
   importClient(): Promise<boolean>;
+  /** Asks which file of contribution returns to read, then gives its text; null when cancelled. */
+  readDacFile(): Promise<string | null>;
   pickFolder(title: string): Promise<string | null>;
 }
 
@@ -81,6 +83,14 @@ export function createClientFile(invoke: Invoke): ClientFile {
       if (path === null) return false;
       await invoke('client_import', { path });
       return true;
+    },
+    async readDacFile() {
+      const options = { directory: false, multiple: false, title: FIXED_CLIENT.dacDialogTitle };
+      const path = asPath(await invoke('dialog:open', { options }));
+      if (path === null) return null;
+      const reply = await invoke('client_dac_file', { path });
+      if (!isObject(reply) || typeof reply['text'] !== 'string') throw shapeError('client_dac_file');
+      return reply['text'];
     },
     async pickFolder(title) {
       return asPath(await invoke('dialog:open', { options: { directory: true, multiple: false, title } }));

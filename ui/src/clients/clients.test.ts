@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { emptyEmployerForm, type EmployeeRecord, type ScanResult } from '../domain';
 import { campaignYear, clientYearState, daysLeft } from './campaign';
-import { changesBetween, keptFromPage, keptFromWork, type PageChoices } from './changes';
+import { changesBetween, dacOfWork, keptFromPage, keptFromWork, type PageChoices } from './changes';
 import { personOf, samePerson } from './identity';
 import { carriedOffers, restoreCorrections, restoredForm } from './restore';
 import { emptyWork, type ClientEntry, type KeptCorrection, type YearWork } from './types';
@@ -159,6 +159,20 @@ describe('changesBetween', () => {
     expect(changesBetween(after, page({ nas: now.nas, excluded: now.excluded }), scan)).toEqual({
       corrections: [{ matricule: 'A', field: 'nom', value: null, scanned: '', person: '' }],
     });
+  });
+
+  it('sends the quarters of the returns that changed, a cleared one as null, and reads them back', () => {
+    const scan = scanOf(employee('A'));
+    const work: YearWork = { ...emptyWork(2024), dac: [{ quarter: 2, centimes: 500, at: 1 }] };
+    const kept = keptFromWork(work);
+    expect(dacOfWork(work)).toEqual([null, 500, null, null]);
+    expect(changesBetween(kept, page({ dac: [null, 500, null, null] }), scan)?.dac).toBeUndefined();
+    expect(changesBetween(kept, page({ dac: [9, null, null, null] }), scan)?.dac).toEqual([
+      { quarter: 1, centimes: 9 },
+      { quarter: 2, centimes: null },
+    ]);
+    // A client file older than the returns sends none: nothing typed.
+    expect(dacOfWork({})).toEqual([null, null, null, null]);
   });
 
   it('compares the kept work as the client file sends it with the page that restored it', () => {

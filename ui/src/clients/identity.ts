@@ -3,8 +3,8 @@ import { onlyDigits, type EmployeeRecord } from '../domain';
 import { birthDateForLine, type EmployeeCorrections } from '../domain/corrections';
 
 /** The fields of an employee the client file keeps corrections of. */
-export type KeptField = 'nas' | 'nom' | 'prenom' | 'naissance';
-export const KEPT_FIELDS: readonly KeptField[] = ['nas', 'nom', 'prenom', 'naissance'];
+export type KeptField = 'nas' | 'nom' | 'prenom' | 'naissance' | 'entree';
+export const KEPT_FIELDS: readonly KeptField[] = ['nas', 'nom', 'prenom', 'naissance', 'entree'];
 
 export function isKeptField(field: string): field is KeptField {
   return (KEPT_FIELDS as readonly string[]).includes(field);
@@ -24,7 +24,7 @@ function isoDate(text: string): string {
 export function payrollHolds(employee: EmployeeRecord, field: KeptField, value: string): boolean {
   const scanned = scannedValue(employee, field);
   if (field === 'nas') return onlyDigits(scanned) === onlyDigits(value);
-  if (field === 'naissance') return isoDate(scanned) === birthDateForLine(value);
+  if (field === 'naissance' || field === 'entree') return isoDate(scanned) === birthDateForLine(value);
   return scanned.trim().toUpperCase() === value.trim().toUpperCase();
 }
 

@@ -9,7 +9,7 @@ import type { Workflow } from '../app/model';
 import type { SavedDeclaration } from '../app/savedDeclarations';
 import { filedDeclarationOf, type FiledDeclaration } from './filed';
 import { campaignYear as yearDue } from './campaign';
-import { changesBetween, keptFromPage, keptFromWork, type KeptChoices, type PageChoices } from './changes';
+import { changesBetween, dacOfWork, keptFromPage, keptFromWork, type KeptChoices, type PageChoices } from './changes';
 import type { ClientFile } from './clientFile';
 import {
   carriedOffers,
@@ -126,6 +126,7 @@ export function createClientModel(env: ClientEnv) {
         warnings: wf.warnings.peek().length,
         lines: wf.lines.peek().length,
       },
+      dac: wf.dac.peek(),
     };
   }
 
@@ -214,6 +215,8 @@ export function createClientModel(env: ClientEnv) {
         wf.excluded.value = new Set([...wf.excluded.peek(), ...opened.work.excluded.map((e) => e.matricule)]);
       }
       if (opened.work.includeNoCnas) wf.includeNoCnas.value = true;
+      // Returns typed on screen before the file answered are newer than the kept ones.
+      if (wf.dac.peek().every((mass) => mass === null)) wf.setDacYear(annee, dacOfWork(opened.work));
       const scannedNow = employerFormFromScan(scan);
       if (JSON.stringify(wf.form.peek()) === JSON.stringify(scannedNow))
         wf.form.value = restoredForm(opened.work.form, scannedNow);
@@ -241,6 +244,11 @@ export function createClientModel(env: ClientEnv) {
         if (declaration !== null) byYear.set(year, declaration);
       }
       filed.value = { scan, byYear };
+      // Last year's declaration as saved, for the comparison with last year
+      // when the folder no longer holds that year.
+      const filedBefore = byYear.get(annee - 1);
+      wf.savedPrevious.value =
+        filedBefore === undefined ? null : { year: annee - 1, lines: filedBefore.lines, fromFolder: false };
       keptLearned = learnedFromFile(opened.learned);
       env.names?.fromClientFile(
         keptLearned,
@@ -279,6 +287,7 @@ export function createClientModel(env: ClientEnv) {
     void wf.excluded.value;
     void wf.includeNoCnas.value;
     void wf.form.value;
+    void wf.dac.value;
     void wf.errors.value.length;
     void wf.warnings.value.length;
     void env.names?.learned.value;
@@ -315,7 +324,7 @@ export function createClientModel(env: ClientEnv) {
       for (const c of notice.corrections) {
         if (c.field === 'nas') {
           if (nas.get(c.matricule) === c.value) nas.delete(c.matricule);
-        } else if (c.field === 'nom' || c.field === 'prenom' || c.field === 'naissance') {
+        } else if (c.field === 'nom' || c.field === 'prenom' || c.field === 'naissance' || c.field === 'entree') {
           if (corrections.get(c.matricule)?.[c.field] === c.value)
             corrections = withField(corrections, c.matricule, c.field, undefined);
         }
@@ -493,6 +502,18 @@ export function createClientModel(env: ClientEnv) {
     await refresh();
   }
 
+  /** Reads a file of contribution returns the user picks into the year on screen. */
+  async function importDac() {
+    let text: string | null;
+    try {
+      text = await file.readDacFile();
+    } catch (reason) {
+      wf.dacImportFailed(failureText(reason));
+      return;
+    }
+    if (text !== null) wf.importDacText(text);
+  }
+
   async function exportBackup(entry: ClientEntry) {
     try {
       const base = (entry.employer || entry.name || 'client').replace(/[^\p{L}\p{N}_-]+/gu, '_');
@@ -529,6 +550,7 @@ export function createClientModel(env: ClientEnv) {
     relocate,
     addFolder,
     importBackup,
+    importDac,
     exportBackup,
     showCampaign: (on: boolean) => (view.value = on ? 'campaign' : 'folder'),
     setCampaignYear: (year: number) => (campaignYear.value = year),

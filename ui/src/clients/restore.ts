@@ -37,7 +37,7 @@ function byMatricule(scan: ScanResult): Map<string, EmployeeRecord> {
 function put(
   map: Map<string, EmployeeCorrections>,
   matricule: string,
-  field: 'nom' | 'prenom' | 'naissance',
+  field: 'nom' | 'prenom' | 'naissance' | 'entree',
   value: string,
 ) {
   map.set(matricule, { ...map.get(matricule), [field]: value });

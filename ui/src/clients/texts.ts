@@ -5,6 +5,7 @@ import { pad2, type Bilingual, type Lang } from '../domain';
 export const FIXED_CLIENT = {
   backupFilterName: 'Sauvegarde client Quartalo',
   importDialogTitle: 'Choisir une sauvegarde de client',
+  dacDialogTitle: 'Choisir le fichier des DAC (période ; masse salariale)',
   rootDialogTitle: 'Choisir le dossier qui contient les dossiers de paie',
 } as const;
 
@@ -68,6 +69,7 @@ export const clientTexts = {
   fieldNom: { fr: 'Nom', ar: 'اللقب' },
   fieldPrenom: { fr: 'Prénom', ar: 'الاسم' },
   fieldNaissance: { fr: 'Naissance', ar: 'تاريخ الميلاد' },
+  fieldEntree: { fr: 'Entrée', ar: 'تاريخ الدخول' },
   writeFailed: {
     fr: 'Le fichier des clients n’a pas pu être écrit ; votre travail reste à l’écran. {e}',
     ar: 'تعذّرت كتابة ملف الزبائن؛ يبقى عملكم على الشاشة. {e}',
@@ -109,4 +111,5 @@ export const FIELD_TEXT = {
   nom: 'fieldNom',
   prenom: 'fieldPrenom',
   naissance: 'fieldNaissance',
+  entree: 'fieldEntree',
 } as const;

@@ -4,7 +4,7 @@ import type { EmployerForm, PackEmployee } from '../domain';
 /** One hand correction, with the scanned value it replaced. */
 export interface KeptCorrection {
   readonly matricule: string;
-  /** "nas", "nom", "prenom" or "naissance". */
+  /** "nas", "nom", "prenom", "naissance" or "entree". */
   readonly field: string;
   readonly value: string;
   readonly scanned: string;
@@ -46,6 +46,14 @@ export interface YearStatus {
   readonly lines: number;
 }
 
+/** One quarter's mass on the year's contribution returns (DAC), as typed. */
+export interface KeptDacMass {
+  /** 1 to 4. */
+  readonly quarter: number;
+  readonly centimes: number;
+  readonly at: number;
+}
+
 /** The employer form as edited, beside the form the folder gave then. */
 export interface KeptForm {
   readonly edited: EmployerForm;
@@ -63,6 +71,8 @@ export interface YearWork {
   readonly history: readonly HistoryEntry[];
   /** The normal declaration last saved; absent from a client file of an older program. */
   readonly filed?: KeptFiled | null;
+  /** The quarters typed; absent from a client file older than them. */
+  readonly dac?: readonly KeptDacMass[];
 }
 
 /** A year as the client list gives it: counts, no details. */
@@ -126,6 +136,8 @@ export interface YearChanges {
   excluded?: { matricule: string; excluded: boolean }[];
   /** Latin forms accepted for Arabic names; they teach every client. */
   learned?: { arabic: string; latin: string }[];
+  /** Quarters 1 to 4 whose mass changed; null forgets it. */
+  dac?: { quarter: number; centimes: number | null }[];
   discard?: boolean;
 }
 
@@ -140,5 +152,6 @@ export function emptyWork(year: number): YearWork {
     excluded: [],
     history: [],
     filed: null,
+    dac: [],
   };
 }

@@ -1,5 +1,5 @@
 // Hand corrections of what the payroll folder says about an employee: the
-// names and the birth date. They are kept by matricule with the folder's other
+// names, the birth date and the entry date. They are kept by matricule with the folder's other
 // review choices and replace the scanned values on the declaration lines.
 import { readDate } from './dates';
 import { pad2 } from './format';
@@ -10,6 +10,8 @@ export interface EmployeeCorrections {
   readonly prenom?: string;
   /** As typed, jj/mm/aaaa. */
   readonly naissance?: string;
+  /** The entry date the payroll lacks, as typed, jj/mm/aaaa. */
+  readonly entree?: string;
 }
 
 /** The corrections of a folder, by matricule. */
@@ -19,7 +21,7 @@ export type CorrectionsByMatricule = ReadonlyMap<string, EmployeeCorrections>;
 export type CorrectionField = keyof EmployeeCorrections;
 
 /**
- * The birth date a typed correction puts on the line. A date that reads (a
+ * The birth date (or entry date) a typed correction puts on the line. A date that reads (a
  * real date, or one with day and month 00) is written year-month-day, the way
  * the folder's own dates come, so the declaration holds one form; anything
  * else stays as typed, so that the rules report what the user sees.

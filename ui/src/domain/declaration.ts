@@ -17,7 +17,7 @@ export interface DeclarationChoices {
   readonly excluded: ReadonlySet<string>;
   /** Typed social-security numbers, by matricule. */
   readonly nasOverrides: ReadonlyMap<string, string>;
-  /** Typed names and birth dates, by matricule. */
+  /** Typed names, birth and entry dates, by matricule. */
   readonly corrections?: CorrectionsByMatricule | undefined;
 }
 
@@ -136,7 +136,8 @@ export function declareEmployees(scan: ScanResult | null | undefined, choices: D
     };
     const naissance = fixed?.naissance !== undefined ? birthDateForLine(fixed.naissance) : emp.naissance;
     if (naissance !== '') line.dateNaissance = naissance;
-    if (emp.entree !== '') line.dateEntree = emp.entree;
+    const entree = fixed?.entree !== undefined ? birthDateForLine(fixed.entree) : emp.entree;
+    if (entree !== '') line.dateEntree = entree;
     if (emp.sortie !== '') line.dateSortie = emp.sortie;
     if (emp.fonction !== '') line.observation = emp.fonction;
     lines.push(line);
@@ -166,8 +167,8 @@ export function declareEmployees(scan: ScanResult | null | undefined, choices: D
  * | no quarter with a salary above 0 | none, but keeps its lineIndex (gaps stay) |
  * | otherwise | one line; nas from nasOverrides when the matricule has an entry |
  *
- * `corrections` (by matricule) replace the scanned family name, first name
- * and birth date; a typed birth date that reads is written year-month-day.
+ * `corrections` (by matricule) replace the scanned family name, first name,
+ * birth date and entry date; a typed date that reads is written year-month-day.
  * Without them the lines are exactly those of the scan.
  *
  * Empty birth, entry, leaving and function texts give absent properties.

@@ -63,9 +63,11 @@ export { importNamesCsv, namesCsvText, NAMES_CSV_HEADER } from './latin/namesCsv
 export type { CheckCode } from './checks/checkMessages';
 export { CHECK_GROUP_TITLES } from './checks/checkMessages';
 export type { DacMasses, DacQuarter, DacRefusal } from './checks/dac';
-export { importDacCsv, quarterMasses, readDinars, reconcileDac } from './checks/dac';
+export { DAC_FIELDS, importDacCsv, quarterMasses, readDinars, reconcileDac } from './checks/dac';
 export { yearOverYearIssues } from './checks/yearOverYear';
 export { completenessIssues } from './checks/completeness';
+export type { PreviousDeclaration } from './checks/crossChecks';
+export { crossCheckIssues, NO_DAC } from './checks/crossChecks';
 export type { ComplementaryDeclaration, ComplementaryReason } from './checks/complementary';
 export { complementaryDeclaration, COMPLEMENTARY_TYPE, linesFromPack } from './checks/complementary';
 export { personKey } from './checks/person';

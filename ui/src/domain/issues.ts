@@ -1,6 +1,7 @@
 // Everything the page knows about each kind of issue, in one place: how grave
 // it is, its message in both languages ("{name}" marks a placeholder), the
 // title of its group, and where the user mends it.
+import { CHECK_GROUP_TITLES, CHECK_MESSAGES, type CheckCode } from './checks/checkMessages';
 import type { Bilingual } from './languages';
 import type { Severity } from './types';
 
@@ -39,6 +40,7 @@ export type IssueCode =
   | 'NAS_DUPLICATE'
   | 'SALARY_NON_POSITIVE'
   | 'TABLE_CUT'
+  | CheckCode
   | DasIssueCode;
 
 /** The codes of what the fund's DAS file pair needs beyond the rules. */
@@ -62,8 +64,12 @@ export type DasIssueCode =
   | 'DAS_SALARY'
   | 'DAS_YEAR_SALARY';
 
-/** Where an issue is mended: in the employer form, the year, the employee table, the payroll program, or by the folder itself. */
-export type FixPlace = 'employer' | 'year' | 'review' | 'payroll' | 'folder';
+/**
+ * Where an issue is mended: in the employer form, the year, the employee
+ * table, the payroll program, by the folder itself, or in the masses of the
+ * contribution returns typed on the export step.
+ */
+export type FixPlace = 'employer' | 'year' | 'review' | 'payroll' | 'folder' | 'dac';
 
 /** The facts of one issue code. */
 export interface IssueFacts {
@@ -315,6 +321,43 @@ export const ISSUES = {
     fr: "Table {table} incomplète : {read} enregistrements lus pour {announced} annoncés par son en-tête.{lastCut} Relisez le dossier une fois la copie complète, ou confirmez qu'il est complet.",
     ar: 'الجدول {table} ناقص: عدد التسجيلات المقروءة {read} من أصل {announced} أعلنتها ترويسته.{lastCut} أعيدوا قراءة المجلد بعد اكتمال نسخه، أو أكّدوا أنه كامل.',
     title: { fr: 'Table de paie incomplète', ar: 'جدول أجور ناقص' },
+  },
+  // The cross-checks: warnings, their texts beside the checks themselves.
+  DAC_DIFFERENCE: {
+    severity: 'warning',
+    fixIn: 'dac',
+    ...CHECK_MESSAGES.DAC_DIFFERENCE,
+    title: CHECK_GROUP_TITLES.DAC_DIFFERENCE,
+  },
+  YEAR_EMPLOYEE_ABSENT: {
+    severity: 'warning',
+    fixIn: 'payroll',
+    ...CHECK_MESSAGES.YEAR_EMPLOYEE_ABSENT,
+    title: CHECK_GROUP_TITLES.YEAR_EMPLOYEE_ABSENT,
+  },
+  YEAR_HEADCOUNT_MOVED: {
+    severity: 'warning',
+    fixIn: 'payroll',
+    ...CHECK_MESSAGES.YEAR_HEADCOUNT_MOVED,
+    title: CHECK_GROUP_TITLES.YEAR_HEADCOUNT_MOVED,
+  },
+  YEAR_MASS_MOVED: {
+    severity: 'warning',
+    fixIn: 'payroll',
+    ...CHECK_MESSAGES.YEAR_MASS_MOVED,
+    title: CHECK_GROUP_TITLES.YEAR_MASS_MOVED,
+  },
+  PAY_STOPPED: {
+    severity: 'warning',
+    fixIn: 'payroll',
+    ...CHECK_MESSAGES.PAY_STOPPED,
+    title: CHECK_GROUP_TITLES.PAY_STOPPED,
+  },
+  ENTREE_MISSING: {
+    severity: 'warning',
+    fixIn: 'review',
+    ...CHECK_MESSAGES.ENTREE_MISSING,
+    title: CHECK_GROUP_TITLES.ENTREE_MISSING,
   },
   DAS_MATRICULE: {
     severity: 'error',

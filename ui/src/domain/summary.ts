@@ -198,7 +198,7 @@ export function nasCorrections(scan: ScanResult | null, nasOverrides: ReadonlyMa
 }
 
 /**
- * The names and birth dates typed in the review, in the scan's order: one
+ * The names, birth and entry dates typed in the review, in the scan's order: one
  * entry per field whose typed value differs from the scanned one.
  *
  * @example typedCorrections(scan, new Map([['00007', { nom: 'BRAHIMI' }]]))
@@ -214,6 +214,7 @@ export function typedCorrections(scan: ScanResult | null, corrections: Correctio
       ['nom', typed.nom, emp.nom],
       ['prenom', typed.prenom, emp.prenom],
       ['dateNaissance', typed.naissance, emp.naissance],
+      ['dateEntree', typed.entree, emp.entree],
     ];
     for (const [field, after, before] of fields) {
       if (after !== undefined && after !== '' && after !== before)

@@ -6,6 +6,7 @@ import { PLATFORM_URL } from '../platform/links';
 import { useLang, useModels } from './context';
 import { ExternalLink } from './ExternalLink';
 import { ComplementaryExport } from './ComplementaryExport';
+import { DacReconciliation } from './DacReconciliation';
 import { DasExport } from './DasExport';
 import { IssueGroups } from './IssueGroups';
 import { EmployeeTag, fillIsolated, withLtrExtension } from './Isolate';
@@ -166,6 +167,7 @@ export function ExportStep() {
       </p>
       <WarningsLine />
       <LeftOutList />
+      <DacReconciliation />
       <div class="export-actions">
         <PackAction />
         <DasExport />

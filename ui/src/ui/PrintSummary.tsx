@@ -27,6 +27,7 @@ const FIELD_LABELS: Record<string, TextKey> = {
   nom: 'printFieldNom',
   prenom: 'printFieldPrenom',
   dateNaissance: 'printFieldBirth',
+  dateEntree: 'printFieldEntry',
 };
 
 function printedAt(now: Date): string {

@@ -21,7 +21,7 @@ export function WarningGroups() {
       headingRef={heading}
       hint={fill(t('warningsCount'), { warnings: counted(wf.warnings.value.length, 'warning', lang) })}
       groups={wf.warningGroups.value}
-      onPick={wf.locate}
+      onPick={wf.pick}
     />
   );
 }

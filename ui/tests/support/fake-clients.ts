@@ -9,6 +9,8 @@ export interface FakeClientsConfig {
   writeError: string | null;
   /** Folders that exist, for the list's folderFound; every folder when null. */
   existingFolders: string[] | null;
+  /** The text of each file of contribution returns client_dac_file may read, by path. */
+  dacFiles: Record<string, string>;
 }
 
 function installFakeClients(config: FakeClientsConfig): void {
@@ -30,6 +32,7 @@ function installFakeClients(config: FakeClientsConfig): void {
     excluded: { matricule: string; at: number }[];
     history: unknown[];
     filed: { kind: string; at: number; files: unknown[]; employees: unknown[] } | null;
+    dac: { quarter: number; centimes: number; at: number }[];
   }
   interface Client {
     id: number;
@@ -57,6 +60,7 @@ function installFakeClients(config: FakeClientsConfig): void {
     excluded: [],
     history: [],
     filed: null,
+    dac: [],
   });
   const yearOf = (c: Client, year: number, create: boolean): Year => {
     let y = c.years.find((x) => x.year === year);
@@ -170,6 +174,11 @@ function installFakeClients(config: FakeClientsConfig): void {
             y.excluded = y.excluded.filter((x) => x.matricule !== e.matricule);
             if (e.excluded) y.excluded.push({ matricule: e.matricule, at: now });
           }
+          for (const d of (changes['dac'] ?? []) as { quarter: number; centimes: number | null }[]) {
+            y.dac = (y.dac ?? []).filter((x) => x.quarter !== d.quarter);
+            if (d.centimes !== null) y.dac.push({ quarter: d.quarter, centimes: d.centimes, at: now });
+          }
+          y.dac?.sort((a, b) => a.quarter - b.quarter);
           y.corrections.sort((a, b) => (a.matricule + a.field < b.matricule + b.field ? -1 : 1));
           for (const n of (changes['learned'] ?? []) as { arabic: string; latin: string }[]) {
             // As the client file: only forms the DAS files can write.
@@ -195,6 +204,12 @@ function installFakeClients(config: FakeClientsConfig): void {
           store(db);
           return filed;
         }
+        case 'client_dac_file': {
+          const path = String(args['path']);
+          const text = state.dacFiles[path];
+          if (text === undefined) throw `Lecture ${path}: ce fichier n'a pas été choisi dans la fenêtre d'ouverture`;
+          return { text };
+        }
         default:
           throw `unknown command ${command}`;
       }
@@ -203,7 +218,7 @@ function installFakeClients(config: FakeClientsConfig): void {
   (window as unknown as { __fakeClients: typeof state }).__fakeClients = state;
 }
 
-export const DEFAULT_FAKE_CLIENTS: FakeClientsConfig = { writeError: null, existingFolders: null };
+export const DEFAULT_FAKE_CLIENTS: FakeClientsConfig = { writeError: null, existingFolders: null, dacFiles: {} };
 
 /** Installs the fake client file on every document the page loads. */
 export async function addFakeClients(page: Page, config: Partial<FakeClientsConfig> = {}): Promise<void> {
@@ -232,6 +247,7 @@ export function fakeClientFile(page: Page): Promise<{
         files: { path: string; sha256: string }[];
         employees: { nas: string; nom: string }[];
       } | null;
+      dac: { quarter: number; centimes: number }[];
     }[];
   }[];
 }> {

@@ -10,6 +10,9 @@ import { amountText, checkIssue, isolated } from './checkMessages';
 /** The salary mass of each quarter on the returns, in centimes; null for a quarter not typed. */
 export type DacMasses = readonly [number | null, number | null, number | null, number | null];
 
+/** The page's field for each quarter's mass on the returns; a difference points at it. */
+export const DAC_FIELDS = ['dacT1', 'dacT2', 'dacT3', 'dacT4'] as const;
+
 /** One quarter compared. */
 export interface DacQuarter {
   quarter: 0 | 1 | 2 | 3;
@@ -47,12 +50,16 @@ export function reconcileDac(
     quarters.push({ quarter: q, declared: declared[q], dac: typed, difference });
     if (difference !== null && difference !== 0) {
       issues.push(
-        checkIssue('DAC_DIFFERENCE', {
-          quarter: QUARTER_LABELS[q],
-          declared: { fr: amountText(declared[q]), ar: isolated(amountText(declared[q])) },
-          dac: { fr: amountText(typed!), ar: isolated(amountText(typed!)) },
-          difference: { fr: amountText(difference), ar: isolated(amountText(difference)) },
-        }),
+        checkIssue(
+          'DAC_DIFFERENCE',
+          {
+            quarter: QUARTER_LABELS[q],
+            declared: { fr: amountText(declared[q]), ar: isolated(amountText(declared[q])) },
+            dac: { fr: amountText(typed!), ar: isolated(amountText(typed!)) },
+            difference: { fr: amountText(difference), ar: isolated(amountText(difference)) },
+          },
+          { field: DAC_FIELDS[q] },
+        ),
       );
     }
   }

@@ -37,13 +37,16 @@ function movedTooMuch(previous: number, current: number): boolean {
  * | a quarter's mass moved by more than a quarter of last year's | YEAR_MASS_MOVED |
  *
  * A quarter empty last year has nothing to move from and warns of nothing.
- * With no previous lines there is nothing to compare.
+ * With no previous lines there is nothing to compare. `rowOf` gives the
+ * position (from 1) in this year's folder of an absent employee, when the
+ * previous lines come from it, so that the warning can show who it is.
  */
 export function yearOverYearIssues(
   current: readonly DeclarationLine[],
   previous: readonly DeclarationLine[],
   year: number,
   previousYear: number = year - 1,
+  rowOf?: (line: DeclarationLine) => number | undefined,
 ): ValidationIssue[] {
   if (previous.length === 0) return [];
   const issues: ValidationIssue[] = [];
@@ -52,13 +55,18 @@ export function yearOverYearIssues(
     if (!noLeavingDate(line) || present.has(personKey(line))) continue;
     const name = shownName(line);
     const nas = line.nas.trim() === '' ? '—' : line.nas.trim();
+    const rowHint = rowOf?.(line);
     issues.push(
-      checkIssue('YEAR_EMPLOYEE_ABSENT', {
-        name: { fr: name, ar: isolated(name) },
-        nas: { fr: nas, ar: isolated(nas) },
-        previousYear,
-        year,
-      }),
+      checkIssue(
+        'YEAR_EMPLOYEE_ABSENT',
+        {
+          name: { fr: name, ar: isolated(name) },
+          nas: { fr: nas, ar: isolated(nas) },
+          previousYear,
+          year,
+        },
+        rowHint === undefined ? {} : { rowHint, field: 'dateSortie' },
+      ),
     );
   }
   const now = quarterFigures(current);

@@ -6,27 +6,35 @@ import type { TextKey } from '../../i18n/texts';
 import { useModels, type LangAccess } from '../context';
 import { RestoreButton } from './RestoreButton';
 
-const CORRECTION_FIELDS: readonly { field: CorrectionField; label: TextKey; issueField: string; date?: boolean }[] = [
+interface CorrectionEntry {
+  readonly field: CorrectionField;
+  readonly label: TextKey;
+  readonly issueField: string;
+  readonly date?: boolean;
+  /** Offered only when the folder lacks the value, or one was typed: the entry date is the payroll's to give. */
+  readonly whenMissing?: boolean;
+}
+
+const CORRECTION_FIELDS: readonly CorrectionEntry[] = [
   { field: 'nom', label: 'correctNom', issueField: 'nom' },
   { field: 'prenom', label: 'correctPrenom', issueField: 'prenom' },
   { field: 'naissance', label: 'correctNaissance', issueField: 'dateNaissance', date: true },
+  { field: 'entree', label: 'correctEntree', issueField: 'dateEntree', date: true, whenMissing: true },
 ];
 
 /** The value the folder gave, in the form the field shows it. */
 function scannedOf(e: EmployeeRecord, field: CorrectionField, date: boolean): string {
-  const value = field === 'naissance' ? e.naissance : e[field];
+  const value = e[field];
   return date ? birthDateShown(value) : value;
 }
 
-function CorrectionInput({
-  row,
-  access,
-  entry,
-}: {
-  row: TableRow;
-  access: LangAccess;
-  entry: (typeof CORRECTION_FIELDS)[number];
-}) {
+/** Whether the row offers the field. */
+function offered(row: TableRow, entry: CorrectionEntry): boolean {
+  if (!entry.whenMissing) return true;
+  return row.employee[entry.field].trim() === '' || row.corrections?.[entry.field] !== undefined;
+}
+
+function CorrectionInput({ row, access, entry }: { row: TableRow; access: LangAccess; entry: CorrectionEntry }) {
   const { wf } = useModels();
   const { t } = access;
   const { field, label, issueField, date = false } = entry;
@@ -79,13 +87,13 @@ function CorrectionInput({
   );
 }
 
-/** The fields that mend a name or a birth date, under the row they belong to. */
+/** The fields that mend a name, a birth date or a missing entry date, under the row they belong to. */
 export function CorrectionRow({ row, access, at }: { row: TableRow; access: LangAccess; at: number }) {
   return (
     <tr class="row-edit" data-for={row.employee.matricule} data-at={at}>
       <td colSpan={8}>
         <div class="row-edit-fields">
-          {CORRECTION_FIELDS.map((entry) => (
+          {CORRECTION_FIELDS.filter((entry) => offered(row, entry)).map((entry) => (
             <CorrectionInput key={entry.field} row={row} access={access} entry={entry} />
           ))}
         </div>
