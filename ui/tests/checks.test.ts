@@ -160,7 +160,7 @@ describe('the contribution returns (DAC)', () => {
 
       // Imported: a file naming every quarter replaces what was typed; T2 is off by 50 DA.
       const file = returnsCsv([declared[0], declared[1] + 5000, declared[2], declared[3]], 2024);
-      await steerFake(page, { folder: '/home/paie/DAC-2024.csv' });
+      await steerFake(page, { openFile: '/home/paie/DAC-2024.csv' });
       await steerFakeClients(page, { dacFiles: { '/home/paie/DAC-2024.csv': file, '/home/paie/bad.csv': 'T1;un\n' } });
       await page.getByRole('button', { name: say(lang, 'dacImport') }).click();
       await expect
@@ -180,7 +180,7 @@ describe('the contribution returns (DAC)', () => {
       await shot(page, `${lang}-dac-imported`);
 
       // A file with a line it cannot read changes nothing and names the line.
-      await steerFake(page, { folder: '/home/paie/bad.csv' });
+      await steerFake(page, { openFile: '/home/paie/bad.csv' });
       await page.getByRole('button', { name: say(lang, 'dacImport') }).click();
       await expect.poll(() => page.locator('.dac-outcome').getAttribute('data-kind')).toBe('refused');
       await expect
