@@ -2,6 +2,7 @@
 
 #include <brotli/decode.h>
 #include <libsoup/soup.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -141,14 +142,28 @@ void serve_page_file(WebKitURISchemeRequest* request, gpointer data) {
 
 // ---- Invoke channel -------------------------------------------------------
 
+// A reply at least this long (a scan of a few thousand employees is over a
+// megabyte of JSON) leaves its copies freed but kept by the allocator.
+constexpr std::size_t large_reply_bytes = std::size_t{1} << 20;
+
+// The C library keeps what the program freed for its next allocations; a
+// large reply or a closed file dialog leaves megabytes of it that the
+// window will not need again soon. Cheap at these moments, which come
+// once per user action.
+void give_back_freed_memory() {
+    malloc_trim(0);
+}
+
 // Replies `{ ok, json }`, `json` the value's JSON text. Only one copy of a
 // large reply lives while WebKit sends it: the command's own text goes as
 // soon as the script string holds it.
 void answer(WebKitScriptMessageReply* reply, JSCContext* context, CommandReply&& result) {
     bool const ok = result.has_value();
     GObjectPtr<JSCValue> json;
+    bool large = false;
     {
         std::string const text = reply_json(std::move(result));
+        large = text.size() >= large_reply_bytes;
         json = adopt(jsc_value_new_string(context, text.c_str()));
     }
     auto flag = adopt(jsc_value_new_boolean(context, ok));
@@ -157,6 +172,7 @@ void answer(WebKitScriptMessageReply* reply, JSCContext* context, CommandReply&&
     jsc_value_object_set_property(envelope.get(), "json", json.get());
     json.reset();
     webkit_script_message_reply_return_value(reply, envelope.get());
+    if (large) give_back_freed_memory();
 }
 
 /// A dialog waiting for the user; it owns the page's pending reply.
@@ -265,6 +281,7 @@ void on_dialog_response(GtkNativeDialog* dialog, gint response, gpointer data) {
     g_idle_add(
         [](gpointer d) -> gboolean {
             g_object_unref(d);
+            give_back_freed_memory();
             return G_SOURCE_REMOVE;
         },
         dialog);
@@ -709,6 +726,19 @@ GObjectPtr<GSocket> hold_closed_port(guint16& port) {
     return socket;
 }
 
+// JavaScriptCore lets its heap grow to 32 MB before its first full
+// collection and then in proportion to the memory of the machine, so that
+// on a computer of several gigabytes the page's garbage (each change of
+// year derives and checks every line again: megabytes of short-lived
+// objects) piles up to hundreds of megabytes before it is collected.
+// Collecting from 8 MB on keeps the web process under about 320 MB on a
+// review of 2,000 employees where it reached 420, at no cost in the time of
+// a keystroke or a change of year (tests/shell/window.bench.mjs --review).
+// The engine reads its options from the environment, which the web process
+// inherits; a value already set (a developer measuring) is left alone.
+constexpr char script_heap_option[] = "JSC_largeHeapSize";
+constexpr char script_heap_bytes[] = "8388608";
+
 std::string storage_folder(char const* base, std::string const& identifier) {
     GCharPtr path(g_build_filename(base, identifier.c_str(), nullptr));
     return path.get();
@@ -728,6 +758,7 @@ Result<void> Shell::run() {
         g_unsetenv("WEBKIT_INSPECTOR_SERVER");
         g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
     }
+    g_setenv(script_heap_option, script_heap_bytes, FALSE);
     if (!gtk_init_check(nullptr, nullptr)) {
         char const* display = std::getenv("DISPLAY");
         if (!display || !*display) return fail("impossible d'ouvrir l'affichage (DISPLAY n'est pas défini)");
@@ -791,6 +822,14 @@ Result<void> Shell::run() {
     webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
+    // The page is forms and a table: nothing in it needs the GPU, and drawing
+    // it on the processor spares the web process its OpenGL context and its
+    // layers' textures (about 100 MB less on a review of 2,000 employees, and
+    // more under Xvfb, where that GL is llvmpipe drawing on the processor
+    // anyway, behind a compositor that competes with the page for a 2-core
+    // machine's time: keystrokes and year changes paint sooner without it).
+    webkit_settings_set_hardware_acceleration_policy(settings.get(),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
     // The widget is floating until the window takes it.
     auto* view = WEBKIT_WEB_VIEW(g_object_new(
