@@ -310,6 +310,15 @@ function memoryNow(pid) {
   };
 }
 
+// CPU time so far of the window's processes by role: on a machine of two
+// cores the drawing threads compete with the page for the same time.
+function cpuByRole(pid) {
+  const procs = descendants(pid);
+  const out = {};
+  for (const [role, re] of roles) out[role] = procs.filter((p) => re.test(p.comm)).reduce((s, p) => s + cpuMs(p.pid), 0);
+  return out;
+}
+
 function printMemory(label, m) {
   const parts = m.perRole
     .filter((r) => r.count > 0)
@@ -392,8 +401,14 @@ if (reviewFolder) {
   const { session, program } = await reviewAtWork(reviewFolder);
   const samples = 30;
   const measure = async (label, kind, n = samples) => {
+    const cpuBefore = cpuByRole(program);
     const result = await session.executeAsyncScript(MEASURE, kind, n);
+    const cpuAfter = cpuByRole(program);
     printMeasure(label, result);
+    console.log(
+      `    CPU time per action: web process ${((cpuAfter.web - cpuBefore.web) / n).toFixed(1)} ms, ` +
+        `UI process ${((cpuAfter.UI - cpuBefore.UI) / n).toFixed(1)} ms (all their threads)`,
+    );
     const m = memoryNow(program);
     const web = m.perRole.find((r) => r.role === 'web');
     console.log(
