@@ -45,6 +45,12 @@ struct ProxySettingsFree {
     }
 };
 
+struct MemoryPressureSettingsFree {
+    void operator()(WebKitMemoryPressureSettings* settings) const noexcept {
+        webkit_memory_pressure_settings_free(settings);
+    }
+};
+
 struct GListOfPixbufs {
     GList* list = nullptr;
     ~GListOfPixbufs() { g_list_free_full(list, g_object_unref); }
@@ -739,6 +745,34 @@ GObjectPtr<GSocket> hold_closed_port(guint16& port) {
 constexpr char script_heap_option[] = "JSC_largeHeapSize";
 constexpr char script_heap_bytes[] = "8388608";
 
+// What the web process may use before it lets go of what it can rebuild.
+// WebKit's own limit is 3 GB, and below it some of what it keeps is never
+// given back: each change of the page's language leaves a megabyte or more
+// that it holds until it is told memory is short (about 290 MB more after
+// 320 switches). Past the conservative share (120 MB, as WebKit measures
+// its footprint) it drops its caches; past the strict share (240 MB) it
+// also collects the script heap at once and discards compiled code, which
+// is what takes that memory back. A review of 2,000 employees works below
+// the strict share, and 320 switches of language stay under 160 MB of
+// anonymous memory (tests/shell/window.bench.mjs prints each step's
+// figures). The web process is never killed for its memory: the user's
+// review lives in it.
+constexpr guint web_memory_limit_mb = 400;
+constexpr double web_memory_conservative = 0.3;
+constexpr double web_memory_strict = 0.6;
+constexpr double web_memory_poll_seconds = 5;
+
+std::unique_ptr<WebKitMemoryPressureSettings, MemoryPressureSettingsFree> web_memory_pressure() {
+    std::unique_ptr<WebKitMemoryPressureSettings, MemoryPressureSettingsFree> settings(
+        webkit_memory_pressure_settings_new());
+    webkit_memory_pressure_settings_set_memory_limit(settings.get(), web_memory_limit_mb);
+    // The conservative share must stay under the strict one, which is set first.
+    webkit_memory_pressure_settings_set_strict_threshold(settings.get(), web_memory_strict);
+    webkit_memory_pressure_settings_set_conservative_threshold(settings.get(), web_memory_conservative);
+    webkit_memory_pressure_settings_set_poll_interval(settings.get(), web_memory_poll_seconds);
+    return settings;
+}
+
 std::string storage_folder(char const* base, std::string const& identifier) {
     GCharPtr path(g_build_filename(base, identifier.c_str(), nullptr));
     return path.get();
@@ -788,7 +822,10 @@ Result<void> Shell::run() {
         webkit_network_proxy_settings_new(proxy_uri.c_str(), nullptr));
     webkit_website_data_manager_set_network_proxy_settings(data_manager.get(),
                                                            WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy.get());
-    auto context = adopt(webkit_web_context_new_with_website_data_manager(data_manager.get()));
+    auto const memory_pressure = web_memory_pressure();
+    auto context = adopt(
+        WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager.get(),
+                                        "memory-pressure-settings", memory_pressure.get(), nullptr)));
     if (!context) return fail("impossible de créer le contexte de la vue web");
 
     // The page runs in WebKit's sandbox (its own mount and network

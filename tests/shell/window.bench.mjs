@@ -433,6 +433,11 @@ if (reviewFolder) {
   const after = memoryNow(program);
   console.log(`  memory after the run: ${after.rss.toFixed(0)} MiB resident, ${after.peak.toFixed(0)} MiB peak (sum of the window's processes)`);
   printMemory('after the run', after);
+  // A long session: memory that the engine keeps from one switch of language
+  // to the next adds up here.
+  await measure('200 more language switches on the export step', 'language', 200);
+  await sleep(6000);
+  printMemory('6 s after them', memoryNow(program));
   await session.quit();
 }
 
