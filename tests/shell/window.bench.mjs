@@ -269,6 +269,9 @@ const roles = [
 // where the sum of RSS counts it in each. PSS is split into anonymous memory
 // (heaps, the script engine, drawn layers), file-backed (code and data of the
 // libraries, fonts) and shared memory (buffers passed between the processes).
+// The file-backed share falls while other programs map the same libraries
+// (another WebKit window on the machine): between runs on a shared machine,
+// compare the anonymous figures.
 function memoryNow(pid) {
   const procs = descendants(pid).filter((p) => roles.some(([, re]) => re.test(p.comm)));
   const read = (p, key) => {
