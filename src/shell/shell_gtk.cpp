@@ -732,16 +732,15 @@ GObjectPtr<GSocket> hold_closed_port(guint16& port) {
     return socket;
 }
 
-// JavaScriptCore lets its heap grow to 32 MB before its first full
-// collection and then in proportion to the memory of the machine, so that
-// on a computer of several gigabytes the page's garbage (each change of
-// year derives and checks every line again: megabytes of short-lived
-// objects) piles up to hundreds of megabytes before it is collected.
-// Collecting from 8 MB on keeps the web process under about 320 MB on a
-// review of 2,000 employees where it reached 420, at no cost in the time of
-// a keystroke or a change of year (tests/shell/window.bench.mjs --review).
-// The engine reads its options from the environment, which the web process
-// inherits; a value already set (a developer measuring) is left alone.
+// JavaScriptCore lets a page's heap reach 32 MB before it first collects it
+// in full, and the page makes garbage fast: each change of year derives and
+// checks every line again, megabytes of short-lived objects. On a review of
+// 2,000 employees the web process reached 420 MB after a dozen changes of
+// year; collecting from 8 MB on keeps it under about 320 MB, at no cost in
+// the time of a keystroke or a change of year (tests/shell/window.bench.mjs
+// --review). The engine reads its options from the environment, which the
+// web process inherits; a value already set (a developer measuring) is left
+// alone.
 constexpr char script_heap_option[] = "JSC_largeHeapSize";
 constexpr char script_heap_bytes[] = "8388608";
 
@@ -859,12 +858,12 @@ Result<void> Shell::run() {
     webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
-    // The page is forms and a table: nothing in it needs the GPU, and drawing
-    // it on the processor spares the web process its OpenGL context and its
-    // layers' textures (about 100 MB less on a review of 2,000 employees, and
-    // more under Xvfb, where that GL is llvmpipe drawing on the processor
-    // anyway, behind a compositor that competes with the page for a 2-core
-    // machine's time: keystrokes and year changes paint sooner without it).
+    // The page is forms and a table: nothing in it needs the GPU. Drawn on
+    // the processor, the web process has no OpenGL context and no layer
+    // textures (about 110 MB less on a review of 2,000 employees), and under
+    // Xvfb, where that OpenGL is llvmpipe drawing on the processor anyway, a
+    // keystroke costs it 12 to 20 ms of processor time instead of 85 to 100:
+    // on a 2-core machine keystrokes and changes of year paint sooner.
     webkit_settings_set_hardware_acceleration_policy(settings.get(),
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
