@@ -2,6 +2,7 @@
 
 #include <brotli/decode.h>
 #include <libsoup/soup.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,12 @@ struct GBytesUnref {
 struct ProxySettingsFree {
     void operator()(WebKitNetworkProxySettings* settings) const noexcept {
         webkit_network_proxy_settings_free(settings);
+    }
+};
+
+struct MemoryPressureSettingsFree {
+    void operator()(WebKitMemoryPressureSettings* settings) const noexcept {
+        webkit_memory_pressure_settings_free(settings);
     }
 };
 
@@ -141,14 +148,28 @@ void serve_page_file(WebKitURISchemeRequest* request, gpointer data) {
 
 // ---- Invoke channel -------------------------------------------------------
 
+// A reply at least this long (a scan of a few thousand employees is over a
+// megabyte of JSON) leaves its copies freed but kept by the allocator.
+constexpr std::size_t large_reply_bytes = std::size_t{1} << 20;
+
+// The C library keeps what the program freed for its next allocations; a
+// large reply or a closed file dialog leaves megabytes of it that the
+// window will not need again soon. Cheap at these moments, which come
+// once per user action.
+void give_back_freed_memory() {
+    malloc_trim(0);
+}
+
 // Replies `{ ok, json }`, `json` the value's JSON text. Only one copy of a
 // large reply lives while WebKit sends it: the command's own text goes as
 // soon as the script string holds it.
 void answer(WebKitScriptMessageReply* reply, JSCContext* context, CommandReply&& result) {
     bool const ok = result.has_value();
     GObjectPtr<JSCValue> json;
+    bool large = false;
     {
         std::string const text = reply_json(std::move(result));
+        large = text.size() >= large_reply_bytes;
         json = adopt(jsc_value_new_string(context, text.c_str()));
     }
     auto flag = adopt(jsc_value_new_boolean(context, ok));
@@ -157,6 +178,7 @@ void answer(WebKitScriptMessageReply* reply, JSCContext* context, CommandReply&&
     jsc_value_object_set_property(envelope.get(), "json", json.get());
     json.reset();
     webkit_script_message_reply_return_value(reply, envelope.get());
+    if (large) give_back_freed_memory();
 }
 
 /// A dialog waiting for the user; it owns the page's pending reply.
@@ -265,6 +287,7 @@ void on_dialog_response(GtkNativeDialog* dialog, gint response, gpointer data) {
     g_idle_add(
         [](gpointer d) -> gboolean {
             g_object_unref(d);
+            give_back_freed_memory();
             return G_SOURCE_REMOVE;
         },
         dialog);
@@ -709,6 +732,46 @@ GObjectPtr<GSocket> hold_closed_port(guint16& port) {
     return socket;
 }
 
+// JavaScriptCore lets a page's heap reach 32 MB before it first collects it
+// in full, and the page makes garbage fast: each change of year derives and
+// checks every line again, megabytes of short-lived objects. On a review of
+// 2,000 employees the web process reached 420 MB after a dozen changes of
+// year; collecting from 8 MB on keeps it under about 320 MB, at no cost in
+// the time of a keystroke or a change of year (tests/shell/window.bench.mjs
+// --review). The engine reads its options from the environment, which the
+// web process inherits; a value already set (a developer measuring) is left
+// alone.
+constexpr char script_heap_option[] = "JSC_largeHeapSize";
+constexpr char script_heap_bytes[] = "8388608";
+
+// What the web process may use before it lets go of what it can rebuild.
+// WebKit's own limit is 3 GB, and below it some of what it keeps is never
+// given back: each change of the page's language leaves a megabyte or more
+// that it holds until it is told memory is short (about 290 MB more after
+// 320 switches). Past the conservative share (120 MB, as WebKit measures
+// its footprint) it drops its caches; past the strict share (240 MB) it
+// also collects the script heap at once and discards compiled code, which
+// is what takes that memory back. A review of 2,000 employees works below
+// the strict share, and 320 switches of language stay under 160 MB of
+// anonymous memory (tests/shell/window.bench.mjs prints each step's
+// figures). The web process is never killed for its memory: the user's
+// review lives in it.
+constexpr guint web_memory_limit_mb = 400;
+constexpr double web_memory_conservative = 0.3;
+constexpr double web_memory_strict = 0.6;
+constexpr double web_memory_poll_seconds = 5;
+
+std::unique_ptr<WebKitMemoryPressureSettings, MemoryPressureSettingsFree> web_memory_pressure() {
+    std::unique_ptr<WebKitMemoryPressureSettings, MemoryPressureSettingsFree> settings(
+        webkit_memory_pressure_settings_new());
+    webkit_memory_pressure_settings_set_memory_limit(settings.get(), web_memory_limit_mb);
+    // The conservative share must stay under the strict one, which is set first.
+    webkit_memory_pressure_settings_set_strict_threshold(settings.get(), web_memory_strict);
+    webkit_memory_pressure_settings_set_conservative_threshold(settings.get(), web_memory_conservative);
+    webkit_memory_pressure_settings_set_poll_interval(settings.get(), web_memory_poll_seconds);
+    return settings;
+}
+
 std::string storage_folder(char const* base, std::string const& identifier) {
     GCharPtr path(g_build_filename(base, identifier.c_str(), nullptr));
     return path.get();
@@ -728,6 +791,7 @@ Result<void> Shell::run() {
         g_unsetenv("WEBKIT_INSPECTOR_SERVER");
         g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
     }
+    g_setenv(script_heap_option, script_heap_bytes, FALSE);
     if (!gtk_init_check(nullptr, nullptr)) {
         char const* display = std::getenv("DISPLAY");
         if (!display || !*display) return fail("impossible d'ouvrir l'affichage (DISPLAY n'est pas défini)");
@@ -757,7 +821,10 @@ Result<void> Shell::run() {
         webkit_network_proxy_settings_new(proxy_uri.c_str(), nullptr));
     webkit_website_data_manager_set_network_proxy_settings(data_manager.get(),
                                                            WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy.get());
-    auto context = adopt(webkit_web_context_new_with_website_data_manager(data_manager.get()));
+    auto const memory_pressure = web_memory_pressure();
+    auto context = adopt(
+        WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager.get(),
+                                        "memory-pressure-settings", memory_pressure.get(), nullptr)));
     if (!context) return fail("impossible de créer le contexte de la vue web");
 
     // The page runs in WebKit's sandbox (its own mount and network
@@ -791,6 +858,14 @@ Result<void> Shell::run() {
     webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
+    // The page is forms and a table: nothing in it needs the GPU. Drawn on
+    // the processor, the web process has no OpenGL context and no layer
+    // textures (about 110 MB less on a review of 2,000 employees), and under
+    // Xvfb, where that OpenGL is llvmpipe drawing on the processor anyway, a
+    // keystroke costs it 12 to 20 ms of processor time instead of 85 to 100:
+    // on a 2-core machine keystrokes and changes of year paint sooner.
+    webkit_settings_set_hardware_acceleration_policy(settings.get(),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
     // The widget is floating until the window takes it.
     auto* view = WEBKIT_WEB_VIEW(g_object_new(

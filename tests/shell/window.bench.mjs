@@ -56,6 +56,8 @@ const env = {
   QUARTALO_AUTOMATION: '1',
 };
 
+console.log(`load average at the start: ${os.loadavg().map((x) => x.toFixed(1)).join(' ')} (${os.cpus().length} cores)`);
+
 const port = await new Promise((resolve) => {
   const server = net.createServer();
   server.listen(0, '127.0.0.1', () => {
@@ -253,8 +255,25 @@ async function waitForReview(session, timeoutMs) {
   throw new Error('the review did not show');
 }
 
+// The window's processes: the program (UI process), its web process and its
+// network process, under whatever sandbox wrapper starts them.
+const roles = [
+  ['UI', /^quartalo/],
+  ['web', /^WebKitWebProces/],
+  ['network', /^WebKitNetworkPr/],
+];
+
+// Resident and peak memory summed over the window's processes (the figures
+// the earlier runs printed), and each process's proportional share (PSS):
+// a page of a shared library counts once over all the processes that map it,
+// where the sum of RSS counts it in each. PSS is split into anonymous memory
+// (heaps, the script engine, drawn layers), file-backed (code and data of the
+// libraries, fonts) and shared memory (buffers passed between the processes).
+// The file-backed share falls while other programs map the same libraries
+// (another WebKit window on the machine): between runs on a shared machine,
+// compare the anonymous figures.
 function memoryNow(pid) {
-  const procs = descendants(pid).filter((p) => /quartalo|WebKitWebProces|WebKitNetworkPr/.test(p.comm));
+  const procs = descendants(pid).filter((p) => roles.some(([, re]) => re.test(p.comm)));
   const read = (p, key) => {
     try {
       return Number(new RegExp(`${key}:\\s+(\\d+)`).exec(fs.readFileSync(`/proc/${p.pid}/status`, 'utf8'))[1]) / 1024;
@@ -262,10 +281,56 @@ function memoryNow(pid) {
       return NaN;
     }
   };
+  const rollup = (p) => {
+    let text = '';
+    try {
+      text = fs.readFileSync(`/proc/${p.pid}/smaps_rollup`, 'utf8');
+    } catch {}
+    const field = (key) => Number(new RegExp(`^${key}:\\s+(\\d+)`, 'm').exec(text)?.[1] ?? NaN) / 1024;
+    return { pss: field('Pss'), anon: field('Pss_Anon'), file: field('Pss_File'), shmem: field('Pss_Shmem') };
+  };
+  const perRole = roles.map(([role, re]) => {
+    const mine = procs.filter((p) => re.test(p.comm));
+    const sum = (f) => mine.reduce((s, p) => s + f(p), 0);
+    const parts = mine.map(rollup);
+    const part = (key) => parts.reduce((s, x) => s + x[key], 0);
+    return {
+      role,
+      count: mine.length,
+      rss: sum((p) => read(p, 'VmRSS')),
+      peak: sum((p) => read(p, 'VmHWM')),
+      pss: part('pss'),
+      anon: part('anon'),
+      file: part('file'),
+      shmem: part('shmem'),
+    };
+  });
   return {
     rss: procs.reduce((sum, p) => sum + read(p, 'VmRSS'), 0),
     peak: procs.reduce((sum, p) => sum + read(p, 'VmHWM'), 0),
+    pss: perRole.reduce((s, r) => s + r.pss, 0),
+    perRole,
   };
+}
+
+// CPU time so far of the window's processes by role: on a machine of two
+// cores the drawing threads compete with the page for the same time.
+function cpuByRole(pid) {
+  const procs = descendants(pid);
+  const out = {};
+  for (const [role, re] of roles) out[role] = procs.filter((p) => re.test(p.comm)).reduce((s, p) => s + cpuMs(p.pid), 0);
+  return out;
+}
+
+function printMemory(label, m) {
+  const parts = m.perRole
+    .filter((r) => r.count > 0)
+    .map(
+      (r) =>
+        `${r.role}${r.count > 1 ? ` ×${r.count}` : ''} ${r.pss.toFixed(0)} (anon ${r.anon.toFixed(0)}, file ${r.file.toFixed(0)}, ` +
+        `shmem ${r.shmem.toFixed(0)}; RSS ${r.rss.toFixed(0)}, peak ${r.peak.toFixed(0)})`,
+    );
+  console.log(`    ${label}: ${m.pss.toFixed(0)} MiB proportional (PSS) — ${parts.join('; ')}`);
 }
 
 // Runs one action of the page SAMPLES times, each from its event to the second
@@ -326,6 +391,8 @@ async function reviewAtWork(folder) {
     .build();
   await session.manage().setTimeouts({ script: 600000 });
   await session.wait(async () => session.executeScript('return document.readyState === "complete" && !!window.__QUARTALO__'), 60000);
+  await sleep(500);
+  printMemory('on the folder step, before reading', memoryNow(driver.pid));
   const accepted = await readFolderThroughDialog(session, folder);
   const shown = await waitForReview(session, 900000);
   const program = driver.pid;
@@ -337,10 +404,24 @@ if (reviewFolder) {
   const { session, program } = await reviewAtWork(reviewFolder);
   const samples = 30;
   const measure = async (label, kind, n = samples) => {
+    const cpuBefore = cpuByRole(program);
     const result = await session.executeAsyncScript(MEASURE, kind, n);
+    const cpuAfter = cpuByRole(program);
     printMeasure(label, result);
+    console.log(
+      `    CPU time per action: web process ${((cpuAfter.web - cpuBefore.web) / n).toFixed(1)} ms, ` +
+        `UI process ${((cpuAfter.UI - cpuBefore.UI) / n).toFixed(1)} ms (all their threads)`,
+    );
+    const m = memoryNow(program);
+    const web = m.perRole.find((r) => r.role === 'web');
+    console.log(
+      `    memory after it: ${m.pss.toFixed(0)} MiB proportional, web process ${web.pss.toFixed(0)} MiB ` +
+        `(anon ${web.anon.toFixed(0)}), its peak so far ${web.peak.toFixed(0)} MiB resident`,
+    );
   };
-  console.log(`  memory on the review step: ${memoryNow(program).rss.toFixed(0)} MiB resident`);
+  const onReview = memoryNow(program);
+  console.log(`  memory on the review step: ${onReview.rss.toFixed(0)} MiB resident`);
+  printMemory('on the review step', onReview);
   await measure('search keystroke', 'search');
   await session.executeScript(`document.querySelector('input[type="search"]').value = ''; document.querySelector('input[type="search"]').dispatchEvent(new InputEvent('input', { bubbles: true }));
     document.querySelector('tbody tr[data-matricule] [data-cell="correct"]').click();`);
@@ -348,10 +429,18 @@ if (reviewFolder) {
   await measure('year change', 'year', 12);
   await measure('language switch on the review step', 'language', 10);
   await measure('entering the export step', 'enterExport', 1);
-  console.log(`  memory on the export step: ${memoryNow(program).rss.toFixed(0)} MiB resident`);
+  const onExport = memoryNow(program);
+  console.log(`  memory on the export step: ${onExport.rss.toFixed(0)} MiB resident`);
+  printMemory('on the export step', onExport);
   await measure('language switch on the export step', 'language', 10);
   const after = memoryNow(program);
   console.log(`  memory after the run: ${after.rss.toFixed(0)} MiB resident, ${after.peak.toFixed(0)} MiB peak (sum of the window's processes)`);
+  printMemory('after the run', after);
+  // A long session: memory that the engine keeps from one switch of language
+  // to the next adds up here.
+  await measure('200 more language switches on the export step', 'language', 200);
+  await sleep(6000);
+  printMemory('6 s after them', memoryNow(program));
   await session.quit();
 }
 
