@@ -16,6 +16,7 @@
 #include "dbf/dbf.h"
 #include "pcpaie/scan_context.h"
 #include "pcpaie/scan_json.h"
+#include "pcpaie/text_index.h"
 
 namespace quartalo::pcpaie {
 namespace {
@@ -106,17 +107,19 @@ constexpr std::uint8_t nom_cut = 2;
 constexpr std::uint8_t prenom_cut = 4;
 constexpr std::uint8_t matricule_cut_bit = 8;
 
-// One entry per matricule met in the pay records, kept small since every
-// record visits one: the identity lives in a side list, and the quarters of
-// the year last paid are remembered, as records come month after month. The
-// pointers stay valid because neither an unordered_map nor a std::map moves
-// its elements when it grows.
+// One entry per matricule met in the pay records, at the matricule's number
+// in the order first met, beside its identity in a list of the same order.
+// Kept small since every record visits one; the quarters of the year last
+// paid are remembered, as records come month after month. The pointers stay
+// valid because neither an unordered_map nor a std::map moves its elements
+// when it grows.
 struct PayEntry {
     EmployeeRecord* employee = nullptr;
-    bool from_master = false;
     std::array<QuarterTotals, 4>* quarters = nullptr;
     std::uint32_t year = 0;
-    std::size_t identity = 0;
+    bool from_master = false;
+    // Every identity text is filled: later records need not be read for it.
+    bool identity_complete = false;
 };
 
 // The fields of the pay table the step reads, in the order the step names
@@ -136,11 +139,8 @@ Result<void> fill_identity_text(std::string& target, std::string_view text, std:
     return grow_result(context, target.size());
 }
 
-Result<void> fill_identity(PayIdentity& identity, PayEntry const& entry, dbf::RecordView const& record,
+Result<void> fill_identity(PayIdentity& identity, PayEntry& entry, dbf::RecordView const& record,
                            dbf::NamedFields& fields, ScanContext& context) {
-    // Most employees have every identity text from their first record on:
-    // their later records need not be read for it.
-    if (!identity.nas.empty() && !identity.nom.empty() && !identity.prenom.empty()) return {};
     std::span<std::string_view const> const texts = fields.texts(record, {pay_nas, pay_nom, pay_prenom});
     EmployeeRecord const* const master = entry.from_master ? entry.employee : nullptr;
     if (identity.nas.empty()) {
@@ -162,6 +162,8 @@ Result<void> fill_identity(PayIdentity& identity, PayEntry const& entry, dbf::Re
                                                master ? &master->prenom : nullptr, context);
         if (!done) return done;
     }
+    // Most employees have every identity text from their first record on.
+    entry.identity_complete = !identity.nas.empty() && !identity.nom.empty() && !identity.prenom.empty();
     return {};
 }
 
@@ -186,6 +188,12 @@ Failure naming_table(std::string_view table, Failure failure) {
     text += ": ";
     text += failure.text;
     return fail(std::move(text));
+}
+
+// The contributory amount of a memo as the reader hands it over, decoded or not.
+double contributory_amount(dbf::StoredText const& memo, ContributoryCodes const& codes) {
+    return memo.windows_1256 ? contributory_amount_windows_1256(memo.bytes, codes)
+                             : contributory_amount(memo.bytes, codes);
 }
 
 void add_counted_warning(std::vector<std::string>& warnings, std::uint64_t count, std::string_view text) {
@@ -330,7 +338,8 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
     }
     FolderTable& pay = **opened;
     dbf::NamedFields fields(pay.table, {"MATRICULE", "N_SECU_SLE", "NOM", "PRENOM", "MOIS", "MONTANTS"});
-    TextMap<PayEntry> entries;
+    TextIndex matricules;
+    std::vector<PayEntry> entries;
     std::vector<PayIdentity> identities;
     for (;;) {
         Result<std::optional<dbf::RecordView>> next = dbf::next_record_view(pay.table);
@@ -340,8 +349,7 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
         // Read once the fields every record needs; a view into a memo lasts
         // until the next memo read, which the identity fields, if memos too,
         // would make: the reader keeps such texts apart.
-        std::span<std::string_view const> const texts =
-            fields.texts(record, {pay_matricule, pay_mois, pay_montants});
+        std::span<std::string_view const> const texts = fields.texts(record, {pay_matricule, pay_mois});
         ++context.paies_records;
 
         std::string_view matricule = texts[pay_matricule];
@@ -353,9 +361,18 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
             matricule = long_matricule;
         }
 
-        auto found = entries.find(matricule);
-        if (found == entries.end()) {
-            PayEntry created{.identity = identities.size()};
+        // The amount is read at once, as the memo's bytes are good only
+        // until the next memo read; it depends on nothing the identity
+        // changes, and is wanted only for a readable period.
+        std::optional<PayPeriod> const period = parse_period(texts[pay_mois]);
+        std::int64_t centimes = 0;
+        if (period)
+            centimes =
+                to_centimes(contributory_amount(fields.stored_text(record, pay_montants), context.contributory_codes));
+
+        TextIndex::Added const number = matricules.add(matricule);
+        if (number.inserted) {
+            PayEntry created;
             auto const master = context.employees.find(matricule);
             if (master != context.employees.end()) {
                 created.employee = &master->second;
@@ -369,20 +386,21 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
                 Result<void> grown = grow_result(context, employee_json_size(unknown));
                 if (!grown) return grown;
             }
-            found = entries.emplace(std::string(matricule), created).first;
+            entries.push_back(created);
             identities.emplace_back();
             if (matricule_cut != 0 && !created.from_master) identities.back().cut |= matricule_cut_bit;
         }
-        PayEntry& entry = found->second;
-        Result<void> filled = fill_identity(identities[entry.identity], entry, record, fields, context);
-        if (!filled) return filled;
+        PayEntry& entry = entries[number.index];
+        if (!entry.identity_complete) {
+            Result<void> filled = fill_identity(identities[number.index], entry, record, fields, context);
+            if (!filled) return filled;
+        }
 
-        std::optional<PayLine> const line =
-            read_pay_line(texts[pay_mois], texts[pay_montants], context.contributory_codes);
-        if (!line) {
+        if (!period) {
             ++context.periods_skipped;
             continue;
         }
+        PayLine const line{*period, centimes};
 
         if (entry.employee == nullptr) {
             // Unknown to the master (found so when the entry was made): the
@@ -393,25 +411,26 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
             entry.employee =
                 &context.employees.emplace(std::string(matricule), std::move(created)).first->second;
         }
-        if (entry.quarters == nullptr || entry.year != line->period.year) {
-            auto [year, inserted] = entry.employee->years.try_emplace(line->period.year);
+        if (entry.quarters == nullptr || entry.year != line.period.year) {
+            auto [year, inserted] = entry.employee->years.try_emplace(line.period.year);
             if (inserted) {
                 Result<void> grown = grow_result(context, empty_year_size());
                 if (!grown) return grown;
             }
             entry.quarters = &year->second;
-            entry.year = line->period.year;
+            entry.year = line.period.year;
         }
-        add_to_quarter(*entry.quarters, *line);
+        add_to_quarter(*entry.quarters, line);
     }
 
     // Identities fill only what the employee master left empty, also for an
     // employee whose every period was unreadable; a matricule known only from
     // such records created no employee and is dropped.
-    for (auto const& [matricule, entry] : entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        PayEntry const& entry = entries[i];
         if (entry.employee == nullptr) continue;
         EmployeeRecord& e = *entry.employee;
-        PayIdentity& identity = identities[entry.identity];
+        PayIdentity& identity = identities[i];
         std::uint32_t cut = (identity.cut & matricule_cut_bit) != 0 ? 1 : 0;
         if (e.nas.empty()) {
             e.nas = std::move(identity.nas);
@@ -426,7 +445,7 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
             e.prenom = std::move(identity.prenom);
             cut += (identity.cut & prenom_cut) != 0 ? 1 : 0;
         }
-        if (cut != 0) context.employee_texts_cut[matricule] += cut;
+        if (cut != 0) context.employee_texts_cut[matricules.text(i)] += cut;
     }
     warn_when_cut(pay, context);
     return {};

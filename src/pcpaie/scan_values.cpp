@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 #include "dbf/text.h"
@@ -29,33 +30,110 @@ bool all_digits(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return is_digit(c); });
 }
 
-// A pay line amount. Plain amounts (a sign, at most 15 digits, one point) are
-// an integer below 2^53 over an exact power of ten, and one IEEE division
-// rounds that to the nearest double, as the full reader would; every other
-// form goes to the full decimal grammar.
-std::optional<double> read_amount(std::string_view text) {
-    static constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    char const* at = text.data();
-    char const* const end = at + text.size();
-    bool negative = false;
-    if (at < end && (*at == '+' || *at == '-')) negative = *at++ == '-';
-    // Too many digits only wrap the mantissa around: such an amount goes to
-    // the full reader below.
-    std::uint64_t mantissa = 0;
-    char const* const units = at;
-    while (at < end && is_digit(*at)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*at++ - '0');
-    auto const unit_digits = static_cast<std::size_t>(at - units);
-    std::size_t fraction_digits = 0;
-    if (at < end && *at == '.') {
-        char const* const fraction = ++at;
-        while (at < end && is_digit(*at)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*at++ - '0');
-        fraction_digits = static_cast<std::size_t>(at - fraction);
+constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+constexpr std::uint64_t each_byte(std::uint8_t byte) {
+    return 0x0101010101010101ull * byte;
+}
+
+std::uint64_t load_word(char const* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// Bit 7 of each byte set where that byte of `x` is not 0 to 9.
+std::uint64_t bytes_above_nine(std::uint64_t x) {
+    return (((x & each_byte(0x7F)) + each_byte(0x76)) | x) & each_byte(0x80);
+}
+
+// Bit 7 of each byte set where that byte of `x` is 0.
+std::uint64_t zero_bytes(std::uint64_t x) {
+    return ~(((x & each_byte(0x7F)) + each_byte(0x7F)) | x) & each_byte(0x80);
+}
+
+// The number eight digit values (0 to 9, one a byte, the first in the
+// lowest byte) write: pairs, then fours, then all eight, combined at once.
+std::uint64_t eight_digits_value(std::uint64_t digits) {
+    digits = (digits * 10 + (digits >> 8)) & 0x00FF00FF00FF00FFull;
+    digits = (digits * 100 + (digits >> 16)) & 0x0000FFFF0000FFFFull;
+    return (digits * 10000 + (digits >> 32)) & 0xFFFFFFFFull;
+}
+
+// A plain amount, digits with at most one point and at most 16 bytes in
+// all, read without a step per digit: its bytes are taken as the last of two
+// words, each byte turned into its digit value, the point taken out, and the
+// digits summed up eight at a time. The bytes before the amount back to
+// `readable` may be read (they are masked out). False when the amount is not
+// of this form, or has more than seven digits after the point; such amounts,
+// rare in pay lines, go to the full reader. The digits are then an integer
+// below 10^15 over an exact power of ten, and one IEEE division rounds it to
+// the nearest double, as the full reader would.
+bool read_plain_amount(char const* readable, char const* begin, char const* end, double& value) {
+    std::size_t const length = static_cast<std::size_t>(end - begin);
+    if (length == 0 || length > 16) return false;
+    char window[16];
+    char const* last_sixteen = end - 16;
+    if (end - readable < 16) {
+        // Too near the start of the text to read sixteen bytes back.
+        std::memset(window, '0', sizeof window);
+        std::memcpy(window + 16 - length, begin, length);
+        last_sixteen = window;
     }
-    std::size_t const digits = unit_digits + fraction_digits;
-    if (at != end || digits == 0 || digits > 15) return dbf::parse_decimal(text);
-    double const value = static_cast<double>(mantissa) / powers_of_ten[fraction_digits];
-    return negative ? -value : value;
+    // Byte i of `high` and `low` is byte i and 8 + i of the sixteen; the
+    // amount is the last `length` of them, the bytes before it become 0s.
+    std::uint64_t high = load_word(last_sixteen) ^ each_byte('0');
+    std::uint64_t low = load_word(last_sixteen + 8) ^ each_byte('0');
+    if (length < 8) low &= ~std::uint64_t{0} << (8 * (8 - length));
+    if (length <= 8)
+        high = 0;
+    else if (length < 16)
+        high &= ~std::uint64_t{0} << (8 * (16 - length));
+    std::uint64_t const points_high = zero_bytes(high ^ each_byte('.' ^ '0'));
+    std::uint64_t const points_low = zero_bytes(low ^ each_byte('.' ^ '0'));
+    // Every byte a digit but one point at most, which must stand among the
+    // last eight bytes (at most seven digits after it).
+    if (bytes_above_nine(high) != points_high || bytes_above_nine(low) != points_low || points_high != 0 ||
+        (points_low & (points_low - 1)) != 0)
+        return false;
+    std::size_t fraction_digits = 0;
+    if (points_low != 0) {
+        // The point is byte `at` of `low`: the bytes before it move up one
+        // place over it, and the last byte of `high` comes into `low`.
+        auto const at = static_cast<std::size_t>(std::countr_zero(points_low)) / 8;
+        fraction_digits = 7 - at;
+        if (length == 1) return false;
+        std::uint64_t const before = at == 0 ? 0 : low & (~std::uint64_t{0} >> (8 * (8 - at)));
+        std::uint64_t const after = at == 7 ? 0 : low & (~std::uint64_t{0} << (8 * at + 8));
+        low = (before << 8) | after | (high >> 56);
+        high <<= 8;
+    } else if (length == 16) {
+        return false;  // sixteen digits
+    }
+    std::uint64_t const mantissa = eight_digits_value(high) * 100000000 + eight_digits_value(low);
+    value = static_cast<double>(mantissa) / powers_of_ten[fraction_digits];
+    return true;
+}
+
+// A pay line amount, in `value` when it reads: a sign, then a plain amount
+// read as above, or any other form by the full decimal grammar. The answer
+// is a flag and an out value rather than an optional: returned from a call,
+// an optional double goes through memory in two parts and is read back
+// whole, which stalls every amount.
+bool read_amount(char const* readable, std::string_view text, double& value) {
+    char const* begin = text.data();
+    char const* const end = begin + text.size();
+    bool negative = false;
+    if (begin < end && (*begin == '+' || *begin == '-')) negative = *begin++ == '-';
+    if (read_plain_amount(readable, begin, end, value)) {
+        if (negative) value = -value;
+        return true;
+    }
+    std::optional<double> const read = dbf::parse_decimal(text);
+    if (!read) return false;
+    value = *read;
+    return true;
 }
 
 bool is_ascii_white_space(unsigned char c) {
@@ -89,10 +167,27 @@ std::uint64_t line_feeds_in(char const* at, std::size_t available) {
     return mask;
 }
 
+// What the bytes of a memo are: UTF-8 text, or the windows-1256 bytes the
+// memo file stores, read as they are. The item lines read the same either
+// way but for white space beyond ASCII, which in windows-1256 is the one
+// byte 0xA0 (U+00A0): every other character of either encoding is
+// a byte or bytes of 0x80 and above, which no rule of an item line
+// takes for a sign, a digit, a point or a line feed.
+enum class MemoBytes { utf8, windows_1256 };
+
+template <MemoBytes encoding>
+std::string_view trim_memo_text(std::string_view text) {
+    if constexpr (encoding == MemoBytes::utf8)
+        return dbf::trim_white_space(text);
+    else
+        return dbf::trim_windows_1256_white_space(text);
+}
+
 // The amount of a pay item line, from the text after its code. Amounts are
 // nearly always set off by ASCII blanks alone, which are passed here; where a
 // character beyond ASCII stands at either end, the full trim decides.
-std::optional<double> line_amount(char const* begin, char const* end) {
+template <MemoBytes encoding>
+bool line_amount(char const* readable, char const* begin, char const* end, double& value) {
     constexpr std::uint64_t blanks = 0x2020202020202020ull;
     while (end - begin >= 8) {
         std::uint64_t word;
@@ -105,8 +200,63 @@ std::optional<double> line_amount(char const* begin, char const* end) {
     if (begin < end &&
         (static_cast<unsigned char>(*begin) >= 0x80 || static_cast<unsigned char>(end[-1]) >= 0x80))
         return read_amount(
-            dbf::trim_white_space(std::string_view(begin, static_cast<std::size_t>(end - begin))));
-    return read_amount(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+            readable, trim_memo_text<encoding>(std::string_view(begin, static_cast<std::size_t>(end - begin))),
+            value);
+    return read_amount(readable, std::string_view(begin, static_cast<std::size_t>(end - begin)), value);
+}
+
+template <MemoBytes encoding>
+double item_lines_amount(std::string_view memo, ContributoryCodes const& codes) {
+    double sum = 0;
+    double amount_500 = 0;
+    bool has_500 = false;
+    char const* const text = memo.data();
+    std::size_t const size = memo.size();
+    std::size_t line_start = 0;
+    // Line ends are found for 64 bytes at a time, and the lines taken in
+    // order as their ends come.
+    for (std::size_t block = 0; line_start < size; block += 64) {
+        std::size_t const available = block < size ? std::min<std::size_t>(64, size - block) : 0;
+        std::uint64_t feeds = available > 0 ? line_feeds_in(text + block, available) : 0;
+        // The end of the text closes its last line as a line feed would.
+        if (available < 64) feeds |= std::uint64_t{1} << available;
+        while (feeds != 0) {
+            std::size_t const line_end = block + static_cast<std::size_t>(std::countr_zero(feeds));
+            feeds &= feeds - 1;
+            char const* begin = text + line_start;
+            char const* end = text + line_end;
+            line_start = line_end + 1;
+            // Most lines start with their code and need no trimming in front;
+            // one that starts with any other character but white space is no
+            // item line.
+            if (begin == end) continue;
+            auto const first = static_cast<unsigned char>(*begin);
+            if (first != 'R') {
+                if (first < 0x80 && !is_ascii_white_space(first)) continue;
+                std::string_view const line =
+                    trim_memo_text<encoding>(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+                begin = line.data();
+                end = line.data() + line.size();
+            }
+            if (end - begin < 4 || begin[0] != 'R' || !is_digit(begin[1]) || !is_digit(begin[2]) ||
+                !is_digit(begin[3]))
+                continue;
+            int const code = (begin[1] - '0') * 100 + (begin[2] - '0') * 10 + (begin[3] - '0');
+            bool const is_500 = code == 500;
+            // Most codes do not count: their amounts are not read.
+            if (!is_500 && !codes.contains(code)) continue;
+            // The carriage return of a CRLF break is white space and goes with the trim.
+            double amount = 0;
+            if (!line_amount<encoding>(text, begin + 4, end, amount)) continue;
+            if (is_500) {
+                amount_500 = amount;
+                has_500 = true;
+            } else {
+                sum += amount;
+            }
+        }
+    }
+    return has_500 ? amount_500 : sum;
 }
 
 }  // namespace
@@ -190,8 +340,44 @@ std::string format_date_text(std::string_view text) {
     return std::string(t);
 }
 
+namespace {
+
+// The two forms the payroll package writes, MM/YYYY (or MM-YYYY) and
+// YYYY-MM, seven bytes with the digits at fixed places: they read as the
+// pieces below would read them. False for anything else, which is left to
+// the pieces; true when the text has one of these forms, `period` then
+// being the answer, readable or not.
+bool parse_usual_period(std::string_view t, std::optional<PayPeriod>& period) {
+    if (t.size() != 7) return false;
+    auto const digit = [&](std::size_t i) { return static_cast<std::uint32_t>(t[i] - '0'); };
+    auto const digits_at = [&](std::initializer_list<std::size_t> places) {
+        return std::all_of(places.begin(), places.end(), [&](std::size_t i) { return is_digit(t[i]); });
+    };
+    std::uint32_t month = 0;
+    std::uint32_t year = 0;
+    if ((t[2] == '/' || t[2] == '-') && digits_at({0, 1, 3, 4, 5, 6})) {
+        month = digit(0) * 10 + digit(1);
+        year = ((digit(3) * 10 + digit(4)) * 10 + digit(5)) * 10 + digit(6);
+    } else if (t[4] == '-' && digits_at({0, 1, 2, 3, 5, 6})) {
+        year = ((digit(0) * 10 + digit(1)) * 10 + digit(2)) * 10 + digit(3);
+        month = digit(5) * 10 + digit(6);
+    } else {
+        return false;
+    }
+    if (month >= 1 && month <= 12 && year >= 1900 && year <= 2100)
+        period = PayPeriod{year, static_cast<std::uint8_t>(month), false};
+    else
+        period.reset();
+    return true;
+}
+
+}  // namespace
+
 std::optional<PayPeriod> parse_period(std::string_view text) {
-    std::string_view const t = dbf::trim_white_space(text);
+    // The period is read from its digits, hyphens and ASCII letters alone,
+    // and white space is none of them: trimming it first changes nothing.
+    std::string_view const t = text;
+    if (std::optional<PayPeriod> usual; parse_usual_period(t, usual)) return usual;
     PayPeriod period;
 
     // Pieces of digits between hyphens; every other sign vanishes, so that
@@ -244,61 +430,11 @@ std::optional<PayPeriod> parse_period(std::string_view text) {
 }
 
 double contributory_amount(std::string_view memo, ContributoryCodes const& codes) {
-    double sum = 0;
-    std::optional<double> amount_500;
-    char const* const text = memo.data();
-    std::size_t const size = memo.size();
-    std::size_t line_start = 0;
-    // Line ends are found for 64 bytes at a time, and the lines taken in
-    // order as their ends come.
-    for (std::size_t block = 0; line_start < size; block += 64) {
-        std::size_t const available = block < size ? std::min<std::size_t>(64, size - block) : 0;
-        std::uint64_t feeds = available > 0 ? line_feeds_in(text + block, available) : 0;
-        // The end of the text closes its last line as a line feed would.
-        if (available < 64) feeds |= std::uint64_t{1} << available;
-        while (feeds != 0) {
-            std::size_t const line_end = block + static_cast<std::size_t>(std::countr_zero(feeds));
-            feeds &= feeds - 1;
-            char const* begin = text + line_start;
-            char const* end = text + line_end;
-            line_start = line_end + 1;
-            // Most lines start with their code and need no trimming in front;
-            // one that starts with any other character but white space is no
-            // item line.
-            if (begin == end) continue;
-            auto const first = static_cast<unsigned char>(*begin);
-            if (first != 'R') {
-                if (first < 0x80 && !is_ascii_white_space(first)) continue;
-                std::string_view const line =
-                    dbf::trim_white_space(std::string_view(begin, static_cast<std::size_t>(end - begin)));
-                begin = line.data();
-                end = line.data() + line.size();
-            }
-            if (end - begin < 4 || begin[0] != 'R' || !is_digit(begin[1]) || !is_digit(begin[2]) ||
-                !is_digit(begin[3]))
-                continue;
-            int const code = (begin[1] - '0') * 100 + (begin[2] - '0') * 10 + (begin[3] - '0');
-            bool const is_500 = code == 500;
-            // Most codes do not count: their amounts are not read.
-            if (!is_500 && !codes.contains(code)) continue;
-            // The carriage return of a CRLF break is white space and goes with the trim.
-            std::optional<double> const amount = line_amount(begin + 4, end);
-            if (!amount) continue;
-            if (is_500) {
-                amount_500 = *amount;
-            } else {
-                sum += *amount;
-            }
-        }
-    }
-    return amount_500 ? *amount_500 : sum;
+    return item_lines_amount<MemoBytes::utf8>(memo, codes);
 }
 
-std::optional<PayLine> read_pay_line(std::string_view period, std::string_view memo,
-                                     ContributoryCodes const& codes) {
-    std::optional<PayPeriod> const read = parse_period(period);
-    if (!read) return std::nullopt;
-    return PayLine{*read, to_centimes(contributory_amount(memo, codes))};
+double contributory_amount_windows_1256(std::string_view stored, ContributoryCodes const& codes) {
+    return item_lines_amount<MemoBytes::windows_1256>(stored, codes);
 }
 
 void add_to_quarter(std::array<QuarterTotals, 4>& quarters, PayLine const& line) {
