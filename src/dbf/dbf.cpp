@@ -161,7 +161,8 @@ std::optional<std::uint64_t> block_number_of(std::string_view raw) {
     std::size_t end = raw.size();
     while (begin < end && white(raw[begin])) ++begin;
     while (end > begin && white(raw[end - 1])) --end;
-    if (std::optional<std::uint64_t> const block = parse_block_number(raw.substr(begin, end - begin))) return block;
+    if (std::optional<std::uint64_t> const block = parse_block_number(raw.substr(begin, end - begin)))
+        return block;
     if (is_ascii(raw)) return std::nullopt;
     return with_utf8_trimmed(raw, parse_block_number);
 }

@@ -83,7 +83,8 @@ int MemoFile::read_text_bytes(std::uint64_t block, std::string_view& text) {
                 auto const* end =
                     static_cast<char const*>(std::memchr(start + memo_prefix, memo_terminator, length));
                 if (end != nullptr) {
-                    text = std::string_view(start + memo_prefix, static_cast<std::size_t>(end - start) - memo_prefix);
+                    text = std::string_view(start + memo_prefix,
+                                            static_cast<std::size_t>(end - start) - memo_prefix);
                     return 0;
                 }
                 if (whole) {

@@ -341,6 +341,7 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
     TextIndex matricules;
     std::vector<PayEntry> entries;
     std::vector<PayIdentity> identities;
+    std::size_t last_number = 0;
     for (;;) {
         Result<std::optional<dbf::RecordView>> next = dbf::next_record_view(pay.table);
         if (!next) return next.failure();
@@ -367,10 +368,11 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
         std::optional<PayPeriod> const period = parse_period(texts[pay_mois]);
         std::int64_t centimes = 0;
         if (period)
-            centimes =
-                to_centimes(contributory_amount(fields.stored_text(record, pay_montants), context.contributory_codes));
+            centimes = to_centimes(
+                contributory_amount(fields.stored_text(record, pay_montants), context.contributory_codes));
 
-        TextIndex::Added const number = matricules.add(matricule);
+        TextIndex::Added const number = matricules.add_near(matricule, last_number);
+        last_number = number.index;
         if (number.inserted) {
             PayEntry created;
             auto const master = context.employees.find(matricule);

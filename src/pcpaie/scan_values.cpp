@@ -71,7 +71,7 @@ std::uint64_t eight_digits_value(std::uint64_t digits) {
 // below 10^15 over an exact power of ten, and one IEEE division rounds it to
 // the nearest double, as the full reader would.
 bool read_plain_amount(char const* readable, char const* begin, char const* end, double& value) {
-    std::size_t const length = static_cast<std::size_t>(end - begin);
+    auto const length = static_cast<std::size_t>(end - begin);
     if (length == 0 || length > 16) return false;
     char window[16];
     char const* last_sixteen = end - 16;
@@ -200,8 +200,8 @@ bool line_amount(char const* readable, char const* begin, char const* end, doubl
     if (begin < end &&
         (static_cast<unsigned char>(*begin) >= 0x80 || static_cast<unsigned char>(end[-1]) >= 0x80))
         return read_amount(
-            readable, trim_memo_text<encoding>(std::string_view(begin, static_cast<std::size_t>(end - begin))),
-            value);
+            readable,
+            trim_memo_text<encoding>(std::string_view(begin, static_cast<std::size_t>(end - begin))), value);
     return read_amount(readable, std::string_view(begin, static_cast<std::size_t>(end - begin)), value);
 }
 

@@ -67,6 +67,13 @@ TextIndex::Added TextIndex::add(std::string_view text) {
     return {m_texts.size() - 1, true};
 }
 
+TextIndex::Added TextIndex::add_near(std::string_view text, std::size_t near) {
+    // Texts are unique, so one found here is the one the table would find.
+    if (near < m_texts.size() && m_texts[near] == text) return {near, false};
+    if (near + 1 < m_texts.size() && m_texts[near + 1] == text) return {near + 1, false};
+    return add(text);
+}
+
 void TextIndex::grow() {
     std::vector<Slot> const old = std::move(m_slots);
     m_slots.assign(old.size() * 2, Slot{});

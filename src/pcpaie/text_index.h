@@ -25,6 +25,11 @@ public:
 
     /// The number of `text`, adding it as the next one when it is new.
     Added add(std::string_view text);
+    /// add, trying first the texts numbered `near` and `near + 1`: the pay
+    /// records of one employee mostly follow one another, or the employees
+    /// come in the same order month after month, and a look at the text
+    /// expected spares hashing it.
+    Added add_near(std::string_view text, std::size_t near);
     /// The number of `text`, nothing when it was never added.
     std::optional<std::size_t> find(std::string_view text) const;
     /// The text of a number.
