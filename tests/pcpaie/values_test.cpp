@@ -378,11 +378,20 @@ std::optional<PayPeriod> period_by_the_rule(std::string_view text) {
 TEST(ParsePeriod, ReadsRandomPeriodsLikeTheRule) {
     std::mt19937 random(31);
     static constexpr std::string_view signs = "0123456789012345678919/--- .Bz\xC7";
+    static constexpr std::string_view years[] = {"1899", "1900", "2024", "2100", "2101", "0000", "9999"};
     for (int i = 0; i < 200000; ++i) {
         std::string text;
-        // Seven characters, the length of both usual forms, more often than any other.
-        int const length = random() % 2 == 0 ? 7 : static_cast<int>(random() % 12);
-        for (int n = 0; n < length; ++n) text += signs[random() % signs.size()];
+        if (random() % 2 == 0) {
+            // Both usual forms around the edges of their ranges, now and then
+            // with a sign out of place.
+            std::string const month = std::to_string(random() % 14 / 10) + std::to_string(random() % 14 % 10);
+            std::string_view const year = years[random() % std::size(years)];
+            text = random() % 2 == 0 ? month + "/-"[random() % 2] + std::string(year)
+                                     : std::string(year) + '-' + month;
+            if (random() % 4 == 0) text[random() % text.size()] = signs[random() % signs.size()];
+        } else {
+            for (int n = static_cast<int>(random() % 12); n > 0; --n) text += signs[random() % signs.size()];
+        }
         ASSERT_EQ(parse_period(text), period_by_the_rule(text)) << text;
     }
 }
