@@ -121,11 +121,14 @@ auto with_utf8_trimmed(std::string_view raw, F&& use) {
 std::optional<std::uint64_t> parse_block_number(std::string_view text) {
     if (!text.empty() && text[0] == '+') text.remove_prefix(1);
     if (text.empty()) return std::nullopt;
+    // Nineteen digits or fewer always fit.
+    bool const may_overflow = text.size() > 19;
     std::uint64_t value = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return std::nullopt;
         auto const digit = static_cast<std::uint64_t>(c - '0');
-        if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return std::nullopt;
+        if (may_overflow && value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
+            return std::nullopt;
         value = value * 10 + digit;
     }
     return value;
@@ -159,6 +162,12 @@ std::optional<std::uint64_t> block_number_of(std::string_view raw) {
     auto const white = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     std::size_t begin = 0;
     std::size_t end = raw.size();
+    // The numbers stand right-aligned: their blanks are passed by words.
+    constexpr std::uint64_t blanks = 0x2020202020202020ull;
+    for (std::uint64_t word; end - begin >= 8; begin += 8) {
+        std::memcpy(&word, raw.data() + begin, sizeof word);
+        if (word != blanks) break;
+    }
     while (begin < end && white(raw[begin])) ++begin;
     while (end > begin && white(raw[end - 1])) --end;
     if (std::optional<std::uint64_t> const block = parse_block_number(raw.substr(begin, end - begin)))
@@ -381,6 +390,12 @@ StoredText RecordView::stored_text(std::size_t field, std::string& scratch) cons
     return {text(field, scratch), false};
 }
 
+std::optional<std::string_view> RecordView::stored_bytes(std::size_t field) const {
+    FieldLayout const& layout = m_table->m_layout.at(field);
+    if (!layout.fits || layout.kind == FieldKind::memo) return std::nullopt;
+    return std::string_view(m_bytes + layout.offset, layout.length);
+}
+
 NamedFields::NamedFields(DbfTable const& table, std::initializer_list<std::string_view> names)
     : m_scratch(names.size()), m_texts(names.size()) {
     m_positions.reserve(names.size());
@@ -427,6 +442,11 @@ StoredText NamedFields::stored_text(RecordView const& record, std::size_t which)
         text.bytes = scratch;
     }
     return text;
+}
+
+std::optional<std::string_view> NamedFields::stored_bytes(RecordView const& record, std::size_t which) const {
+    std::optional<std::size_t> const position = m_positions[which];
+    return position ? record.stored_bytes(*position) : std::nullopt;
 }
 
 double NamedFields::number(RecordView const& record, std::size_t which) const {

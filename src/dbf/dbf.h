@@ -123,6 +123,12 @@ public:
     /// field, gives `text`. Lasts as long as a view `text` gives.
     StoredText stored_text(std::size_t field, std::string& scratch) const;
 
+    /// The field's bytes as the record stores them, undecoded and untrimmed,
+    /// when they alone decide its value: two records whose bytes are the same
+    /// read the same. Nothing for a memo field, whose text lies in the memo
+    /// file, and for a field past the record's end.
+    std::optional<std::string_view> stored_bytes(std::size_t field) const;
+
 private:
     friend struct TableAccess;
     RecordView(DbfTableImpl& table, char const* bytes) : m_table(&table), m_bytes(bytes) {}
@@ -148,6 +154,9 @@ public:
     /// The field at this place in the names as RecordView::stored_text
     /// reads it. Lasts until the field is read again or the table moves on.
     StoredText stored_text(RecordView const& record, std::size_t which);
+    /// The field at this place in the names as RecordView::stored_bytes
+    /// gives it; nothing when the table lacks the name.
+    std::optional<std::string_view> stored_bytes(RecordView const& record, std::size_t which) const;
     /// The value as field_number reads it.
     double number(RecordView const& record, std::size_t which) const;
     /// The value as field_flag reads it.

@@ -120,11 +120,48 @@ struct PayEntry {
     bool from_master = false;
     // Every identity text is filled: later records need not be read for it.
     bool identity_complete = false;
+    // The bytes of the MATRICULE field of a record of this entry, as stored:
+    // a record that stores the same bytes has the same matricule.
+    std::string stored_matricule;
+};
+
+// A pay run adds one record per employee for its month, in the same order
+// month after month: a record's employee is most often the one after the
+// record before's, in the order first met, or that same one (a table sorted
+// by employee). It is known by the bytes of its MATRICULE field before the
+// field is read.
+std::optional<std::size_t> entry_stored_as(std::vector<PayEntry> const& entries, std::string_view stored,
+                                           std::size_t last) {
+    if (stored.empty()) return std::nullopt;
+    for (std::size_t const candidate : {last + 1, last})
+        if (candidate < entries.size() && entries[candidate].stored_matricule == stored) return candidate;
+    return std::nullopt;
+}
+
+// The period of the last record read, by the bytes of its MOIS field: the
+// records of one pay run share their period, and those bytes read the same.
+struct LastPeriod {
+    bool known = false;
+    std::string stored;
+    std::optional<PayPeriod> period;
 };
 
 // The fields of the pay table the step reads, in the order the step names
 // them: looked up once by name, since records hold them at the same places.
 enum PayField : std::size_t { pay_matricule, pay_nas, pay_nom, pay_prenom, pay_mois, pay_montants };
+
+std::optional<PayPeriod> period_of(dbf::RecordView const& record, dbf::NamedFields& fields,
+                                   LastPeriod& last) {
+    std::optional<std::string_view> const stored = fields.stored_bytes(record, pay_mois);
+    if (stored && last.known && *stored == last.stored) return last.period;
+    std::optional<PayPeriod> period = parse_period(fields.texts(record, {pay_mois})[pay_mois]);
+    if (stored) {
+        last.known = true;
+        last.stored.assign(*stored);
+        last.period = period;
+    }
+    return period;
+}
 
 // Takes one identity text when the entry has none yet. It counts towards the
 // result when it may end up there: for an employee of the master only when
@@ -342,59 +379,72 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
     std::vector<PayEntry> entries;
     std::vector<PayIdentity> identities;
     std::size_t last_number = 0;
+    LastPeriod last_period;
     for (;;) {
         Result<std::optional<dbf::RecordView>> next = dbf::next_record_view(pay.table);
         if (!next) return next.failure();
         if (!*next) break;
         dbf::RecordView const& record = **next;
-        // Read once the fields every record needs; a view into a memo lasts
-        // until the next memo read, which the identity fields, if memos too,
-        // would make: the reader keeps such texts apart.
-        std::span<std::string_view const> const texts = fields.texts(record, {pay_matricule, pay_mois});
+        // A view into a memo lasts until the next memo read, which a later
+        // field, if a memo too, would make: the reader keeps such texts apart.
         ++context.paies_records;
-
-        std::string_view matricule = texts[pay_matricule];
-        if (matricule.empty()) continue;
+        std::optional<std::string_view> const matricule_bytes = fields.stored_bytes(record, pay_matricule);
+        std::optional<std::size_t> const known =
+            matricule_bytes ? entry_stored_as(entries, *matricule_bytes, last_number) : std::nullopt;
+        std::string_view matricule;
         std::uint32_t matricule_cut = 0;
         std::string long_matricule;
-        if (matricule.size() > text_limit) {
-            long_matricule = limited_text(matricule, matricule_cut);
-            matricule = long_matricule;
+        if (!known) {
+            matricule = fields.texts(record, {pay_matricule})[pay_matricule];
+            if (matricule.empty()) continue;
+            if (matricule.size() > text_limit) {
+                long_matricule = limited_text(matricule, matricule_cut);
+                matricule = long_matricule;
+            }
         }
 
         // The amount is read at once, as the memo's bytes are good only
         // until the next memo read; it depends on nothing the identity
         // changes, and is wanted only for a readable period.
-        std::optional<PayPeriod> const period = parse_period(texts[pay_mois]);
+        std::optional<PayPeriod> const period = period_of(record, fields, last_period);
         std::int64_t centimes = 0;
         if (period)
             centimes = to_centimes(
                 contributory_amount(fields.stored_text(record, pay_montants), context.contributory_codes));
 
-        TextIndex::Added const number = matricules.add_near(matricule, last_number);
-        last_number = number.index;
-        if (number.inserted) {
-            PayEntry created;
-            auto const master = context.employees.find(matricule);
-            if (master != context.employees.end()) {
-                created.employee = &master->second;
-                created.from_master = true;
-            } else {
-                // A matricule the master does not know may become an employee
-                // of its own: it counts from now, so that many distinct ones
-                // end the scan at the limit rather than fill the memory.
-                EmployeeRecord unknown;
-                unknown.matricule = std::string(matricule);
-                Result<void> grown = grow_result(context, employee_json_size(unknown));
-                if (!grown) return grown;
+        std::size_t number = 0;
+        if (known) {
+            number = *known;
+        } else {
+            TextIndex::Added const added = matricules.add_near(matricule, last_number);
+            number = added.index;
+            if (added.inserted) {
+                PayEntry created;
+                auto const master = context.employees.find(matricule);
+                if (master != context.employees.end()) {
+                    created.employee = &master->second;
+                    created.from_master = true;
+                } else {
+                    // A matricule the master does not know may become an
+                    // employee of its own: it counts from now, so that many
+                    // distinct ones end the scan at the limit rather than
+                    // fill the memory.
+                    EmployeeRecord unknown;
+                    unknown.matricule = std::string(matricule);
+                    Result<void> grown = grow_result(context, employee_json_size(unknown));
+                    if (!grown) return grown;
+                }
+                entries.push_back(std::move(created));
+                identities.emplace_back();
+                if (matricule_cut != 0 && !entries.back().from_master)
+                    identities.back().cut |= matricule_cut_bit;
             }
-            entries.push_back(created);
-            identities.emplace_back();
-            if (matricule_cut != 0 && !created.from_master) identities.back().cut |= matricule_cut_bit;
+            if (matricule_bytes) entries[number].stored_matricule.assign(*matricule_bytes);
         }
-        PayEntry& entry = entries[number.index];
+        last_number = number;
+        PayEntry& entry = entries[number];
         if (!entry.identity_complete) {
-            Result<void> filled = fill_identity(identities[number.index], entry, record, fields, context);
+            Result<void> filled = fill_identity(identities[number], entry, record, fields, context);
             if (!filled) return filled;
         }
 
@@ -408,10 +458,10 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
             // Unknown to the master (found so when the entry was made): the
             // first readable period makes it an employee of its own.
             EmployeeRecord created;
-            created.matricule = std::string(matricule);
+            created.matricule = matricules.text(number);
             created.from_paies_only = true;
             entry.employee =
-                &context.employees.emplace(std::string(matricule), std::move(created)).first->second;
+                &context.employees.emplace(matricules.text(number), std::move(created)).first->second;
         }
         if (entry.quarters == nullptr || entry.year != line.period.year) {
             auto [year, inserted] = entry.employee->years.try_emplace(line.period.year);

@@ -158,10 +158,11 @@ void write_result(JsonWriter<Sink>& w, ScanResult const& result) {
 }  // namespace
 
 std::string encode_scan_json(ScanResult const& result) {
-    // About 200 bytes per employee and 110 per year of pay: one allocation
-    // for the common case.
+    // About 200 bytes per employee and 160 per year of pay (four quarters of
+    // salaries in the tens of thousands of dinars): one allocation for the
+    // common case.
     std::size_t expected = 256;
-    for (EmployeeRecord const& e : result.employees) expected += 200 + 110 * e.years.size();
+    for (EmployeeRecord const& e : result.employees) expected += 200 + 160 * e.years.size();
     TextSink sink(expected);
     JsonWriter w(sink);
     write_result(w, result);
