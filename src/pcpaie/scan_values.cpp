@@ -30,109 +30,41 @@ bool all_digits(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return is_digit(c); });
 }
 
-constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
-constexpr std::uint64_t each_byte(std::uint8_t byte) {
-    return 0x0101010101010101ull * byte;
-}
-
-std::uint64_t load_word(char const* at) {
-    std::uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    return word;
-}
-
-// Bit 7 of each byte set where that byte of `x` is not 0 to 9.
-std::uint64_t bytes_above_nine(std::uint64_t x) {
-    return (((x & each_byte(0x7F)) + each_byte(0x76)) | x) & each_byte(0x80);
-}
-
-// Bit 7 of each byte set where that byte of `x` is 0.
-std::uint64_t zero_bytes(std::uint64_t x) {
-    return ~(((x & each_byte(0x7F)) + each_byte(0x7F)) | x) & each_byte(0x80);
-}
-
-// The number eight digit values (0 to 9, one a byte, the first in the
-// lowest byte) write: pairs, then fours, then all eight, combined at once.
-std::uint64_t eight_digits_value(std::uint64_t digits) {
-    digits = (digits * 10 + (digits >> 8)) & 0x00FF00FF00FF00FFull;
-    digits = (digits * 100 + (digits >> 16)) & 0x0000FFFF0000FFFFull;
-    return (digits * 10000 + (digits >> 32)) & 0xFFFFFFFFull;
-}
-
-// A plain amount, digits with at most one point and at most 16 bytes in
-// all, read without a step per digit: its bytes are taken as the last of two
-// words, each byte turned into its digit value, the point taken out, and the
-// digits summed up eight at a time. The bytes before the amount back to
-// `readable` may be read (they are masked out). False when the amount is not
-// of this form, or has more than seven digits after the point; such amounts,
-// rare in pay lines, go to the full reader. The digits are then an integer
-// below 10^15 over an exact power of ten, and one IEEE division rounds it to
-// the nearest double, as the full reader would.
-bool read_plain_amount(char const* readable, char const* begin, char const* end, double& value) {
-    auto const length = static_cast<std::size_t>(end - begin);
-    if (length == 0 || length > 16) return false;
-    char window[16];
-    char const* last_sixteen = end - 16;
-    if (end - readable < 16) {
-        // Too near the start of the text to read sixteen bytes back.
-        std::memset(window, '0', sizeof window);
-        std::memcpy(window + 16 - length, begin, length);
-        last_sixteen = window;
-    }
-    // Byte i of `high` and `low` is byte i and 8 + i of the sixteen; the
-    // amount is the last `length` of them, the bytes before it become 0s.
-    std::uint64_t high = load_word(last_sixteen) ^ each_byte('0');
-    std::uint64_t low = load_word(last_sixteen + 8) ^ each_byte('0');
-    if (length < 8) low &= ~std::uint64_t{0} << (8 * (8 - length));
-    if (length <= 8)
-        high = 0;
-    else if (length < 16)
-        high &= ~std::uint64_t{0} << (8 * (16 - length));
-    std::uint64_t const points_high = zero_bytes(high ^ each_byte('.' ^ '0'));
-    std::uint64_t const points_low = zero_bytes(low ^ each_byte('.' ^ '0'));
-    // Every byte a digit but one point at most, which must stand among the
-    // last eight bytes (at most seven digits after it).
-    if (bytes_above_nine(high) != points_high || bytes_above_nine(low) != points_low || points_high != 0 ||
-        (points_low & (points_low - 1)) != 0)
-        return false;
-    std::size_t fraction_digits = 0;
-    if (points_low != 0) {
-        // The point is byte `at` of `low`: the bytes before it move up one
-        // place over it, and the last byte of `high` comes into `low`.
-        auto const at = static_cast<std::size_t>(std::countr_zero(points_low)) / 8;
-        fraction_digits = 7 - at;
-        if (length == 1) return false;
-        std::uint64_t const before = at == 0 ? 0 : low & (~std::uint64_t{0} >> (8 * (8 - at)));
-        std::uint64_t const after = at == 7 ? 0 : low & (~std::uint64_t{0} << (8 * at + 8));
-        low = (before << 8) | after | (high >> 56);
-        high <<= 8;
-    } else if (length == 16) {
-        return false;  // sixteen digits
-    }
-    std::uint64_t const mantissa = eight_digits_value(high) * 100000000 + eight_digits_value(low);
-    value = static_cast<double>(mantissa) / powers_of_ten[fraction_digits];
-    return true;
-}
-
-// A pay line amount, in `value` when it reads: a sign, then a plain amount
-// read as above, or any other form by the full decimal grammar. The answer
-// is a flag and an out value rather than an optional: returned from a call,
-// an optional double goes through memory in two parts and is read back
-// whole, which stalls every amount.
-bool read_amount(char const* readable, std::string_view text, double& value) {
-    char const* begin = text.data();
-    char const* const end = begin + text.size();
+// A pay line amount, in `value` when it reads. Plain amounts (a sign, at
+// most 15 digits, one point) are an integer below 2^53 over an exact power
+// of ten, and one IEEE division rounds that to the nearest double, as the
+// full reader would; every other form goes to the full decimal grammar. The
+// answer is a flag and an out value rather than an optional: returned from a
+// call, an optional double goes through memory in two parts and is read
+// back whole, which stalls every amount.
+bool read_amount(std::string_view text, double& value) {
+    static constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    char const* at = text.data();
+    char const* const end = at + text.size();
     bool negative = false;
-    if (begin < end && (*begin == '+' || *begin == '-')) negative = *begin++ == '-';
-    if (read_plain_amount(readable, begin, end, value)) {
-        if (negative) value = -value;
+    if (at < end && (*at == '+' || *at == '-')) negative = *at++ == '-';
+    // Too many digits only wrap the mantissa around: such an amount goes to
+    // the full reader below.
+    std::uint64_t mantissa = 0;
+    char const* const units = at;
+    while (at < end && is_digit(*at)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*at++ - '0');
+    auto const unit_digits = static_cast<std::size_t>(at - units);
+    std::size_t fraction_digits = 0;
+    if (at < end && *at == '.') {
+        char const* const fraction = ++at;
+        while (at < end && is_digit(*at)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*at++ - '0');
+        fraction_digits = static_cast<std::size_t>(at - fraction);
+    }
+    std::size_t const digits = unit_digits + fraction_digits;
+    if (at != end || digits == 0 || digits > 15) {
+        std::optional<double> const read = dbf::parse_decimal(text);
+        if (!read) return false;
+        value = *read;
         return true;
     }
-    std::optional<double> const read = dbf::parse_decimal(text);
-    if (!read) return false;
-    value = *read;
+    double const magnitude = static_cast<double>(mantissa) / powers_of_ten[fraction_digits];
+    value = negative ? -magnitude : magnitude;
     return true;
 }
 
@@ -187,7 +119,7 @@ std::string_view trim_memo_text(std::string_view text) {
 // nearly always set off by ASCII blanks alone, which are passed here; where a
 // character beyond ASCII stands at either end, the full trim decides.
 template <MemoBytes encoding>
-bool line_amount(char const* readable, char const* begin, char const* end, double& value) {
+bool line_amount(char const* begin, char const* end, double& value) {
     constexpr std::uint64_t blanks = 0x2020202020202020ull;
     while (end - begin >= 8) {
         std::uint64_t word;
@@ -200,9 +132,8 @@ bool line_amount(char const* readable, char const* begin, char const* end, doubl
     if (begin < end &&
         (static_cast<unsigned char>(*begin) >= 0x80 || static_cast<unsigned char>(end[-1]) >= 0x80))
         return read_amount(
-            readable,
             trim_memo_text<encoding>(std::string_view(begin, static_cast<std::size_t>(end - begin))), value);
-    return read_amount(readable, std::string_view(begin, static_cast<std::size_t>(end - begin)), value);
+    return read_amount(std::string_view(begin, static_cast<std::size_t>(end - begin)), value);
 }
 
 template <MemoBytes encoding>
@@ -247,7 +178,7 @@ double item_lines_amount(std::string_view memo, ContributoryCodes const& codes) 
             if (!is_500 && !codes.contains(code)) continue;
             // The carriage return of a CRLF break is white space and goes with the trim.
             double amount = 0;
-            if (!line_amount<encoding>(text, begin + 4, end, amount)) continue;
+            if (!line_amount<encoding>(begin + 4, end, amount)) continue;
             if (is_500) {
                 amount_500 = amount;
                 has_500 = true;

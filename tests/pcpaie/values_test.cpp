@@ -283,9 +283,9 @@ TEST(ContributoryAmount, ReadsAmountsExactlyLikeTheDecimalReader) {
     }
 }
 
-// Plain amounts are read eight bytes at a time: every arrangement of
-// digits, points and signs, of every length and at every distance from the
-// start of the memo, must read as the decimal grammar reads it.
+// Plain amounts are read by a quick path: every arrangement of digits,
+// points and signs, of every length and at every distance from the start of
+// the memo, must read as the decimal grammar reads it.
 TEST(ContributoryAmount, ReadsRandomAmountsExactlyLikeTheDecimalReader) {
     ContributoryCodes codes;
     codes.add_position(1);
