@@ -3,8 +3,11 @@
 
 #include "pcpaie/scan_json.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -80,6 +83,37 @@ void write_company(JsonWriter<Sink>& w, CompanyInfo const& c) {
     w.raw("}");
 }
 
+// One year of an employee, its key and its four quarters, put together in
+// one piece before it goes to the sink: an employee has some ten of them, and
+// each would otherwise go as some twenty small pieces.
+template <class Sink>
+void write_year(JsonWriter<Sink>& w, std::uint32_t year, std::array<QuarterTotals, 4> const& quarters) {
+    // The longest year: ten digits of year, and in each quarter three of
+    // months and twenty of centimes, with the keys and signs around them.
+    char piece[256];
+    char* at = piece;
+    char* const end = piece + sizeof piece;
+    auto const put = [&](std::string_view text) {
+        // Never short, as the piece is sized for the longest year.
+        std::size_t const n = std::min(text.size(), static_cast<std::size_t>(end - at));
+        std::memcpy(at, text.data(), n);
+        at += n;
+    };
+    auto const number = [&](auto value) { at = std::to_chars(at, end, value).ptr; };
+    put("\"");
+    number(year);
+    put("\":[");
+    for (std::size_t q = 0; q < quarters.size(); ++q) {
+        put(q == 0 ? "{\"months\":" : ",{\"months\":");
+        number(static_cast<unsigned>(quarters[q].months));
+        put(",\"centimes\":");
+        number(quarters[q].centimes);
+        put("}");
+    }
+    put("]");
+    w.raw(std::string_view(piece, static_cast<std::size_t>(at - piece)));
+}
+
 template <class Sink>
 void write_employee(JsonWriter<Sink>& w, EmployeeRecord const& e) {
     struct TextMember {
@@ -107,18 +141,7 @@ void write_employee(JsonWriter<Sink>& w, EmployeeRecord const& e) {
     for (auto const& [year, quarters] : e.years) {
         if (!first_year) w.raw(",");
         first_year = false;
-        w.raw("\"");
-        w.integer(year);
-        w.raw("\":[");
-        for (std::size_t q = 0; q < quarters.size(); ++q) {
-            if (q > 0) w.raw(",");
-            w.raw("{\"months\":");
-            w.integer(static_cast<unsigned>(quarters[q].months));
-            w.raw(",\"centimes\":");
-            w.integer(quarters[q].centimes);
-            w.raw("}");
-        }
-        w.raw("]");
+        write_year(w, year, quarters);
     }
     w.raw("}}");
 }
