@@ -1,6 +1,7 @@
 #include "dbf/dbf.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -162,11 +163,18 @@ std::optional<std::uint64_t> block_number_of(std::string_view raw) {
     auto const white = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     std::size_t begin = 0;
     std::size_t end = raw.size();
-    // The numbers stand right-aligned: their blanks are passed by words.
+    // The numbers stand right-aligned: their blanks are counted by words,
+    // the first byte that is no blank found by the lowest bit set.
     constexpr std::uint64_t blanks = 0x2020202020202020ull;
-    for (std::uint64_t word; end - begin >= 8; begin += 8) {
+    while (end - begin >= 8) {
+        std::uint64_t word;
         std::memcpy(&word, raw.data() + begin, sizeof word);
-        if (word != blanks) break;
+        word ^= blanks;
+        if (word != 0) {
+            begin += static_cast<std::size_t>(std::countr_zero(word)) / 8;
+            break;
+        }
+        begin += 8;
     }
     while (begin < end && white(raw[begin])) ++begin;
     while (end > begin && white(raw[end - 1])) --end;
