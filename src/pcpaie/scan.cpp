@@ -554,8 +554,11 @@ Result<ScanResult> scan_folder(std::string_view path) {
     result.warnings = std::move(context.warnings);
     result.stats.paies_records = context.paies_records;
     result.stats.periods_skipped = context.periods_skipped;
-    // The sizes counted on the way took every quarter at its smallest.
-    if (scan_json_size(result) > result_limit) return fail(std::string(result_too_large));
+    // The sizes counted on the way took every quarter at its smallest. The
+    // quarters are measured only when the result could pass the limit with
+    // every year at its longest.
+    if (scan_json_size_bound(result) > result_limit && scan_json_size(result) > result_limit)
+        return fail(std::string(result_too_large));
     return result;
 }
 

@@ -8,8 +8,10 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "base/strings.h"
 
@@ -33,16 +35,22 @@ class SizeSink {
 public:
     void raw(std::string_view text) { m_size += text.size(); }
     void string(std::string_view text) { m_size += base::json_string_size(text); }
+    void add(std::size_t bytes) { m_size += bytes; }
     std::size_t size() const { return m_size; }
 
 private:
     std::size_t m_size = 0;
 };
 
+/// Counts as SizeSink does, but every year of an employee as the most bytes
+/// a year can take, without looking at its quarters.
+class LongestYearsSink : public SizeSink {};
+
 template <class Sink>
 class JsonWriter {
 public:
     explicit JsonWriter(Sink& sink) : m_sink(sink) {}
+    Sink& sink() { return m_sink; }
 
     void raw(std::string_view text) { m_sink.raw(text); }
     void string(std::string_view text) { m_sink.string(text); }
@@ -114,6 +122,20 @@ void write_year(JsonWriter<Sink>& w, std::uint32_t year, std::array<QuarterTotal
     w.raw(std::string_view(piece, static_cast<std::size_t>(at - piece)));
 }
 
+// The most bytes write_year writes: the longest year and, in every quarter,
+// the longest months and centimes.
+std::size_t longest_year_size() {
+    static std::size_t const size = [] {
+        SizeSink sink;
+        JsonWriter w(sink);
+        std::array<QuarterTotals, 4> quarters;
+        quarters.fill({std::numeric_limits<std::uint8_t>::max(), std::numeric_limits<std::int64_t>::min()});
+        write_year(w, std::numeric_limits<std::uint32_t>::max(), quarters);
+        return sink.size();
+    }();
+    return size;
+}
+
 template <class Sink>
 void write_employee(JsonWriter<Sink>& w, EmployeeRecord const& e) {
     struct TextMember {
@@ -137,11 +159,15 @@ void write_employee(JsonWriter<Sink>& w, EmployeeRecord const& e) {
     w.raw(",\"fromPaiesOnly\":");
     w.boolean(e.from_paies_only);
     w.raw(",\"years\":{");
-    bool first_year = true;
-    for (auto const& [year, quarters] : e.years) {
-        if (!first_year) w.raw(",");
-        first_year = false;
-        write_year(w, year, quarters);
+    if constexpr (std::is_same_v<Sink, LongestYearsSink>) {
+        if (!e.years.empty()) w.sink().add(e.years.size() * (longest_year_size() + 1) - 1);
+    } else {
+        bool first_year = true;
+        for (auto const& [year, quarters] : e.years) {
+            if (!first_year) w.raw(",");
+            first_year = false;
+            write_year(w, year, quarters);
+        }
     }
     w.raw("}}");
 }
@@ -194,6 +220,13 @@ std::string encode_scan_json(ScanResult const& result) {
 
 std::size_t scan_json_size(ScanResult const& result) {
     SizeSink sink;
+    JsonWriter w(sink);
+    write_result(w, result);
+    return sink.size();
+}
+
+std::size_t scan_json_size_bound(ScanResult const& result) {
+    LongestYearsSink sink;
     JsonWriter w(sink);
     write_result(w, result);
     return sink.size();
