@@ -44,19 +44,23 @@ bool read_amount(std::string_view text, double& value) {
     char const* const end = at + text.size();
     bool negative = false;
     if (at < end && (*at == '+' || *at == '-')) negative = *at++ == '-';
-    // Too many digits only wrap the mantissa around: such an amount goes to
-    // the full reader below.
+    // Digits and one point in a single pass. Too many digits only wrap the
+    // mantissa around: such an amount goes to the full reader below.
     std::uint64_t mantissa = 0;
-    char const* const units = at;
-    while (at < end && is_digit(*at)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*at++ - '0');
-    auto const unit_digits = static_cast<std::size_t>(at - units);
-    std::size_t fraction_digits = 0;
-    if (at < end && *at == '.') {
-        char const* const fraction = ++at;
-        while (at < end && is_digit(*at)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*at++ - '0');
-        fraction_digits = static_cast<std::size_t>(at - fraction);
+    std::size_t digits = 0;
+    char const* point = nullptr;
+    for (; at < end; ++at) {
+        auto const digit = static_cast<unsigned>(static_cast<unsigned char>(*at)) - '0';
+        if (digit <= 9) {
+            mantissa = mantissa * 10 + digit;
+            ++digits;
+        } else if (*at == '.' && point == nullptr) {
+            point = at;
+        } else {
+            break;
+        }
     }
-    std::size_t const digits = unit_digits + fraction_digits;
+    std::size_t const fraction_digits = point == nullptr ? 0 : static_cast<std::size_t>(at - point - 1);
     if (at != end || digits == 0 || digits > 15) {
         std::optional<double> const read = dbf::parse_decimal(text);
         if (!read) return false;
