@@ -109,10 +109,10 @@ constexpr std::uint8_t matricule_cut_bit = 8;
 
 // One entry per matricule met in the pay records, at the matricule's number
 // in the order first met, beside its identity in a list of the same order.
-// Kept small since every record visits one; the quarters of the year last
-// paid are remembered, as records come month after month. The pointers stay
-// valid because neither an unordered_map nor a std::map moves its elements
-// when it grows.
+// Every record visits one, so it holds what a record needs at hand: the
+// quarters of the year last paid are remembered, as records come month
+// after month. The pointers stay valid because neither an unordered_map nor
+// a std::map moves its elements when it grows.
 struct PayEntry {
     EmployeeRecord* employee = nullptr;
     std::array<QuarterTotals, 4>* quarters = nullptr;
