@@ -87,20 +87,22 @@ std::uint64_t line_feeds_in(char const* at, std::size_t available) {
         std::memcpy(tail, at, available);
         at = tail;
     }
-    std::uint64_t mask = 0;
 #if defined(__SSE2__)
     __m128i const feed = _mm_set1_epi8('\n');
-    for (std::size_t part = 0; part < 4; ++part) {
+    auto const feeds_in_sixteen = [&](std::size_t part) -> std::uint64_t {
         __m128i bytes;
         std::memcpy(&bytes, at + 16 * part, sizeof bytes);
-        auto const bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
-        mask |= std::uint64_t{bits} << (16 * part);
-    }
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
+    };
+    // Written out, not looped: the compiler keeps a loop of four as a loop.
+    return feeds_in_sixteen(0) | feeds_in_sixteen(1) << 16 | feeds_in_sixteen(2) << 32 |
+           feeds_in_sixteen(3) << 48;
 #else
+    std::uint64_t mask = 0;
     for (int i = 0; i < 64; ++i)
         if (at[i] == '\n') mask |= std::uint64_t{1} << i;
-#endif
     return mask;
+#endif
 }
 
 // What the bytes of a memo are: UTF-8 text, or the windows-1256 bytes the
@@ -124,11 +126,17 @@ std::string_view trim_memo_text(std::string_view text) {
 // character beyond ASCII stands at either end, the full trim decides.
 template <MemoBytes encoding>
 bool line_amount(char const* begin, char const* end, double& value) {
+    // Blanks are counted a word at a time, the first byte that is no blank
+    // found by the lowest bit set.
     constexpr std::uint64_t blanks = 0x2020202020202020ull;
     while (end - begin >= 8) {
         std::uint64_t word;
         std::memcpy(&word, begin, sizeof word);
-        if (word != blanks) break;
+        word ^= blanks;
+        if (word != 0) {
+            begin += std::countr_zero(word) / 8;
+            break;
+        }
         begin += 8;
     }
     while (begin < end && is_ascii_white_space(static_cast<unsigned char>(*begin))) ++begin;
