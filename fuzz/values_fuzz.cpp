@@ -42,6 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
 
     double const amount = pcpaie::contributory_amount(text, codes);
     (void)pcpaie::to_centimes(amount);
+    // Stored windows-1256 bytes read as they are give what their text gives.
+    if (!dbf::has_byte_order_mark(text)) {
+        double const stored = pcpaie::contributory_amount_windows_1256(text, codes);
+        double const decoded = pcpaie::contributory_amount(dbf::decode_text(text), codes);
+        if (std::isnan(decoded) ? !std::isnan(stored) : stored != decoded) std::abort();
+    }
     (void)pcpaie::add_saturated(pcpaie::to_centimes(amount), pcpaie::to_centimes(-amount));
 
     auto const nas = pcpaie::normalize_nas(text);

@@ -1,6 +1,7 @@
 #include "dbf/dbf.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -121,11 +122,14 @@ auto with_utf8_trimmed(std::string_view raw, F&& use) {
 std::optional<std::uint64_t> parse_block_number(std::string_view text) {
     if (!text.empty() && text[0] == '+') text.remove_prefix(1);
     if (text.empty()) return std::nullopt;
+    // Nineteen digits or fewer always fit.
+    bool const may_overflow = text.size() > 19;
     std::uint64_t value = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return std::nullopt;
         auto const digit = static_cast<std::uint64_t>(c - '0');
-        if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return std::nullopt;
+        if (may_overflow && value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
+            return std::nullopt;
         value = value * 10 + digit;
     }
     return value;
@@ -150,21 +154,49 @@ DbfValue decode_text_field(std::string_view raw) {
     return Text{std::move(text)};
 }
 
-// The stored bytes of the memo a memo field points at; nothing for no block
-// or a memo that cannot be read, which leaves only this field empty: the
-// rest of the record is still good.
-std::optional<std::string_view> memo_bytes_of(DbfTableImpl& table, std::string_view raw) {
-    auto const block = with_utf8_trimmed(raw, parse_block_number);
-    if (!block || *block == 0 || !table.m_memo) return std::nullopt;
-    auto bytes = table.m_memo->read_text_bytes(*block);
-    if (!bytes) return std::nullopt;
-    return *bytes;
+// The block number of a memo field. Such fields hold ASCII digits padded
+// with blanks, which need no decoding: the field is decoded as UTF-8 only
+// when a byte beyond ASCII may be white space around the number. Digits
+// found by the ASCII trim alone are the answer, as a byte beyond ASCII could
+// then stand nowhere.
+std::optional<std::uint64_t> block_number_of(std::string_view raw) {
+    auto const white = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::size_t begin = 0;
+    std::size_t end = raw.size();
+    // The numbers stand right-aligned: their blanks are counted by words,
+    // the first byte that is no blank found by the lowest bit set.
+    constexpr std::uint64_t blanks = 0x2020202020202020ull;
+    while (end - begin >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, raw.data() + begin, sizeof word);
+        word ^= blanks;
+        if (word != 0) {
+            begin += static_cast<std::size_t>(std::countr_zero(word)) / 8;
+            break;
+        }
+        begin += 8;
+    }
+    while (begin < end && white(raw[begin])) ++begin;
+    while (end > begin && white(raw[end - 1])) --end;
+    if (std::optional<std::uint64_t> const block = parse_block_number(raw.substr(begin, end - begin)))
+        return block;
+    if (is_ascii(raw)) return std::nullopt;
+    return with_utf8_trimmed(raw, parse_block_number);
+}
+
+// The stored bytes of the memo a memo field points at, in `bytes`; false
+// for no block or a memo that cannot be read, which leaves only this field
+// empty: the rest of the record is still good.
+bool memo_bytes_of(DbfTableImpl& table, std::string_view raw, std::string_view& bytes) {
+    auto const block = block_number_of(raw);
+    if (!block || *block == 0 || !table.m_memo) return false;
+    return table.m_memo->read_text_bytes(*block, bytes) == 0;
 }
 
 DbfValue decode_memo_field(DbfTableImpl& table, std::string_view raw) {
-    std::optional<std::string_view> const bytes = memo_bytes_of(table, raw);
-    if (!bytes) return Null{};
-    std::string text = decode_text(*bytes);
+    std::string_view bytes;
+    if (!memo_bytes_of(table, raw, bytes)) return Null{};
+    std::string text = decode_text(bytes);
     if (trim_white_space(text).empty()) return Null{};
     return Text{std::move(text)};
 }
@@ -334,10 +366,10 @@ std::string_view RecordView::text(std::size_t field, std::string& scratch) const
                 if (is_ascii(trimmed)) return trimmed;
             }
         } else {
-            std::optional<std::string_view> const bytes = memo_bytes_of(*m_table, raw);
-            if (!bytes) return {};
-            if (!has_byte_order_mark(*bytes) && is_ascii(*bytes)) return trim_white_space(*bytes);
-            scratch = decode_text(*bytes);
+            std::string_view bytes;
+            if (!memo_bytes_of(*m_table, raw, bytes)) return {};
+            if (!has_byte_order_mark(bytes) && is_ascii(bytes)) return trim_white_space(bytes);
+            scratch = decode_text(bytes);
             return trim_white_space(scratch);
         }
     }
@@ -347,6 +379,29 @@ std::string_view RecordView::text(std::size_t field, std::string& scratch) const
     else
         scratch = text_of(decoded);
     return scratch;
+}
+
+StoredText RecordView::stored_text(std::size_t field, std::string& scratch) const {
+    FieldLayout const& layout = m_table->m_layout.at(field);
+    if (layout.fits && (layout.kind == FieldKind::text || layout.kind == FieldKind::memo)) {
+        std::string_view const raw(m_bytes + layout.offset, layout.length);
+        if (layout.kind == FieldKind::text) {
+            if (!has_byte_order_mark(raw)) return {trim_windows_1256_white_space(raw), true};
+        } else {
+            std::string_view bytes;
+            if (!memo_bytes_of(*m_table, raw, bytes)) return {};
+            if (!has_byte_order_mark(bytes)) return {bytes, true};
+            scratch = decode_text(bytes);
+            return {trim_white_space(scratch), false};
+        }
+    }
+    return {text(field, scratch), false};
+}
+
+std::optional<std::string_view> RecordView::stored_bytes(std::size_t field) const {
+    FieldLayout const& layout = m_table->m_layout.at(field);
+    if (!layout.fits || layout.kind == FieldKind::memo) return std::nullopt;
+    return std::string_view(m_bytes + layout.offset, layout.length);
 }
 
 NamedFields::NamedFields(DbfTable const& table, std::initializer_list<std::string_view> names)
@@ -382,6 +437,24 @@ void NamedFields::read(RecordView const& record, std::size_t i) {
         scratch.assign(m_texts[i]);
         m_texts[i] = scratch;
     }
+}
+
+StoredText NamedFields::stored_text(RecordView const& record, std::size_t which) {
+    if (!m_positions[which]) return {};
+    std::string& scratch = m_scratch[which];
+    StoredText text = record.stored_text(*m_positions[which], scratch);
+    bool const in_scratch =
+        text.bytes.data() >= scratch.data() && text.bytes.data() <= scratch.data() + scratch.size();
+    if (m_keep_memo[which] && !in_scratch) {
+        scratch.assign(text.bytes);
+        text.bytes = scratch;
+    }
+    return text;
+}
+
+std::optional<std::string_view> NamedFields::stored_bytes(RecordView const& record, std::size_t which) const {
+    std::optional<std::size_t> const position = m_positions[which];
+    return position ? record.stored_bytes(*position) : std::nullopt;
 }
 
 double NamedFields::number(RecordView const& record, std::size_t which) const {

@@ -70,6 +70,14 @@ struct TableExtent {
 class DbfTableImpl;
 class RecordView;
 
+/// A field's text as far as it need be decoded: the stored bytes themselves
+/// when they are windows-1256 text (no byte-order mark), which a reader whose
+/// rules hold for both encodings may read as they are; otherwise the text.
+struct StoredText {
+    std::string_view bytes;
+    bool windows_1256 = false;  // true: the stored bytes; false: UTF-8 text
+};
+
 /// An open table, owning its file and its memo file. Move-only; only
 /// open_table makes one.
 class DbfTable {
@@ -109,6 +117,18 @@ public:
     /// stored bytes when they are that text already, else into `scratch`.
     std::string_view text(std::size_t field, std::string& scratch) const;
 
+    /// The field's text before decoding: of a memo, the memo's bytes as
+    /// stored, untrimmed; of a character field, its bytes trimmed of the
+    /// windows-1256 blanks. Text with a byte-order mark, and every other
+    /// field, gives `text`. Lasts as long as a view `text` gives.
+    StoredText stored_text(std::size_t field, std::string& scratch) const;
+
+    /// The field's bytes as the record stores them, undecoded and untrimmed,
+    /// when they alone decide its value: two records whose bytes are the same
+    /// read the same. Nothing for a memo field, whose text lies in the memo
+    /// file, and for a field past the record's end.
+    std::optional<std::string_view> stored_bytes(std::size_t field) const;
+
 private:
     friend struct TableAccess;
     RecordView(DbfTableImpl& table, char const* bytes) : m_table(&table), m_bytes(bytes) {}
@@ -131,6 +151,12 @@ public:
     /// others keep what they were last read as.
     std::span<std::string_view const> texts(RecordView const& record,
                                             std::initializer_list<std::size_t> which);
+    /// The field at this place in the names as RecordView::stored_text
+    /// reads it. Lasts until the field is read again or the table moves on.
+    StoredText stored_text(RecordView const& record, std::size_t which);
+    /// The field at this place in the names as RecordView::stored_bytes
+    /// gives it; nothing when the table lacks the name.
+    std::optional<std::string_view> stored_bytes(RecordView const& record, std::size_t which) const;
     /// The value as field_number reads it.
     double number(RecordView const& record, std::size_t which) const;
     /// The value as field_flag reads it.

@@ -45,9 +45,24 @@ bool MemoFile::load_window(std::uint64_t offset, std::size_t size, int& error) {
 }
 
 Result<std::string_view> MemoFile::read_text_bytes(std::uint64_t block) {
+    std::string_view text;
+    if (int const error = read_text_bytes(block, text); error != 0) {
+        // These are the failures of positioning the file, not of reading it.
+        if (error == ESPIPE || error == EINVAL || error == EOVERFLOW)
+            return fail("Cannot seek to memo block " + std::to_string(block) + ": " +
+                        base::error_text_with_code(error));
+        return fail("Cannot read memo block: " + base::error_text_with_code(error));
+    }
+    return text;
+}
+
+int MemoFile::read_text_bytes(std::uint64_t block, std::string_view& text) {
     // A block whose offset does not fit in 64 bits lies past the end of any
     // file; it reads as an empty memo rather than at a wrapped-around offset.
-    if (block > std::numeric_limits<std::uint64_t>::max() / block_size) return std::string_view();
+    if (block > std::numeric_limits<std::uint64_t>::max() / block_size) {
+        text = {};
+        return 0;
+    }
     std::uint64_t const offset = block * block_size;
 
     bool loaded_here = false;
@@ -67,12 +82,18 @@ Result<std::string_view> MemoFile::read_text_bytes(std::uint64_t block) {
                 std::size_t const length = take - memo_prefix;
                 auto const* end =
                     static_cast<char const*>(std::memchr(start + memo_prefix, memo_terminator, length));
-                if (end != nullptr)
-                    return std::string_view(start + memo_prefix,
+                if (end != nullptr) {
+                    text = std::string_view(start + memo_prefix,
                                             static_cast<std::size_t>(end - start) - memo_prefix);
-                if (whole) return std::string_view(start + memo_prefix, length);
+                    return 0;
+                }
+                if (whole) {
+                    text = std::string_view(start + memo_prefix, length);
+                    return 0;
+                }
             } else if (whole) {
-                return std::string_view();
+                text = {};
+                return 0;
             }
         }
 
@@ -86,13 +107,7 @@ Result<std::string_view> MemoFile::read_text_bytes(std::uint64_t block) {
             size = m_read_size;
         }
         int error = 0;
-        if (!load_window(offset, size, error)) {
-            // These are the failures of positioning the file, not of reading it.
-            if (error == ESPIPE || error == EINVAL || error == EOVERFLOW)
-                return fail("Cannot seek to memo block " + std::to_string(block) + ": " +
-                            base::error_text_with_code(error));
-            return fail("Cannot read memo block: " + base::error_text_with_code(error));
-        }
+        if (!load_window(offset, size, error)) return error;
         loaded_here = true;
     }
 }

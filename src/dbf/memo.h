@@ -37,6 +37,11 @@ public:
     /// view stays valid until the next call.
     Result<std::string_view> read_text_bytes(std::uint64_t block);
 
+    /// The same, for a reader that drops failures: 0 with the bytes in
+    /// `text`, or the system's error code. Answered without building a
+    /// Result, since it runs once for every pay record.
+    int read_text_bytes(std::uint64_t block, std::string_view& text);
+
 private:
     bool load_window(std::uint64_t offset, std::size_t size, int& error);
 

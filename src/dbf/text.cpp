@@ -185,6 +185,16 @@ bool is_ascii(std::string_view bytes) {
         std::memcpy(&word, bytes.data() + i, sizeof word);
         word_high |= word;
     }
+    // Most fields are short: four to seven bytes left are looked at as two
+    // overlapping halves of a word.
+    if (n - i >= 4) {
+        std::uint32_t first;
+        std::uint32_t last;
+        std::memcpy(&first, bytes.data() + i, sizeof first);
+        std::memcpy(&last, bytes.data() + n - 4, sizeof last);
+        word_high |= first | last;
+        i = n;
+    }
     for (; i < n; ++i) word_high |= byte_at(bytes, i);
     return (word_high & 0x8080808080808080ull) == 0;
 }
@@ -286,6 +296,8 @@ std::string_view trim_white_space(std::string_view text) {
 }
 
 bool has_byte_order_mark(std::string_view bytes) {
+    // Each mark starts with a byte of 0xEF or above, which text rarely does.
+    if (bytes.empty() || byte_at(bytes, 0) < 0xEF) return false;
     return starts_with_bytes(bytes, "\xEF\xBB\xBF") || starts_with_bytes(bytes, "\xFF\xFE") ||
            starts_with_bytes(bytes, "\xFE\xFF");
 }

@@ -16,6 +16,7 @@
 #include "dbf/dbf.h"
 #include "pcpaie/scan_context.h"
 #include "pcpaie/scan_json.h"
+#include "pcpaie/text_index.h"
 
 namespace quartalo::pcpaie {
 namespace {
@@ -106,22 +107,61 @@ constexpr std::uint8_t nom_cut = 2;
 constexpr std::uint8_t prenom_cut = 4;
 constexpr std::uint8_t matricule_cut_bit = 8;
 
-// One entry per matricule met in the pay records, kept small since every
-// record visits one: the identity lives in a side list, and the quarters of
-// the year last paid are remembered, as records come month after month. The
-// pointers stay valid because neither an unordered_map nor a std::map moves
-// its elements when it grows.
+// One entry per matricule met in the pay records, at the matricule's number
+// in the order first met, beside its identity in a list of the same order.
+// Every record visits one, so it holds what a record needs at hand: the
+// quarters of the year last paid are remembered, as records come month
+// after month. The pointers stay valid because neither an unordered_map nor
+// a std::map moves its elements when it grows.
 struct PayEntry {
     EmployeeRecord* employee = nullptr;
-    bool from_master = false;
     std::array<QuarterTotals, 4>* quarters = nullptr;
     std::uint32_t year = 0;
-    std::size_t identity = 0;
+    bool from_master = false;
+    // Every identity text is filled: later records need not be read for it.
+    bool identity_complete = false;
+    // The bytes of the MATRICULE field of a record of this entry, as stored:
+    // a record that stores the same bytes has the same matricule.
+    std::string stored_matricule;
+};
+
+// A pay run adds one record per employee for its month, in the same order
+// month after month: a record's employee is most often the one after the
+// record before's, in the order first met, or that same one (a table sorted
+// by employee). It is known by the bytes of its MATRICULE field before the
+// field is read.
+std::optional<std::size_t> entry_stored_as(std::vector<PayEntry> const& entries, std::string_view stored,
+                                           std::size_t last) {
+    if (stored.empty()) return std::nullopt;
+    for (std::size_t const candidate : {last + 1, last})
+        if (candidate < entries.size() && entries[candidate].stored_matricule == stored) return candidate;
+    return std::nullopt;
+}
+
+// The period of the last record read, by the bytes of its MOIS field: the
+// records of one pay run share their period, and those bytes read the same.
+struct LastPeriod {
+    bool known = false;
+    std::string stored;
+    std::optional<PayPeriod> period;
 };
 
 // The fields of the pay table the step reads, in the order the step names
 // them: looked up once by name, since records hold them at the same places.
 enum PayField : std::size_t { pay_matricule, pay_nas, pay_nom, pay_prenom, pay_mois, pay_montants };
+
+std::optional<PayPeriod> period_of(dbf::RecordView const& record, dbf::NamedFields& fields,
+                                   LastPeriod& last) {
+    std::optional<std::string_view> const stored = fields.stored_bytes(record, pay_mois);
+    if (stored && last.known && *stored == last.stored) return last.period;
+    std::optional<PayPeriod> period = parse_period(fields.texts(record, {pay_mois})[pay_mois]);
+    if (stored) {
+        last.known = true;
+        last.stored.assign(*stored);
+        last.period = period;
+    }
+    return period;
+}
 
 // Takes one identity text when the entry has none yet. It counts towards the
 // result when it may end up there: for an employee of the master only when
@@ -136,11 +176,8 @@ Result<void> fill_identity_text(std::string& target, std::string_view text, std:
     return grow_result(context, target.size());
 }
 
-Result<void> fill_identity(PayIdentity& identity, PayEntry const& entry, dbf::RecordView const& record,
+Result<void> fill_identity(PayIdentity& identity, PayEntry& entry, dbf::RecordView const& record,
                            dbf::NamedFields& fields, ScanContext& context) {
-    // Most employees have every identity text from their first record on:
-    // their later records need not be read for it.
-    if (!identity.nas.empty() && !identity.nom.empty() && !identity.prenom.empty()) return {};
     std::span<std::string_view const> const texts = fields.texts(record, {pay_nas, pay_nom, pay_prenom});
     EmployeeRecord const* const master = entry.from_master ? entry.employee : nullptr;
     if (identity.nas.empty()) {
@@ -162,6 +199,8 @@ Result<void> fill_identity(PayIdentity& identity, PayEntry const& entry, dbf::Re
                                                master ? &master->prenom : nullptr, context);
         if (!done) return done;
     }
+    // Most employees have every identity text from their first record on.
+    entry.identity_complete = !identity.nas.empty() && !identity.nom.empty() && !identity.prenom.empty();
     return {};
 }
 
@@ -186,6 +225,12 @@ Failure naming_table(std::string_view table, Failure failure) {
     text += ": ";
     text += failure.text;
     return fail(std::move(text));
+}
+
+// The contributory amount of a memo as the reader hands it over, decoded or not.
+double contributory_amount(dbf::StoredText const& memo, ContributoryCodes const& codes) {
+    return memo.windows_1256 ? contributory_amount_windows_1256(memo.bytes, codes)
+                             : contributory_amount(memo.bytes, codes);
 }
 
 void add_counted_warning(std::vector<std::string>& warnings, std::uint64_t count, std::string_view text) {
@@ -330,88 +375,114 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
     }
     FolderTable& pay = **opened;
     dbf::NamedFields fields(pay.table, {"MATRICULE", "N_SECU_SLE", "NOM", "PRENOM", "MOIS", "MONTANTS"});
-    TextMap<PayEntry> entries;
+    TextIndex matricules;
+    std::vector<PayEntry> entries;
     std::vector<PayIdentity> identities;
+    std::size_t last_number = 0;
+    LastPeriod last_period;
     for (;;) {
         Result<std::optional<dbf::RecordView>> next = dbf::next_record_view(pay.table);
         if (!next) return next.failure();
         if (!*next) break;
         dbf::RecordView const& record = **next;
-        // Read once the fields every record needs; a view into a memo lasts
-        // until the next memo read, which the identity fields, if memos too,
-        // would make: the reader keeps such texts apart.
-        std::span<std::string_view const> const texts =
-            fields.texts(record, {pay_matricule, pay_mois, pay_montants});
+        // A view into a memo lasts until the next memo read, which a later
+        // field, if a memo too, would make: the reader keeps such texts apart.
         ++context.paies_records;
-
-        std::string_view matricule = texts[pay_matricule];
-        if (matricule.empty()) continue;
+        std::optional<std::string_view> const matricule_bytes = fields.stored_bytes(record, pay_matricule);
+        std::optional<std::size_t> const known =
+            matricule_bytes ? entry_stored_as(entries, *matricule_bytes, last_number) : std::nullopt;
+        std::string_view matricule;
         std::uint32_t matricule_cut = 0;
         std::string long_matricule;
-        if (matricule.size() > text_limit) {
-            long_matricule = limited_text(matricule, matricule_cut);
-            matricule = long_matricule;
-        }
-
-        auto found = entries.find(matricule);
-        if (found == entries.end()) {
-            PayEntry created{.identity = identities.size()};
-            auto const master = context.employees.find(matricule);
-            if (master != context.employees.end()) {
-                created.employee = &master->second;
-                created.from_master = true;
-            } else {
-                // A matricule the master does not know may become an employee
-                // of its own: it counts from now, so that many distinct ones
-                // end the scan at the limit rather than fill the memory.
-                EmployeeRecord unknown;
-                unknown.matricule = std::string(matricule);
-                Result<void> grown = grow_result(context, employee_json_size(unknown));
-                if (!grown) return grown;
+        if (!known) {
+            matricule = fields.texts(record, {pay_matricule})[pay_matricule];
+            if (matricule.empty()) continue;
+            if (matricule.size() > text_limit) {
+                long_matricule = limited_text(matricule, matricule_cut);
+                matricule = long_matricule;
             }
-            found = entries.emplace(std::string(matricule), created).first;
-            identities.emplace_back();
-            if (matricule_cut != 0 && !created.from_master) identities.back().cut |= matricule_cut_bit;
         }
-        PayEntry& entry = found->second;
-        Result<void> filled = fill_identity(identities[entry.identity], entry, record, fields, context);
-        if (!filled) return filled;
 
-        std::optional<PayLine> const line =
-            read_pay_line(texts[pay_mois], texts[pay_montants], context.contributory_codes);
-        if (!line) {
+        // The amount is read at once, as the memo's bytes are good only
+        // until the next memo read; it depends on nothing the identity
+        // changes, and is wanted only for a readable period.
+        std::optional<PayPeriod> const period = period_of(record, fields, last_period);
+        std::int64_t centimes = 0;
+        if (period)
+            centimes = to_centimes(
+                contributory_amount(fields.stored_text(record, pay_montants), context.contributory_codes));
+
+        std::size_t number = 0;
+        if (known) {
+            number = *known;
+        } else {
+            TextIndex::Added const added = matricules.add_near(matricule, last_number);
+            number = added.index;
+            if (added.inserted) {
+                PayEntry created;
+                auto const master = context.employees.find(matricule);
+                if (master != context.employees.end()) {
+                    created.employee = &master->second;
+                    created.from_master = true;
+                } else {
+                    // A matricule the master does not know may become an
+                    // employee of its own: it counts from now, so that many
+                    // distinct ones end the scan at the limit rather than
+                    // fill the memory.
+                    EmployeeRecord unknown;
+                    unknown.matricule = std::string(matricule);
+                    Result<void> grown = grow_result(context, employee_json_size(unknown));
+                    if (!grown) return grown;
+                }
+                entries.push_back(std::move(created));
+                identities.emplace_back();
+                if (matricule_cut != 0 && !entries.back().from_master)
+                    identities.back().cut |= matricule_cut_bit;
+            }
+            if (matricule_bytes) entries[number].stored_matricule.assign(*matricule_bytes);
+        }
+        last_number = number;
+        PayEntry& entry = entries[number];
+        if (!entry.identity_complete) {
+            Result<void> filled = fill_identity(identities[number], entry, record, fields, context);
+            if (!filled) return filled;
+        }
+
+        if (!period) {
             ++context.periods_skipped;
             continue;
         }
+        PayLine const line{*period, centimes};
 
         if (entry.employee == nullptr) {
             // Unknown to the master (found so when the entry was made): the
             // first readable period makes it an employee of its own.
             EmployeeRecord created;
-            created.matricule = std::string(matricule);
+            created.matricule = matricules.text(number);
             created.from_paies_only = true;
             entry.employee =
-                &context.employees.emplace(std::string(matricule), std::move(created)).first->second;
+                &context.employees.emplace(matricules.text(number), std::move(created)).first->second;
         }
-        if (entry.quarters == nullptr || entry.year != line->period.year) {
-            auto [year, inserted] = entry.employee->years.try_emplace(line->period.year);
+        if (entry.quarters == nullptr || entry.year != line.period.year) {
+            auto [year, inserted] = entry.employee->years.try_emplace(line.period.year);
             if (inserted) {
                 Result<void> grown = grow_result(context, empty_year_size());
                 if (!grown) return grown;
             }
             entry.quarters = &year->second;
-            entry.year = line->period.year;
+            entry.year = line.period.year;
         }
-        add_to_quarter(*entry.quarters, *line);
+        add_to_quarter(*entry.quarters, line);
     }
 
     // Identities fill only what the employee master left empty, also for an
     // employee whose every period was unreadable; a matricule known only from
     // such records created no employee and is dropped.
-    for (auto const& [matricule, entry] : entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        PayEntry const& entry = entries[i];
         if (entry.employee == nullptr) continue;
         EmployeeRecord& e = *entry.employee;
-        PayIdentity& identity = identities[entry.identity];
+        PayIdentity& identity = identities[i];
         std::uint32_t cut = (identity.cut & matricule_cut_bit) != 0 ? 1 : 0;
         if (e.nas.empty()) {
             e.nas = std::move(identity.nas);
@@ -426,7 +497,7 @@ Result<void> read_pay_records(std::string_view folder, ScanContext& context) {
             e.prenom = std::move(identity.prenom);
             cut += (identity.cut & prenom_cut) != 0 ? 1 : 0;
         }
-        if (cut != 0) context.employee_texts_cut[matricule] += cut;
+        if (cut != 0) context.employee_texts_cut[matricules.text(i)] += cut;
     }
     warn_when_cut(pay, context);
     return {};
@@ -483,8 +554,11 @@ Result<ScanResult> scan_folder(std::string_view path) {
     result.warnings = std::move(context.warnings);
     result.stats.paies_records = context.paies_records;
     result.stats.periods_skipped = context.periods_skipped;
-    // The sizes counted on the way took every quarter at its smallest.
-    if (scan_json_size(result) > result_limit) return fail(std::string(result_too_large));
+    // The sizes counted on the way took every quarter at its smallest. The
+    // quarters are measured only when the result could pass the limit with
+    // every year at its longest.
+    if (scan_json_size_bound(result) > result_limit && scan_json_size(result) > result_limit)
+        return fail(std::string(result_too_large));
     return result;
 }
 

@@ -3,10 +3,15 @@
 
 #include "pcpaie/scan_json.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "base/strings.h"
 
@@ -30,16 +35,22 @@ class SizeSink {
 public:
     void raw(std::string_view text) { m_size += text.size(); }
     void string(std::string_view text) { m_size += base::json_string_size(text); }
+    void add(std::size_t bytes) { m_size += bytes; }
     std::size_t size() const { return m_size; }
 
 private:
     std::size_t m_size = 0;
 };
 
+/// Counts as SizeSink does, but every year of an employee as the most bytes
+/// a year can take, without looking at its quarters.
+class LongestYearsSink : public SizeSink {};
+
 template <class Sink>
 class JsonWriter {
 public:
     explicit JsonWriter(Sink& sink) : m_sink(sink) {}
+    Sink& sink() { return m_sink; }
 
     void raw(std::string_view text) { m_sink.raw(text); }
     void string(std::string_view text) { m_sink.string(text); }
@@ -80,6 +91,51 @@ void write_company(JsonWriter<Sink>& w, CompanyInfo const& c) {
     w.raw("}");
 }
 
+// One year of an employee, its key and its four quarters, put together in
+// one piece before it goes to the sink: an employee has some ten of them, and
+// each would otherwise go as some twenty small pieces.
+template <class Sink>
+void write_year(JsonWriter<Sink>& w, std::uint32_t year, std::array<QuarterTotals, 4> const& quarters) {
+    // The longest year: ten digits of year, and in each quarter three of
+    // months and twenty of centimes, with the keys and signs around them.
+    char piece[256];
+    char* at = piece;
+    char* const end = piece + sizeof piece;
+    auto const put = [&](std::string_view text) {
+        // Never short, as the piece is sized for the longest year.
+        std::size_t const n = std::min(text.size(), static_cast<std::size_t>(end - at));
+        std::memcpy(at, text.data(), n);
+        at += n;
+    };
+    auto const number = [&](auto value) { at = std::to_chars(at, end, value).ptr; };
+    put("\"");
+    number(year);
+    put("\":[");
+    for (std::size_t q = 0; q < quarters.size(); ++q) {
+        put(q == 0 ? "{\"months\":" : ",{\"months\":");
+        number(static_cast<unsigned>(quarters[q].months));
+        put(",\"centimes\":");
+        number(quarters[q].centimes);
+        put("}");
+    }
+    put("]");
+    w.raw(std::string_view(piece, static_cast<std::size_t>(at - piece)));
+}
+
+// The most bytes write_year writes: the longest year and, in every quarter,
+// the longest months and centimes.
+std::size_t longest_year_size() {
+    static std::size_t const size = [] {
+        SizeSink sink;
+        JsonWriter w(sink);
+        std::array<QuarterTotals, 4> quarters;
+        quarters.fill({std::numeric_limits<std::uint8_t>::max(), std::numeric_limits<std::int64_t>::min()});
+        write_year(w, std::numeric_limits<std::uint32_t>::max(), quarters);
+        return sink.size();
+    }();
+    return size;
+}
+
 template <class Sink>
 void write_employee(JsonWriter<Sink>& w, EmployeeRecord const& e) {
     struct TextMember {
@@ -103,22 +159,15 @@ void write_employee(JsonWriter<Sink>& w, EmployeeRecord const& e) {
     w.raw(",\"fromPaiesOnly\":");
     w.boolean(e.from_paies_only);
     w.raw(",\"years\":{");
-    bool first_year = true;
-    for (auto const& [year, quarters] : e.years) {
-        if (!first_year) w.raw(",");
-        first_year = false;
-        w.raw("\"");
-        w.integer(year);
-        w.raw("\":[");
-        for (std::size_t q = 0; q < quarters.size(); ++q) {
-            if (q > 0) w.raw(",");
-            w.raw("{\"months\":");
-            w.integer(static_cast<unsigned>(quarters[q].months));
-            w.raw(",\"centimes\":");
-            w.integer(quarters[q].centimes);
-            w.raw("}");
+    if constexpr (std::is_same_v<Sink, LongestYearsSink>) {
+        if (!e.years.empty()) w.sink().add(e.years.size() * (longest_year_size() + 1) - 1);
+    } else {
+        bool first_year = true;
+        for (auto const& [year, quarters] : e.years) {
+            if (!first_year) w.raw(",");
+            first_year = false;
+            write_year(w, year, quarters);
         }
-        w.raw("]");
     }
     w.raw("}}");
 }
@@ -158,10 +207,11 @@ void write_result(JsonWriter<Sink>& w, ScanResult const& result) {
 }  // namespace
 
 std::string encode_scan_json(ScanResult const& result) {
-    // About 200 bytes per employee and 110 per year of pay: one allocation
-    // for the common case.
+    // About 200 bytes per employee and 160 per year of pay (four quarters of
+    // salaries in the tens of thousands of dinars): one allocation for the
+    // common case.
     std::size_t expected = 256;
-    for (EmployeeRecord const& e : result.employees) expected += 200 + 110 * e.years.size();
+    for (EmployeeRecord const& e : result.employees) expected += 200 + 160 * e.years.size();
     TextSink sink(expected);
     JsonWriter w(sink);
     write_result(w, result);
@@ -170,6 +220,13 @@ std::string encode_scan_json(ScanResult const& result) {
 
 std::size_t scan_json_size(ScanResult const& result) {
     SizeSink sink;
+    JsonWriter w(sink);
+    write_result(w, result);
+    return sink.size();
+}
+
+std::size_t scan_json_size_bound(ScanResult const& result) {
+    LongestYearsSink sink;
     JsonWriter w(sink);
     write_result(w, result);
     return sink.size();

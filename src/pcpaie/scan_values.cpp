@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 #include "dbf/text.h"
@@ -29,33 +30,46 @@ bool all_digits(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return is_digit(c); });
 }
 
-// A pay line amount. Plain amounts (a sign, at most 15 digits, one point) are
-// an integer below 2^53 over an exact power of ten, and one IEEE division
-// rounds that to the nearest double, as the full reader would; every other
-// form goes to the full decimal grammar.
-std::optional<double> read_amount(std::string_view text) {
+// A pay line amount, in `value` when it reads. Plain amounts (a sign, at
+// most 15 digits, one point) are an integer below 2^53 over an exact power
+// of ten, and one IEEE division rounds that to the nearest double, as the
+// full reader would; every other form goes to the full decimal grammar. The
+// answer is a flag and an out value rather than an optional: returned from a
+// call, an optional double goes through memory in two parts and is read
+// back whole, which stalls every amount.
+bool read_amount(std::string_view text, double& value) {
     static constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     char const* at = text.data();
     char const* const end = at + text.size();
     bool negative = false;
     if (at < end && (*at == '+' || *at == '-')) negative = *at++ == '-';
-    // Too many digits only wrap the mantissa around: such an amount goes to
-    // the full reader below.
+    // Digits and one point in a single pass. Too many digits only wrap the
+    // mantissa around: such an amount goes to the full reader below.
     std::uint64_t mantissa = 0;
-    char const* const units = at;
-    while (at < end && is_digit(*at)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*at++ - '0');
-    auto const unit_digits = static_cast<std::size_t>(at - units);
-    std::size_t fraction_digits = 0;
-    if (at < end && *at == '.') {
-        char const* const fraction = ++at;
-        while (at < end && is_digit(*at)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*at++ - '0');
-        fraction_digits = static_cast<std::size_t>(at - fraction);
+    std::size_t digits = 0;
+    char const* point = nullptr;
+    for (; at < end; ++at) {
+        auto const digit = static_cast<unsigned>(static_cast<unsigned char>(*at)) - '0';
+        if (digit <= 9) {
+            mantissa = mantissa * 10 + digit;
+            ++digits;
+        } else if (*at == '.' && point == nullptr) {
+            point = at;
+        } else {
+            break;
+        }
     }
-    std::size_t const digits = unit_digits + fraction_digits;
-    if (at != end || digits == 0 || digits > 15) return dbf::parse_decimal(text);
-    double const value = static_cast<double>(mantissa) / powers_of_ten[fraction_digits];
-    return negative ? -value : value;
+    std::size_t const fraction_digits = point == nullptr ? 0 : static_cast<std::size_t>(at - point - 1);
+    if (at != end || digits == 0 || digits > 15) {
+        std::optional<double> const read = dbf::parse_decimal(text);
+        if (!read) return false;
+        value = *read;
+        return true;
+    }
+    double const magnitude = static_cast<double>(mantissa) / powers_of_ten[fraction_digits];
+    value = negative ? -magnitude : magnitude;
+    return true;
 }
 
 bool is_ascii_white_space(unsigned char c) {
@@ -73,31 +87,56 @@ std::uint64_t line_feeds_in(char const* at, std::size_t available) {
         std::memcpy(tail, at, available);
         at = tail;
     }
-    std::uint64_t mask = 0;
 #if defined(__SSE2__)
     __m128i const feed = _mm_set1_epi8('\n');
-    for (std::size_t part = 0; part < 4; ++part) {
+    auto const feeds_in_sixteen = [&](std::size_t part) -> std::uint64_t {
         __m128i bytes;
         std::memcpy(&bytes, at + 16 * part, sizeof bytes);
-        auto const bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
-        mask |= std::uint64_t{bits} << (16 * part);
-    }
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
+    };
+    // Written out, not looped: the compiler keeps a loop of four as a loop.
+    return feeds_in_sixteen(0) | feeds_in_sixteen(1) << 16 | feeds_in_sixteen(2) << 32 |
+           feeds_in_sixteen(3) << 48;
 #else
+    std::uint64_t mask = 0;
     for (int i = 0; i < 64; ++i)
         if (at[i] == '\n') mask |= std::uint64_t{1} << i;
-#endif
     return mask;
+#endif
+}
+
+// What the bytes of a memo are: UTF-8 text, or the windows-1256 bytes the
+// memo file stores, read as they are. The item lines read the same either
+// way but for white space beyond ASCII, which in windows-1256 is the one
+// byte 0xA0 (U+00A0): every other character of either encoding is
+// a byte or bytes of 0x80 and above, which no rule of an item line
+// takes for a sign, a digit, a point or a line feed.
+enum class MemoBytes { utf8, windows_1256 };
+
+template <MemoBytes encoding>
+std::string_view trim_memo_text(std::string_view text) {
+    if constexpr (encoding == MemoBytes::utf8)
+        return dbf::trim_white_space(text);
+    else
+        return dbf::trim_windows_1256_white_space(text);
 }
 
 // The amount of a pay item line, from the text after its code. Amounts are
 // nearly always set off by ASCII blanks alone, which are passed here; where a
 // character beyond ASCII stands at either end, the full trim decides.
-std::optional<double> line_amount(char const* begin, char const* end) {
+template <MemoBytes encoding>
+bool line_amount(char const* begin, char const* end, double& value) {
+    // Blanks are counted a word at a time, the first byte that is no blank
+    // found by the lowest bit set.
     constexpr std::uint64_t blanks = 0x2020202020202020ull;
     while (end - begin >= 8) {
         std::uint64_t word;
         std::memcpy(&word, begin, sizeof word);
-        if (word != blanks) break;
+        word ^= blanks;
+        if (word != 0) {
+            begin += std::countr_zero(word) / 8;
+            break;
+        }
         begin += 8;
     }
     while (begin < end && is_ascii_white_space(static_cast<unsigned char>(*begin))) ++begin;
@@ -105,8 +144,62 @@ std::optional<double> line_amount(char const* begin, char const* end) {
     if (begin < end &&
         (static_cast<unsigned char>(*begin) >= 0x80 || static_cast<unsigned char>(end[-1]) >= 0x80))
         return read_amount(
-            dbf::trim_white_space(std::string_view(begin, static_cast<std::size_t>(end - begin))));
-    return read_amount(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+            trim_memo_text<encoding>(std::string_view(begin, static_cast<std::size_t>(end - begin))), value);
+    return read_amount(std::string_view(begin, static_cast<std::size_t>(end - begin)), value);
+}
+
+template <MemoBytes encoding>
+double item_lines_amount(std::string_view memo, ContributoryCodes const& codes) {
+    double sum = 0;
+    double amount_500 = 0;
+    bool has_500 = false;
+    char const* const text = memo.data();
+    std::size_t const size = memo.size();
+    std::size_t line_start = 0;
+    // Line ends are found for 64 bytes at a time, and the lines taken in
+    // order as their ends come.
+    for (std::size_t block = 0; line_start < size; block += 64) {
+        std::size_t const available = block < size ? std::min<std::size_t>(64, size - block) : 0;
+        std::uint64_t feeds = available > 0 ? line_feeds_in(text + block, available) : 0;
+        // The end of the text closes its last line as a line feed would.
+        if (available < 64) feeds |= std::uint64_t{1} << available;
+        while (feeds != 0) {
+            std::size_t const line_end = block + static_cast<std::size_t>(std::countr_zero(feeds));
+            feeds &= feeds - 1;
+            char const* begin = text + line_start;
+            char const* end = text + line_end;
+            line_start = line_end + 1;
+            // Most lines start with their code and need no trimming in front;
+            // one that starts with any other character but white space is no
+            // item line.
+            if (begin == end) continue;
+            auto const first = static_cast<unsigned char>(*begin);
+            if (first != 'R') {
+                if (first < 0x80 && !is_ascii_white_space(first)) continue;
+                std::string_view const line =
+                    trim_memo_text<encoding>(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+                begin = line.data();
+                end = line.data() + line.size();
+            }
+            if (end - begin < 4 || begin[0] != 'R' || !is_digit(begin[1]) || !is_digit(begin[2]) ||
+                !is_digit(begin[3]))
+                continue;
+            int const code = (begin[1] - '0') * 100 + (begin[2] - '0') * 10 + (begin[3] - '0');
+            bool const is_500 = code == 500;
+            // Most codes do not count: their amounts are not read.
+            if (!is_500 && !codes.contains(code)) continue;
+            // The carriage return of a CRLF break is white space and goes with the trim.
+            double amount = 0;
+            if (!line_amount<encoding>(begin + 4, end, amount)) continue;
+            if (is_500) {
+                amount_500 = amount;
+                has_500 = true;
+            } else {
+                sum += amount;
+            }
+        }
+    }
+    return has_500 ? amount_500 : sum;
 }
 
 }  // namespace
@@ -190,8 +283,44 @@ std::string format_date_text(std::string_view text) {
     return std::string(t);
 }
 
+namespace {
+
+// The two forms the payroll package writes, MM/YYYY (or MM-YYYY) and
+// YYYY-MM, seven bytes with the digits at fixed places: they read as the
+// pieces below would read them. False for anything else, which is left to
+// the pieces; true when the text has one of these forms, `period` then
+// being the answer, readable or not.
+bool parse_usual_period(std::string_view t, std::optional<PayPeriod>& period) {
+    if (t.size() != 7) return false;
+    auto const digit = [&](std::size_t i) { return static_cast<std::uint32_t>(t[i] - '0'); };
+    auto const digits_at = [&](std::initializer_list<std::size_t> places) {
+        return std::all_of(places.begin(), places.end(), [&](std::size_t i) { return is_digit(t[i]); });
+    };
+    std::uint32_t month = 0;
+    std::uint32_t year = 0;
+    if ((t[2] == '/' || t[2] == '-') && digits_at({0, 1, 3, 4, 5, 6})) {
+        month = digit(0) * 10 + digit(1);
+        year = ((digit(3) * 10 + digit(4)) * 10 + digit(5)) * 10 + digit(6);
+    } else if (t[4] == '-' && digits_at({0, 1, 2, 3, 5, 6})) {
+        year = ((digit(0) * 10 + digit(1)) * 10 + digit(2)) * 10 + digit(3);
+        month = digit(5) * 10 + digit(6);
+    } else {
+        return false;
+    }
+    if (month >= 1 && month <= 12 && year >= 1900 && year <= 2100)
+        period = PayPeriod{year, static_cast<std::uint8_t>(month), false};
+    else
+        period.reset();
+    return true;
+}
+
+}  // namespace
+
 std::optional<PayPeriod> parse_period(std::string_view text) {
-    std::string_view const t = dbf::trim_white_space(text);
+    // The period is read from its digits, hyphens and ASCII letters alone,
+    // and white space is none of them: trimming it first changes nothing.
+    std::string_view const t = text;
+    if (std::optional<PayPeriod> usual; parse_usual_period(t, usual)) return usual;
     PayPeriod period;
 
     // Pieces of digits between hyphens; every other sign vanishes, so that
@@ -244,61 +373,11 @@ std::optional<PayPeriod> parse_period(std::string_view text) {
 }
 
 double contributory_amount(std::string_view memo, ContributoryCodes const& codes) {
-    double sum = 0;
-    std::optional<double> amount_500;
-    char const* const text = memo.data();
-    std::size_t const size = memo.size();
-    std::size_t line_start = 0;
-    // Line ends are found for 64 bytes at a time, and the lines taken in
-    // order as their ends come.
-    for (std::size_t block = 0; line_start < size; block += 64) {
-        std::size_t const available = block < size ? std::min<std::size_t>(64, size - block) : 0;
-        std::uint64_t feeds = available > 0 ? line_feeds_in(text + block, available) : 0;
-        // The end of the text closes its last line as a line feed would.
-        if (available < 64) feeds |= std::uint64_t{1} << available;
-        while (feeds != 0) {
-            std::size_t const line_end = block + static_cast<std::size_t>(std::countr_zero(feeds));
-            feeds &= feeds - 1;
-            char const* begin = text + line_start;
-            char const* end = text + line_end;
-            line_start = line_end + 1;
-            // Most lines start with their code and need no trimming in front;
-            // one that starts with any other character but white space is no
-            // item line.
-            if (begin == end) continue;
-            auto const first = static_cast<unsigned char>(*begin);
-            if (first != 'R') {
-                if (first < 0x80 && !is_ascii_white_space(first)) continue;
-                std::string_view const line =
-                    dbf::trim_white_space(std::string_view(begin, static_cast<std::size_t>(end - begin)));
-                begin = line.data();
-                end = line.data() + line.size();
-            }
-            if (end - begin < 4 || begin[0] != 'R' || !is_digit(begin[1]) || !is_digit(begin[2]) ||
-                !is_digit(begin[3]))
-                continue;
-            int const code = (begin[1] - '0') * 100 + (begin[2] - '0') * 10 + (begin[3] - '0');
-            bool const is_500 = code == 500;
-            // Most codes do not count: their amounts are not read.
-            if (!is_500 && !codes.contains(code)) continue;
-            // The carriage return of a CRLF break is white space and goes with the trim.
-            std::optional<double> const amount = line_amount(begin + 4, end);
-            if (!amount) continue;
-            if (is_500) {
-                amount_500 = *amount;
-            } else {
-                sum += *amount;
-            }
-        }
-    }
-    return amount_500 ? *amount_500 : sum;
+    return item_lines_amount<MemoBytes::utf8>(memo, codes);
 }
 
-std::optional<PayLine> read_pay_line(std::string_view period, std::string_view memo,
-                                     ContributoryCodes const& codes) {
-    std::optional<PayPeriod> const read = parse_period(period);
-    if (!read) return std::nullopt;
-    return PayLine{*read, to_centimes(contributory_amount(memo, codes))};
+double contributory_amount_windows_1256(std::string_view stored, ContributoryCodes const& codes) {
+    return item_lines_amount<MemoBytes::windows_1256>(stored, codes);
 }
 
 void add_to_quarter(std::array<QuarterTotals, 4>& quarters, PayLine const& line) {

@@ -70,17 +70,16 @@ std::optional<PayPeriod> parse_period(std::string_view text);
 /// The contributory amount in dinars of one pay record's item lines.
 double contributory_amount(std::string_view memo, ContributoryCodes const& codes);
 
+/// contributory_amount of the text that windows-1256 bytes decode to, read
+/// from the bytes themselves: what a memo file stores without a byte-order mark.
+double contributory_amount_windows_1256(std::string_view stored, ContributoryCodes const& codes);
+
 /// What a pay record adds to its employee's year: its period, and its
 /// contributory amount in centimes.
 struct PayLine {
     PayPeriod period;
     std::int64_t centimes = 0;
 };
-
-/// The pay line of a record's period (MOIS) and item lines (MONTANTS);
-/// nothing when the period does not read.
-std::optional<PayLine> read_pay_line(std::string_view period, std::string_view memo,
-                                     ContributoryCodes const& codes);
 
 /// Adds a pay line to the quarter of its month: one month more, held at
 /// 255, unless the period holds a letter; the centimes held at the limits of

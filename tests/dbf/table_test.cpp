@@ -484,7 +484,8 @@ TEST(Accessors, AnswerByValueKind) {
 
 // A record read as a view gives each field exactly what next_record gives,
 // whatever the field's type: the same value, and the text of field_text
-// trimmed, memo text included.
+// trimmed, memo text included; its stored text decodes, trimmed, to that
+// same text.
 TEST(RecordView, GivesWhatNextRecordGives) {
     MemoBuilder memo;
     std::string const plain = std::to_string(memo.add("R001 100\r\n\xC7\xA0"));
@@ -529,6 +530,13 @@ TEST(RecordView, GivesWhatNextRecordGives) {
             std::string scratch;
             std::string const text = field_text(records[r], records[r].fields[f].first);
             EXPECT_EQ(view.text(f, scratch), trim_white_space(text));
+            std::string stored_scratch;
+            StoredText const stored = view.stored_text(f, stored_scratch);
+            std::string const stored_decoded =
+                stored.windows_1256 ? decode_text(stored.bytes) : std::string();
+            EXPECT_EQ(trim_white_space(stored.windows_1256 ? stored_decoded : stored.bytes),
+                      trim_white_space(text));
+            EXPECT_FALSE(stored.windows_1256 && has_byte_order_mark(stored.bytes));
         }
     }
     auto end = next_record_view(*viewed);

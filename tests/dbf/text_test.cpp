@@ -144,6 +144,33 @@ TEST(TrimWhiteSpace, EveryWhiteSpaceCharacterAtBothEnds) {
     EXPECT_EQ(trim_white_space("\x80\x80 "), "\x80\x80");
 }
 
+// ASCII is found by words, halves of words and single bytes as the length
+// asks: a byte beyond ASCII must be seen at every place of every length.
+TEST(IsAscii, SeesAByteBeyondAsciiAnywhere) {
+    for (std::size_t length = 0; length <= 140; ++length) {
+        std::string const plain(length, 'a');
+        ASSERT_TRUE(is_ascii(plain)) << length;
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string text = plain;
+            text[at] = static_cast<char>(0x80 + at % 0x80);
+            ASSERT_FALSE(is_ascii(text)) << length << " " << at;
+            // The byte just past the text is not looked at.
+            ASSERT_TRUE(is_ascii(std::string_view(text).substr(0, at)));
+        }
+    }
+}
+
+TEST(HasByteOrderMark, OnlyTheThreeMarks) {
+    EXPECT_TRUE(has_byte_order_mark("\xEF\xBB\xBFx"));
+    EXPECT_TRUE(has_byte_order_mark("\xFF\xFE"));
+    EXPECT_TRUE(has_byte_order_mark("\xFE\xFF"));
+    EXPECT_FALSE(has_byte_order_mark("\xEF\xBB"));
+    EXPECT_FALSE(has_byte_order_mark("\xFF\xFF"));
+    EXPECT_FALSE(has_byte_order_mark("\xEE\xBB\xBF"));
+    EXPECT_FALSE(has_byte_order_mark(""));
+    EXPECT_FALSE(has_byte_order_mark("R001"));
+}
+
 TEST(DecodeText, ByteOrderMarksAndCodePage) {
     struct Case {
         char const* name;

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -143,6 +145,18 @@ TEST(ScanJsonSize, MeasuresWhatTheEncoderWrites) {
     result.warnings.push_back(std::string("\x01\"\\\n\xC3", 5));  // escapes, and a cut UTF-8 sequence
     result.employees.at(0).years[2030][3].centimes = std::numeric_limits<std::int64_t>::min();
     EXPECT_EQ(scan_json_size(result), encode_scan_json(result).size());
+    // The bound takes every year at its longest: reached when every quarter is.
+    EXPECT_GT(scan_json_size_bound(result), scan_json_size(result));
+    ScanResult longest = result;
+    for (EmployeeRecord& e : longest.employees) {
+        std::map<std::uint32_t, std::array<QuarterTotals, 4>> years;
+        for (std::size_t n = 0; n < e.years.size(); ++n)
+            years[std::numeric_limits<std::uint32_t>::max() - static_cast<std::uint32_t>(n)].fill(
+                {255, std::numeric_limits<std::int64_t>::min()});
+        e.years = std::move(years);
+    }
+    EXPECT_EQ(scan_json_size_bound(longest), scan_json_size(longest));
+    EXPECT_EQ(scan_json_size_bound(longest), scan_json_size_bound(result));
     for (EmployeeRecord const& e : result.employees) {
         ScanResult alone;
         alone.employees = {e};

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -244,6 +246,75 @@ TEST(ScanFolder, TotalsContributoryPayPerQuarter) {
     EXPECT_EQ(e2->years.at(2023)[2].centimes, 0);
     EXPECT_EQ(result.stats.employees_with_salary, 2u);
     EXPECT_EQ(result.stats.paies_records, 7u);
+}
+
+// The pay step knows a record's employee and period by the stored bytes of
+// its fields when they repeat those of the record before, as they do in the
+// order pay runs write them. Whatever that order, and however each record
+// pads or spells the same matricule and period, the result is the same.
+TEST(ScanFolder, ReadsTheSameWhateverTheOrderAndTheStoredFormOfTheRecords) {
+    std::vector<std::string> const employees = {"E1",  "E2", "E3", "E10",
+                                                "E11", "X7", "X8"};  // X: not in PERS0
+    std::mt19937 random(41);
+    auto const stored_as = [&](std::string const& matricule, int year, int month, bool varied) {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%02d", month);
+        std::string const mm = digits;
+        std::string const yyyy = std::to_string(year);
+        if (!varied) return std::pair(matricule, yyyy + "-" + mm);
+        std::string const matricules[] = {matricule, " " + matricule, matricule + " ", "\u00A0" + matricule};
+        std::string const periods[] = {yyyy + "-" + mm, " " + yyyy + "-" + mm, mm + "/" + yyyy,
+                                       mm + "-" + yyyy, mm + yyyy};
+        return std::pair(matricules[random() % 4], periods[random() % 5]);
+    };
+    auto const write_folder = [&](TempFolder const& folder, std::string_view order, bool varied) {
+        write_items(folder);
+        folder.write("PERS0.DTA", pers0_table()
+                                      .add(employee_row("E1", "Haddad", "123456789031", "Karim"))
+                                      .add(employee_row("E2"))
+                                      .add(employee_row("E3", "Saadi"))
+                                      .add(employee_row("E10"))
+                                      .add(employee_row("E11", "Amrani", "", "Lina"))
+                                      .bytes());
+        struct Slip {
+            std::size_t employee;
+            int year;
+            int month;
+        };
+        std::vector<Slip> slips;
+        for (int year = 2023; year <= 2024; ++year)
+            for (int month = 1; month <= 12; ++month)
+                for (std::size_t e = 0; e < employees.size(); ++e)
+                    if ((e + static_cast<std::size_t>(month)) % 5 != 0) slips.push_back({e, year, month});
+        if (order == "employee")
+            std::stable_sort(slips.begin(), slips.end(),
+                             [](Slip const& a, Slip const& b) { return a.employee < b.employee; });
+        if (order == "shuffled") std::shuffle(slips.begin(), slips.end(), std::mt19937(43));
+        std::vector<Pay> pays;
+        for (Slip const& slip : slips) {
+            std::string const& matricule = employees[slip.employee];
+            auto [stored_matricule, stored_period] = stored_as(matricule, slip.year, slip.month, varied);
+            std::string const memo =
+                "R001 " + std::to_string(1000 * (slip.employee + 1) + slip.month) + ".25";
+            pays.push_back({stored_matricule, stored_period, memo, "Nom " + matricule, "Prenom " + matricule,
+                            "99887766554" + std::to_string(slip.employee % 10)});
+            if (slip.month == 12) pays.push_back({stored_matricule, "TOT-PAIE", memo});
+        }
+        write_paies(folder, pays);
+    };
+
+    TempFolder reference_folder;
+    write_folder(reference_folder, "month", false);
+    std::string const reference = encode_scan_json(scan_ok(reference_folder));
+    ASSERT_NE(reference.find("\"X8\""), std::string::npos);
+    for (std::string_view const order : {"month", "employee", "shuffled"}) {
+        for (bool const varied : {false, true}) {
+            SCOPED_TRACE(std::string(order) + (varied ? ", varied" : ", plain"));
+            TempFolder folder;
+            write_folder(folder, order, varied);
+            EXPECT_EQ(encode_scan_json(scan_ok(folder)), reference);
+        }
+    }
 }
 
 TEST(ScanFolder, CountsRecordsWithoutMatriculeOrPeriod) {

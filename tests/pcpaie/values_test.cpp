@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "dbf/dbf.h"
 #include "dbf/text.h"
@@ -279,6 +280,119 @@ TEST(ContributoryAmount, ReadsAmountsExactlyLikeTheDecimalReader) {
         ASSERT_TRUE(expected.has_value());
         double const got = contributory_amount("R001 " + std::string(amount), codes);
         EXPECT_EQ(got, *expected);
+    }
+}
+
+// Plain amounts are read by a quick path: every arrangement of digits,
+// points and signs, of every length and at every distance from the start of
+// the memo, must read as the decimal grammar reads it.
+TEST(ContributoryAmount, ReadsRandomAmountsExactlyLikeTheDecimalReader) {
+    ContributoryCodes codes;
+    codes.add_position(1);
+    std::mt19937 random(23);
+    for (int i = 0; i < 200000; ++i) {
+        std::string amount;
+        if (random() % 4 == 0) amount += "+-"[random() % 2];
+        for (int n = static_cast<int>(random() % 20); n > 0; --n)
+            amount += random() % 8 == 0 ? "..+e"[random() % 4] : static_cast<char>('0' + random() % 10);
+        std::string const memo = std::string(random() % 20, 'x') + "\nR001 " + amount;
+        std::optional<double> const expected = dbf::parse_decimal(amount);
+        double const got = contributory_amount(memo, codes);
+        if (expected && std::isnan(*expected))
+            ASSERT_TRUE(std::isnan(got)) << amount;
+        else
+            ASSERT_EQ(got, expected.value_or(0)) << amount;
+    }
+}
+
+// The memo file's own bytes, windows-1256 without a byte-order mark, are read
+// as they are: they must give what their decoded text gives, whatever bytes
+// beyond ASCII they hold, the one among them that is white space (0xA0)
+// included.
+TEST(ContributoryAmount, StoredWindows1256BytesReadLikeTheirText) {
+    ContributoryCodes codes;
+    codes.add_position(1);
+    codes.add_position(10);
+    static std::string_view const pieces[] = {
+        "R001", "R010", "R500",         "R002",     " ",         "\t",   "\r\n", "\n",   "12",
+        "3.5",  "-7",   "1e2",          "x",        ".",         "\xA0", "\xC7", "\x85", "\x9D",
+        "\xFE", "\xFF", "\xE3\x80\x80", "\xC2\xA0", "\xA0R001 ",
+    };
+    std::mt19937 random(29);
+    for (int i = 0; i < 20000; ++i) {
+        std::string stored;
+        for (int n = static_cast<int>(random() % 40); n > 0; --n)
+            stored += pieces[random() % std::size(pieces)];
+        if (dbf::has_byte_order_mark(stored)) stored.insert(0, "\n");
+        double const read = contributory_amount_windows_1256(stored, codes);
+        double const decoded = contributory_amount(dbf::decode_text(stored), codes);
+        if (std::isnan(decoded))
+            ASSERT_TRUE(std::isnan(read)) << stored;
+        else
+            ASSERT_EQ(read, decoded) << stored;
+    }
+}
+
+// Periods in the package's two usual forms are read by their places; every
+// period must come out as the rule reads it: the text trimmed, its letters
+// noted, its digits and hyphens kept and split at the hyphens, the pieces
+// read by their lengths.
+std::optional<PayPeriod> period_by_the_rule(std::string_view text) {
+    std::string_view const t = dbf::trim_white_space(text);
+    PayPeriod period;
+    std::string kept;
+    for (char const c : t) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) period.has_letter = true;
+        if ((c >= '0' && c <= '9') || c == '-') kept += c;
+    }
+    std::vector<std::string> pieces;
+    for (std::size_t at = 0; at <= kept.size();) {
+        std::size_t const hyphen = std::min(kept.find('-', at), kept.size());
+        if (hyphen > at) pieces.push_back(kept.substr(at, hyphen - at));
+        at = hyphen + 1;
+    }
+    std::string month;
+    std::string year;
+    if (pieces.size() == 1 && pieces[0].size() == 6) {
+        month = pieces[0].substr(0, 2);
+        year = pieces[0].substr(2);
+    } else if (pieces.size() == 2 && pieces[0].size() == 4) {
+        year = pieces[0];
+        month = pieces[1];
+    } else if (pieces.size() == 2 && pieces[1].size() == 4) {
+        month = pieces[0];
+        year = pieces[1];
+    } else {
+        return std::nullopt;
+    }
+    month.erase(0, std::min(month.find_first_not_of('0'), month.size()));
+    if (month.empty() || month.size() > 2) return std::nullopt;
+    int const m = std::stoi(month);
+    int const y = std::stoi(year);
+    if (m < 1 || m > 12 || y < 1900 || y > 2100) return std::nullopt;
+    period.year = static_cast<std::uint32_t>(y);
+    period.month = static_cast<std::uint8_t>(m);
+    return period;
+}
+
+TEST(ParsePeriod, ReadsRandomPeriodsLikeTheRule) {
+    std::mt19937 random(31);
+    static constexpr std::string_view signs = "0123456789012345678919/--- .Bz\xC7";
+    static constexpr std::string_view years[] = {"1899", "1900", "2024", "2100", "2101", "0000", "9999"};
+    for (int i = 0; i < 200000; ++i) {
+        std::string text;
+        if (random() % 2 == 0) {
+            // Both usual forms around the edges of their ranges, now and then
+            // with a sign out of place.
+            std::string const month = std::to_string(random() % 14 / 10) + std::to_string(random() % 14 % 10);
+            std::string_view const year = years[random() % std::size(years)];
+            text = random() % 2 == 0 ? month + "/-"[random() % 2] + std::string(year)
+                                     : std::string(year) + '-' + month;
+            if (random() % 4 == 0) text[random() % text.size()] = signs[random() % signs.size()];
+        } else {
+            for (int n = static_cast<int>(random() % 12); n > 0; --n) text += signs[random() % signs.size()];
+        }
+        ASSERT_EQ(parse_period(text), period_by_the_rule(text)) << text;
     }
 }
 
