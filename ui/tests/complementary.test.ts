@@ -8,6 +8,7 @@ import { resolve } from 'node:path';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { cnasKey, type EmployeeRecord, type Lang, type ScanResult } from '../src/domain';
+import { dayText } from '../src/clients/texts';
 import { texts, type TextKey } from '../src/i18n/texts';
 import { launchChromium } from './support/browser';
 import { addFakeBridge, fakeRecord, steerFake, type FakeConfig } from './support/fake-bridge';
@@ -180,6 +181,22 @@ describe('complementary declaration', () => {
           ['90002', 'added'],
         ]);
       await shot(page, `${lang}-complementary-offered`);
+      // A normal save now would replace the filed one: both normal panels say so, and step back for the complementary actions.
+      const notices = page.locator('.already-filed');
+      await expect.poll(() => notices.count()).toBe(2);
+      for (const text of await notices.allTextContents()) {
+        expect(text).toContain('2024');
+        expect(text).toContain(dayText(filed.at));
+        expect(text).toContain(say(lang, 'alreadyFiledNotice').split('{date}')[1]!);
+      }
+      expect(await page.getByRole('button', { name: say(lang, 'saveButton'), exact: true }).count()).toBe(0);
+      const normalAgain = page.getByRole('button', { name: say(lang, 'saveNormalAgain') });
+      await expect.poll(() => normalAgain.getAttribute('class')).toBe('btn btn-secondary');
+      // The demo's Arabic names hold the normal pair back (its errors stand): no normal DAS button at all here.
+      expect(await page.getByRole('button', { name: say(lang, 'dasButton').replace(/\{yy\}/g, '24') }).count()).toBe(0);
+      await expect
+        .poll(() => page.getByRole('button', { name: say(lang, 'complementaryPackButton') }).getAttribute('class'))
+        .toContain('btn-primary');
 
       // The type C pack: exactly the two, under a name that says it is complementary.
       await steerFake(page, { savePath: '/home/paie/C/pack-complementaire.quartalopack' });

@@ -113,6 +113,10 @@ describe('the complementary declaration as the export step offers it', () => {
     const m = await setup(filed === null ? null : scanOf([...filed]), scanOf([...today]));
     const offer = m.filing.complementary.offer.value;
     expect(offer.state).toBe(state);
+    // Only a declaration that differs from the filed one warns that a normal save would replace it.
+    expect(m.filing.complementary.alreadyFiled.value?.at ?? null).toBe(
+      state === 'offered' ? Date.UTC(2025, 0, 20, 9, 30) : null,
+    );
     const rows = offer.state === 'offered' ? offer.rows : [];
     expect(
       rows.map((r) => [

@@ -208,6 +208,18 @@ export const texts = {
     fr: 'Déclaration normale enregistrée le {date} ({kind}) — SHA-256 {sha}',
     ar: 'التصريح العادي المحفوظ في {date} ({kind}) — بصمة SHA-256 {sha}',
   },
+  alreadyFiledNotice: {
+    fr: 'Une déclaration normale de {annee} a déjà été déposée (enregistrée le {date}). La déclaration complémentaire ci-dessous ajoute ce qui a changé depuis ; un nouvel enregistrement normal remplacerait celle qui a été déposée.',
+    ar: 'سبق إيداع تصريح عادي لسنة {annee} (حُفظ في {date}). التصريح التكميلي أدناه يضيف ما تغيّر منذ ذلك الحين؛ أما حفظ تصريح عادي جديد فسيحلّ محلّ التصريح المودَع.',
+  },
+  saveNormalAgain: {
+    fr: 'Enregistrer quand même un nouveau pack normal',
+    ar: 'حفظ حزمة عادية جديدة رغم ذلك',
+  },
+  dasNormalAgain: {
+    fr: 'Fichiers CNAS normaux quand même — D{yy}E / D{yy}S',
+    ar: 'ملفات CNAS العادية رغم ذلك',
+  },
   complementaryKindPack: { fr: 'pack', ar: 'الحزمة' },
   complementaryKindDas: { fr: 'fichiers DAS', ar: 'ملفات DAS' },
   complementaryNothing: {
