@@ -490,7 +490,7 @@ Result<std::string> client_import(std::string_view args_json) {
     if (!imported) return imported.failure();
     auto s = store();
     if (!s) return s.failure();
-    auto merged = (*s)->merge(imported->client, imported->years);
+    auto merged = (*s)->merge(imported->client, imported->years, imported->learned);
     if (!merged) return merged.failure();
     return json{{"client", clients::client_json(*merged)}, {"years", imported->years.size()}}.dump();
 }

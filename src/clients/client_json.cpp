@@ -146,10 +146,17 @@ Result<std::string> export_client(ClientStore const& store, std::int64_t client_
         if (!work) return work.failure();
         out_years.push_back(year_work_json(*work));
     }
+    auto learned = store.learned_names();
+    if (!learned) return learned.failure();
+    json out_learned = json::array();
+    for (auto const& n : *learned)
+        out_learned.push_back({{"arabic", n.arabic}, {"latin", n.latin}, {"at", n.at}});
+    // "learned" came after the first backups: a reader that knows only the years skips it.
     json out = {{"format", export_format},
                 {"version", export_version},
                 {"client", client_json(**client)},
-                {"years", out_years}};
+                {"years", out_years},
+                {"learned", out_learned}};
     return out.dump(1);
 }
 
@@ -267,6 +274,16 @@ Result<ImportedClient> read_export(std::string_view text) {
         auto work = year_work_from_json(y);
         if (!work) return work.failure();
         out.years.push_back(std::move(*work));
+    }
+    for (auto const& n : array_at(parsed, "learned")) {
+        if (!n.is_object()) return import_failure("un nom appris n'est pas un objet");
+        auto arabic = text_at(n, "arabic");
+        if (!arabic) return arabic.failure();
+        auto latin = text_at(n, "latin");
+        if (!latin) return latin.failure();
+        if (arabic->empty() || latin->empty())
+            return import_failure("un nom appris sans forme arabe ou latine");
+        out.learned.push_back({*arabic, *latin, optional_number_at(n, "at").value_or(0)});
     }
     return out;
 }

@@ -19,13 +19,16 @@ inline constexpr std::string_view export_format = "quartalo-client";
 nlohmann::json client_json(Client const& client);
 nlohmann::json year_work_json(YearWork const& work);
 
-/// The export text of a client and every year kept for it.
+/// The export text of a client and every year kept for it, with every Latin
+/// name learned: they are the user's knowledge, and go where the user goes.
 Result<std::string> export_client(ClientStore const& store, std::int64_t client_id);
 
-/// A client and its years read back from an export text.
+/// A client and its years read back from an export text, with the Latin
+/// names learned on the computer it was made on (none in an older backup).
 struct ImportedClient {
     Client client;
     std::vector<YearWork> years;
+    std::vector<LearnedName> learned;
 };
 
 /// Reads an export text; refuses anything that is not one, naming what is wrong.
