@@ -4,6 +4,7 @@
 // imports on another computer.
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,13 @@
 #include "clients/client_store.h"
 
 namespace quartalo::clients {
+
+/// The text at `key` of a JSON object, or none when it is missing or holds anything but a text.
+std::optional<std::string> text_member(nlohmann::json const& object, char const* key);
+
+/// The flag at `key` of a JSON object: `fallback` when it is missing, none
+/// when it holds anything but a boolean.
+std::optional<bool> flag_member(nlohmann::json const& object, char const* key, bool fallback);
 
 /// The format's name, the first member of every exported file.
 inline constexpr std::string_view export_format = "quartalo-client";

@@ -190,9 +190,14 @@ std::vector<SavedFile> files_of(std::string const& text) {
     std::vector<SavedFile> out;
     json const parsed = json::parse(text, nullptr, false);
     if (!parsed.is_array()) return out;
+    // Written by files_text, but read back from a file on disk: a member of another kind is no file.
+    auto const member = [](json const& f, char const* key) {
+        auto found = f.find(key);
+        return found != f.end() && found->is_string() ? found->get<std::string>() : std::string();
+    };
     for (auto const& f : parsed) {
         if (!f.is_object()) continue;
-        out.push_back({f.value("path", ""), f.value("sha256", "")});
+        out.push_back({member(f, "path"), member(f, "sha256")});
     }
     return out;
 }

@@ -448,6 +448,29 @@ TEST(ClientStore, ExportAndImportTwiceDoublesNothing) {
          R"({"format":"quartalo-client","version":1,"client":{"employer":"1","folder":"/","name":""},"years":[{"year":2024,"dac":[{"quarter":1,"centimes":"1"}]}]})"}) {
         EXPECT_FALSE(read_export(bad)) << bad;
     }
+    // A number or a list where a text or a flag belongs: the import names what is wrong.
+    std::string const head =
+        R"({"format":"quartalo-client","version":1,"client":{"employer":"1","folder":"/","name":""},)";
+    for (
+        auto const& [bad, says] : std::vector<std::pair<std::string, std::string>>{
+            {R"({"format":7})", "Import : ce fichier n'est pas une sauvegarde de client Quartalo"},
+            {head +
+                 R"("years":[{"year":2024,"history":[{"kind":"pack","at":1,"files":[{"path":7,"sha256":"ff"}]}]}]})",
+             "Import : « path » manque ou n'est pas un texte"},
+            {head +
+                 R"("years":[{"year":2024,"history":[{"kind":"pack","at":1,"files":[{"path":"/a","sha256":[]}]}]}]})",
+             "Import : « sha256 » manque ou n'est pas un texte"},
+            {head + R"("years":[{"year":2024,"includeNoCnas":"oui"}]})",
+             "Import : « includeNoCnas » n'est ni vrai ni faux"},
+            {head + R"("years":[{"year":2024,"filed":{"kind":1,"at":1,"employees":[]}}]})",
+             "Import : la déclaration déposée n'est ni un pack ni une paire DAS"},
+            {head + R"("years":[],"learned":[{"arabic":"محمد","latin":5}]})",
+             "Import : « latin » manque ou n'est pas un texte"},
+            {head + R"("years":[],"learned":[7]})", "Import : un nom appris n'est pas un objet"}}) {
+        auto read = read_export(bad);
+        ASSERT_FALSE(read) << bad;
+        EXPECT_EQ(read.error(), says) << bad;
+    }
 }
 
 TEST(ClientStore, CarriesEveryLearnedNameInTheBackupTheNewestWinning) {
