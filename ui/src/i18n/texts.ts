@@ -82,7 +82,7 @@ export const texts = {
   },
   scannedEmpty: { fr: 'vide', ar: 'فارغ' },
   restoreScanned: { fr: 'Revenir à la valeur du dossier ({scanned})', ar: 'العودة إلى قيمة المجلد ({scanned})' },
-  correctRow: { fr: 'Corriger nom et naissance', ar: 'تصحيح الاسم والميلاد' },
+  correctRow: { fr: 'Corriger nom, prénom et dates', ar: 'تصحيح اللقب والاسم والتواريخ' },
   correctNom: { fr: 'Nom (forme latine de l’attestation)', ar: 'اللقب (بالحروف اللاتينية كما في الشهادة)' },
   correctPrenom: { fr: 'Prénom (forme latine)', ar: 'الاسم (بالحروف اللاتينية)' },
   correctNaissance: { fr: 'Date de naissance', ar: 'تاريخ الميلاد' },
