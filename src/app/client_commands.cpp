@@ -333,7 +333,9 @@ Result<clients::YearChanges> year_changes(json const& changes) {
         for (auto const& e : *list) {
             if (!e.is_object() || !e.contains("matricule") || !e["matricule"].is_string())
                 return fail("une exclusion sans matricule");
-            out.exclusions.push_back({e["matricule"].get<std::string>(), e.value("excluded", false) == true});
+            auto excluded = clients::flag_member(e, "excluded", false);
+            if (!excluded) return fail("une exclusion dont « excluded » n'est ni vrai ni faux");
+            out.exclusions.push_back({e["matricule"].get<std::string>(), *excluded});
         }
     }
     if (auto list = changes.find("learned"); list != changes.end() && list->is_array()) {
@@ -343,7 +345,9 @@ Result<clients::YearChanges> year_changes(json const& changes) {
             out.learned.push_back(std::move(*name));
         }
     }
-    out.discard = changes.value("discard", false) == true;
+    auto discard = clients::flag_member(changes, "discard", false);
+    if (!discard) return fail("« discard » n'est ni vrai ni faux");
+    out.discard = *discard;
     return out;
 }
 
@@ -380,7 +384,7 @@ Result<std::string> client_history(std::string_view args_json) {
     auto entry_json = args->object(2);
     if (!entry_json) return entry_json.failure();
     json const& e = **entry_json;
-    std::string const kind = e.value("kind", "");
+    std::string const kind = clients::text_member(e, "kind").value_or("");
     if (kind != "pack" && kind != "das" && kind != "print")
         return args->mismatch(2, "a kind pack, das or print");
     clients::HistoryEntry entry{kind, now_millis(), {}, 0, 0};
@@ -389,8 +393,13 @@ Result<std::string> client_history(std::string_view args_json) {
     if (auto mass = e.find("mass"); mass != e.end() && mass->is_number_integer())
         entry.mass = mass->get<std::int64_t>();
     if (auto files = e.find("files"); files != e.end() && files->is_array()) {
-        for (auto const& f : *files)
-            if (f.is_object()) entry.files.push_back({f.value("path", ""), f.value("sha256", "")});
+        for (auto const& f : *files) {
+            if (!f.is_object()) continue;
+            auto path = clients::text_member(f, "path");
+            auto sha256 = clients::text_member(f, "sha256");
+            if (!path || !sha256) return args->mismatch(2, "files with a text path and sha256");
+            entry.files.push_back({std::move(*path), std::move(*sha256)});
+        }
     }
     auto s = store();
     if (!s) return s.failure();
@@ -490,7 +499,7 @@ Result<std::string> client_import(std::string_view args_json) {
     if (!imported) return imported.failure();
     auto s = store();
     if (!s) return s.failure();
-    auto merged = (*s)->merge(imported->client, imported->years);
+    auto merged = (*s)->merge(imported->client, imported->years, imported->learned);
     if (!merged) return merged.failure();
     return json{{"client", clients::client_json(*merged)}, {"years", imported->years.size()}}.dump();
 }

@@ -17,10 +17,15 @@ json optional_time(std::optional<Millis> at) {
 
 // A member of the wanted kind, or what is wrong.
 Result<std::string> text_at(json const& object, char const* key) {
-    auto found = object.find(key);
-    if (found == object.end() || !found->is_string())
-        return import_failure(std::string("« ") + key + " » manque ou n'est pas un texte");
-    return found->get<std::string>();
+    auto text = text_member(object, key);
+    if (!text) return import_failure(std::string("« ") + key + " » manque ou n'est pas un texte");
+    return std::move(*text);
+}
+
+Result<bool> flag_at(json const& object, char const* key, bool fallback) {
+    auto flag = flag_member(object, key, fallback);
+    if (!flag) return import_failure(std::string("« ") + key + " » n'est ni vrai ni faux");
+    return *flag;
 }
 
 Result<std::int64_t> number_at(json const& object, char const* key) {
@@ -62,6 +67,19 @@ json files_json(std::vector<SavedFile> const& files) {
 }
 
 }  // namespace
+
+std::optional<std::string> text_member(json const& object, char const* key) {
+    auto found = object.find(key);
+    if (found == object.end() || !found->is_string()) return std::nullopt;
+    return found->get<std::string>();
+}
+
+std::optional<bool> flag_member(json const& object, char const* key, bool fallback) {
+    auto found = object.find(key);
+    if (found == object.end()) return fallback;
+    if (!found->is_boolean()) return std::nullopt;
+    return found->get<bool>();
+}
 
 Result<std::string> filed_employees_text(json const& employees) {
     if (!employees.is_array()) return fail("les salariés déclarés ne sont pas une liste");
@@ -146,17 +164,24 @@ Result<std::string> export_client(ClientStore const& store, std::int64_t client_
         if (!work) return work.failure();
         out_years.push_back(year_work_json(*work));
     }
+    auto learned = store.learned_names();
+    if (!learned) return learned.failure();
+    json out_learned = json::array();
+    for (auto const& n : *learned)
+        out_learned.push_back({{"arabic", n.arabic}, {"latin", n.latin}, {"at", n.at}});
+    // "learned" came after the first backups: a reader that knows only the years skips it.
     json out = {{"format", export_format},
                 {"version", export_version},
                 {"client", client_json(**client)},
-                {"years", out_years}};
+                {"years", out_years},
+                {"learned", out_learned}};
     return out.dump(1);
 }
 
 Result<FiledDeclaration> filed_from_json(json const& value) {
     if (!value.is_object()) return fail("la déclaration déposée n'est pas un objet");
     FiledDeclaration out;
-    out.kind = value.value("kind", "");
+    out.kind = text_or_empty(value, "kind");
     if (out.kind != "pack" && out.kind != "das")
         return fail("la déclaration déposée n'est ni un pack ni une paire DAS");
     auto at = value.find("at");
@@ -181,7 +206,9 @@ Result<YearWork> year_work_from_json(json const& value) {
     if (*year < 1900 || *year > 9999) return import_failure("année hors limites");
     work.year = static_cast<int>(*year);
     if (auto form = value.find("form"); form != value.end() && form->is_object()) work.form = form->dump();
-    work.include_no_cnas = value.value("includeNoCnas", false) == true;
+    auto include_no_cnas = flag_at(value, "includeNoCnas", false);
+    if (!include_no_cnas) return include_no_cnas.failure();
+    work.include_no_cnas = *include_no_cnas;
     if (auto status = value.find("status"); status != value.end() && status->is_object()) {
         work.status.read_at = optional_number_at(*status, "readAt");
         work.status.errors = optional_number_at(*status, "errors").value_or(0);
@@ -221,7 +248,11 @@ Result<YearWork> year_work_from_json(json const& value) {
                            optional_number_at(h, "mass").value_or(0)};
         for (auto const& f : array_at(h, "files")) {
             if (!f.is_object()) continue;
-            entry.files.push_back({f.value("path", ""), f.value("sha256", "")});
+            auto path = text_at(f, "path");
+            if (!path) return path.failure();
+            auto sha256 = text_at(f, "sha256");
+            if (!sha256) return sha256.failure();
+            entry.files.push_back({*path, *sha256});
         }
         work.history.push_back(std::move(entry));
     }
@@ -244,7 +275,7 @@ Result<YearWork> year_work_from_json(json const& value) {
 
 Result<ImportedClient> read_export(std::string_view text) {
     json const parsed = json::parse(text.begin(), text.end(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object() || parsed.value("format", "") != export_format)
+    if (parsed.is_discarded() || !parsed.is_object() || text_or_empty(parsed, "format") != export_format)
         return import_failure("ce fichier n'est pas une sauvegarde de client Quartalo");
     if (!parsed.contains("version") || !parsed["version"].is_number_integer() ||
         parsed["version"].get<std::int64_t>() > export_version)
@@ -267,6 +298,16 @@ Result<ImportedClient> read_export(std::string_view text) {
         auto work = year_work_from_json(y);
         if (!work) return work.failure();
         out.years.push_back(std::move(*work));
+    }
+    for (auto const& n : array_at(parsed, "learned")) {
+        if (!n.is_object()) return import_failure("un nom appris n'est pas un objet");
+        auto arabic = text_at(n, "arabic");
+        if (!arabic) return arabic.failure();
+        auto latin = text_at(n, "latin");
+        if (!latin) return latin.failure();
+        if (arabic->empty() || latin->empty())
+            return import_failure("un nom appris sans forme arabe ou latine");
+        out.learned.push_back({*arabic, *latin, optional_number_at(n, "at").value_or(0)});
     }
     return out;
 }

@@ -190,9 +190,14 @@ std::vector<SavedFile> files_of(std::string const& text) {
     std::vector<SavedFile> out;
     json const parsed = json::parse(text, nullptr, false);
     if (!parsed.is_array()) return out;
+    // Written by files_text, but read back from a file on disk: a member of another kind is no file.
+    auto const member = [](json const& f, char const* key) {
+        auto found = f.find(key);
+        return found != f.end() && found->is_string() ? found->get<std::string>() : std::string();
+    };
     for (auto const& f : parsed) {
         if (!f.is_object()) continue;
-        out.push_back({f.value("path", ""), f.value("sha256", "")});
+        out.push_back({member(f, "path"), member(f, "sha256")});
     }
     return out;
 }
@@ -722,7 +727,8 @@ Result<void> ClientStore::merge_year(std::int64_t client_id, YearWork const& wor
     return {};
 }
 
-Result<Client> ClientStore::merge(Client const& client, std::vector<YearWork> const& years) {
+Result<Client> ClientStore::merge(Client const& client, std::vector<YearWork> const& years,
+                                  std::vector<LearnedName> const& learned) {
     sql::Transaction tx(m_db);
     if (auto r = tx.begin(); !r) return store_failure(r);
     auto found =
@@ -730,6 +736,18 @@ Result<Client> ClientStore::merge(Client const& client, std::vector<YearWork> co
     if (!found) return found;
     for (auto const& work : years) {
         if (auto r = merge_year(found->id, work); !r) return store_failure(r);
+    }
+    if (!learned.empty()) {
+        // The newer form wins, as when the page teaches one; the same one twice changes nothing.
+        auto put = sql::Statement::prepare(m_db,
+                                           "INSERT INTO learned_names(arabic, latin, at) VALUES(?1, ?2, ?3) "
+                                           "ON CONFLICT(arabic) DO UPDATE SET latin = excluded.latin, at = "
+                                           "excluded.at WHERE excluded.at > learned_names.at");
+        if (!put) return store_failure(put);
+        for (auto const& name : learned) {
+            put->bind(1, name.arabic).bind(2, name.latin).bind(3, name.at);
+            if (auto r = put->run(); !r) return store_failure(r);
+        }
     }
     if (auto r = tx.commit(); !r) return store_failure(r);
     return found;

@@ -187,9 +187,11 @@ public:
     /// Forgets a client and all its work.
     Result<void> remove(std::int64_t client_id);
 
-    /// Merges a client's whole file, as export gives it, in one transaction.
-    /// Kept values newer than the imported ones stay. Returns the client.
-    Result<Client> merge(Client const& client, std::vector<YearWork> const& years);
+    /// Merges a client's whole file, as export gives it, with the Latin names
+    /// learned where it was made, in one transaction. Kept values newer than
+    /// the imported ones stay. Returns the client.
+    Result<Client> merge(Client const& client, std::vector<YearWork> const& years,
+                         std::vector<LearnedName> const& learned);
 
     /// The schema version of the open file.
     Result<int> version() const;

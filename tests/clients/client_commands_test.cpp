@@ -6,6 +6,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "app/commands.h"
 #include "base/path_text.h"
@@ -157,6 +159,41 @@ TEST(ClientCommands, ExportsAndImportsOnlyFilesTheUserChose) {
     quartalo::app::allow_client_imports({junk});
     EXPECT_EQ(rejection("client_import", json{{"path", junk}}.dump(), grants),
               "Import : ce fichier n'est pas une sauvegarde de client Quartalo");
+
+    // A backup holding a number where a text belongs fails as a backup, not as the program.
+    json damaged = json::parse(std::ifstream(quartalo::base::path_from_text(backup)));
+    damaged["years"][0]["history"] = {
+        {{"kind", "pack"}, {"at", 1}, {"files", {{{"path", 7}, {"sha256", "ff"}}}}}};
+    std::ofstream(quartalo::base::path_from_text(junk)) << damaged.dump();
+    quartalo::app::allow_client_imports({junk});
+    EXPECT_EQ(rejection("client_import", json{{"path", junk}}.dump(), grants),
+              "Import : « path » manque ou n'est pas un texte");
+}
+
+TEST(ClientCommands, RefusesMembersOfTheWrongKindWithoutAnInternalError) {
+    ClientFileFolder folder;
+    WriteGrants grants;
+    json opened =
+        call("client_open", {{"folder", "/p/A"}, {"employer", "1"}, {"name", "A"}, {"year", 2024}}, grants);
+    std::int64_t const id = opened["client"]["id"];
+    for (auto const& [command, key, value] : std::vector<std::tuple<std::string, std::string, json>>{
+             {"client_save", "changes", {{"discard", "yes"}}},
+             {"client_save", "changes", {{"excluded", {{{"matricule", "M1"}, {"excluded", 1}}}}}},
+             {"client_history", "entry", {{"kind", 3}}},
+             {"client_history", "entry", {{"kind", "pack"}, {"files", {{{"path", 7}, {"sha256", "ff"}}}}}},
+             {"client_history",
+              "entry",
+              {{"kind", "pack"}, {"files", {{{"path", "/a"}, {"sha256", false}}}}}},
+             {"client_filed", "filed", {{"kind", 1}, {"employees", json::array()}}}}) {
+        std::string const text =
+            rejection(command, json{{"client", id}, {"year", 2024}, {key, value}}.dump(), grants);
+        EXPECT_EQ(text.rfind("invalid args `" + key + "` for command `" + command + "`", 0), 0u) << text;
+    }
+    // Nothing of them was kept.
+    json again =
+        call("client_open", {{"folder", "/p/A"}, {"employer", "1"}, {"name", "A"}, {"year", 2024}}, grants);
+    EXPECT_TRUE(again["work"]["history"].empty());
+    EXPECT_TRUE(again["work"]["excluded"].empty());
 }
 
 TEST(ClientCommands, KeepsTheNormalDeclarationFiledAndGivesItBackOnOpen) {

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "base/path_text.h"
 #include "clients/client_json.h"
@@ -249,7 +251,7 @@ TEST(ClientStore, KeepsTheNormalDeclarationLastFiledPerYear) {
     ASSERT_TRUE(there.file_declaration(local->id, 2023, filed_of("pack", 50, "newer", "[]")));
     auto imported = read_export(*text);
     ASSERT_TRUE(imported) << imported.error();
-    ASSERT_TRUE(there.merge(imported->client, imported->years));
+    ASSERT_TRUE(there.merge(imported->client, imported->years, imported->learned));
     EXPECT_EQ(there.year_work(local->id, 2024)->filed->at, 20);
     EXPECT_EQ(there.year_work(local->id, 2023)->filed->files.at(0).sha256, "newer");
 
@@ -409,7 +411,7 @@ TEST(ClientStore, ExportAndImportTwiceDoublesNothing) {
     for (int round = 0; round < 2; ++round) {
         auto imported = read_export(*text);
         ASSERT_TRUE(imported) << imported.error();
-        auto merged = there.merge(imported->client, imported->years);
+        auto merged = there.merge(imported->client, imported->years, imported->learned);
         ASSERT_TRUE(merged) << merged.error();
         EXPECT_EQ(merged->id, local->id);
         EXPECT_EQ(merged->folder, "D:/paie/A");  // this computer's folder stays
@@ -427,13 +429,13 @@ TEST(ClientStore, ExportAndImportTwiceDoublesNothing) {
     newer.corrections = {{"M001", "nom", "BEN ALI", "", ""}};
     ASSERT_TRUE(there.save(local->id, 2023, newer, 99));
     auto imported = read_export(*text);
-    ASSERT_TRUE(there.merge(imported->client, imported->years));
+    ASSERT_TRUE(there.merge(imported->client, imported->years, imported->learned));
     EXPECT_EQ(there.year_work(local->id, 2023)->corrections.at(0).value, "BEN ALI");
     // So is a newer mass of the returns.
     YearChanges retyped;
     retyped.dac = {{1, 5}};
     ASSERT_TRUE(there.save(local->id, 2024, retyped, 99));
-    ASSERT_TRUE(there.merge(imported->client, imported->years));
+    ASSERT_TRUE(there.merge(imported->client, imported->years, imported->learned));
     EXPECT_EQ(there.year_work(local->id, 2024)->dac.at(0).centimes, 5);
     EXPECT_EQ(there.year_work(local->id, 2024)->dac.at(1).centimes, 12'345);
 
@@ -446,6 +448,72 @@ TEST(ClientStore, ExportAndImportTwiceDoublesNothing) {
          R"({"format":"quartalo-client","version":1,"client":{"employer":"1","folder":"/","name":""},"years":[{"year":2024,"dac":[{"quarter":1,"centimes":"1"}]}]})"}) {
         EXPECT_FALSE(read_export(bad)) << bad;
     }
+    // A number or a list where a text or a flag belongs: the import names what is wrong.
+    std::string const head =
+        R"({"format":"quartalo-client","version":1,"client":{"employer":"1","folder":"/","name":""},)";
+    for (
+        auto const& [bad, says] : std::vector<std::pair<std::string, std::string>>{
+            {R"({"format":7})", "Import : ce fichier n'est pas une sauvegarde de client Quartalo"},
+            {head +
+                 R"("years":[{"year":2024,"history":[{"kind":"pack","at":1,"files":[{"path":7,"sha256":"ff"}]}]}]})",
+             "Import : « path » manque ou n'est pas un texte"},
+            {head +
+                 R"("years":[{"year":2024,"history":[{"kind":"pack","at":1,"files":[{"path":"/a","sha256":[]}]}]}]})",
+             "Import : « sha256 » manque ou n'est pas un texte"},
+            {head + R"("years":[{"year":2024,"includeNoCnas":"oui"}]})",
+             "Import : « includeNoCnas » n'est ni vrai ni faux"},
+            {head + R"("years":[{"year":2024,"filed":{"kind":1,"at":1,"employees":[]}}]})",
+             "Import : la déclaration déposée n'est ni un pack ni une paire DAS"},
+            {head + R"("years":[],"learned":[{"arabic":"محمد","latin":5}]})",
+             "Import : « latin » manque ou n'est pas un texte"},
+            {head + R"("years":[],"learned":[7]})", "Import : un nom appris n'est pas un objet"}}) {
+        auto read = read_export(bad);
+        ASSERT_FALSE(read) << bad;
+        EXPECT_EQ(read.error(), says) << bad;
+    }
+}
+
+TEST(ClientStore, CarriesEveryLearnedNameInTheBackupTheNewestWinning) {
+    StoreFolder folder;
+    ClientStore here = open_store(folder.file("here.sqlite3"));
+    auto a = here.find_or_add({"1111111111", "/payroll/A", "A"}, 1, true);
+    auto b = here.find_or_add({"2222222222", "/payroll/B", "B"}, 1, true);
+    YearChanges from_a;
+    from_a.learned = {{"بنعلي", "BENALI", 0}, {"محمد", "MOHAMED", 0}};
+    ASSERT_TRUE(here.save(a->id, 2024, from_a, 100));
+    // Learned while working on another client: the user's knowledge all the same.
+    YearChanges from_b;
+    from_b.learned = {{"سمير", "SAMIR", 0}};
+    ASSERT_TRUE(here.save(b->id, 2024, from_b, 200));
+    auto text = export_client(here, a->id);
+    ASSERT_TRUE(text) << text.error();
+    EXPECT_EQ(nlohmann::json::parse(*text)["learned"].size(), 3u);
+
+    ClientStore there = open_store(folder.file("there.sqlite3"));
+    auto local = there.find_or_add({"1111111111", "D:/A", "A"}, 1, true);
+    YearChanges known;
+    // Newer here than in the backup: stays. Older: gives way.
+    known.learned = {{"محمد", "MOHAMMED", 150}, {"بنعلي", "BEN ALI", 50}};
+    ASSERT_TRUE(there.save(local->id, 2024, known, 1));
+    for (int round = 0; round < 2; ++round) {
+        auto imported = read_export(*text);
+        ASSERT_TRUE(imported) << imported.error();
+        ASSERT_TRUE(there.merge(imported->client, imported->years, imported->learned));
+    }
+    auto learned = there.learned_names();
+    ASSERT_TRUE(learned);
+    std::vector<std::tuple<std::string, std::string, Millis>> got;
+    for (auto const& n : *learned) got.emplace_back(n.arabic, n.latin, n.at);
+    EXPECT_EQ(got, (std::vector<std::tuple<std::string, std::string, Millis>>{
+                       {"بنعلي", "BENALI", 100}, {"سمير", "SAMIR", 200}, {"محمد", "MOHAMMED", 150}}));
+
+    // A backup made before names travelled reads as it did, and teaches none.
+    auto older = nlohmann::json::parse(*text);
+    older.erase("learned");
+    auto imported = read_export(older.dump());
+    ASSERT_TRUE(imported) << imported.error();
+    EXPECT_TRUE(imported->learned.empty());
+    EXPECT_EQ(imported->years.size(), 1u);
 }
 
 TEST(ClientStore, KeepsTheMassesOfTheContributionReturnsPerYear) {

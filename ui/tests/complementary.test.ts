@@ -8,6 +8,7 @@ import { resolve } from 'node:path';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { cnasKey, type EmployeeRecord, type Lang, type ScanResult } from '../src/domain';
+import { dayText } from '../src/clients/texts';
 import { texts, type TextKey } from '../src/i18n/texts';
 import { launchChromium } from './support/browser';
 import { addFakeBridge, fakeRecord, steerFake, type FakeConfig } from './support/fake-bridge';
@@ -109,6 +110,21 @@ async function demoReady(page: Page, lang: Lang): Promise<void> {
   await search.fill('');
 }
 
+// Written in Arabic letters only, or without the number's key: what holds the demo's DAS pair back (00007 aside).
+const DAS_BLOCKERS = ['00004', '00010', '00017', '00020', '00021', '00029', '00031', '00032', '00038', '00040'];
+
+async function leaveOut(page: Page, lang: Lang, matricules: readonly string[]): Promise<void> {
+  const search = page.getByRole('searchbox');
+  for (const matricule of matricules) {
+    await search.fill(matricule);
+    await page
+      .locator(`tr[data-matricule="${matricule}"]`)
+      .getByRole('button', { name: say(lang, 'exclude') })
+      .click();
+  }
+  await search.fill('');
+}
+
 const toExport = (page: Page, lang: Lang) => page.getByRole('button', { name: say(lang, 'continueExport') }).click();
 const section = (page: Page) => page.locator('section.complementary');
 const decoded = (data: number[]) => Buffer.from(data).toString('utf8');
@@ -180,6 +196,36 @@ describe('complementary declaration', () => {
           ['90002', 'added'],
         ]);
       await shot(page, `${lang}-complementary-offered`);
+      // A normal save now would replace the filed one: both normal panels say so, and step back for the complementary actions.
+      const notices = page.locator('.already-filed');
+      await expect.poll(() => notices.count()).toBe(2);
+      for (const text of await notices.allTextContents()) {
+        expect(text).toContain('2024');
+        expect(text).toContain(dayText(filed.at));
+        expect(text).toContain(say(lang, 'alreadyFiledNotice').split('{date}')[1]!);
+      }
+      expect(await page.getByRole('button', { name: say(lang, 'saveButton'), exact: true }).count()).toBe(0);
+      const normalAgain = page.getByRole('button', { name: say(lang, 'saveNormalAgain') });
+      await expect.poll(() => normalAgain.getAttribute('class')).toBe('btn btn-secondary');
+      // The demo's Arabic names hold the normal pair back (its errors stand): no normal DAS button at all here.
+      expect(await page.getByRole('button', { name: say(lang, 'dasButton').replace(/\{yy\}/g, '24') }).count()).toBe(0);
+      await expect
+        .poll(() => page.locator('.das-export .issue-panel, .das-export [data-tone="error"]').count())
+        .toBeGreaterThan(0);
+      await expect
+        .poll(() => page.getByRole('button', { name: say(lang, 'complementaryPackButton') }).getAttribute('class'))
+        .toContain('btn-primary');
+
+      // Those whose names the DAS files cannot write left out as well: the normal pair could be
+      // written, and is offered only as the secondary action, under the same notice.
+      await page.getByRole('button', { name: new RegExp(say(lang, 'back')) }).click();
+      await leaveOut(page, lang, DAS_BLOCKERS);
+      await toExport(page, lang);
+      await expect.poll(() => section(page).getAttribute('data-state')).toBe('offered');
+      await expect.poll(() => page.locator('.das-export .already-filed').count()).toBe(1);
+      const dasAgain = page.getByRole('button', { name: say(lang, 'dasNormalAgain').replace(/\{yy\}/g, '24') });
+      await expect.poll(() => dasAgain.getAttribute('class')).toBe('btn btn-secondary');
+      await shot(page, `${lang}-complementary-offered-das`);
 
       // The type C pack: exactly the two, under a name that says it is complementary.
       await steerFake(page, { savePath: '/home/paie/C/pack-complementaire.quartalopack' });

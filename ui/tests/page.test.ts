@@ -784,8 +784,10 @@ describe('corrections made in place', () => {
       const mark = p77.locator('.badge', { hasText: say(lang, 'correctedBadge') });
       await expect.poll(() => mark.getAttribute('title')).toContain('8807070707');
 
-      // Name and birth date, typed in the row; the errors they raised go away.
-      await p77.getByRole('button', { name: new RegExp(say(lang, 'correctRow')) }).click();
+      // Name and birth date, typed in the row; the errors they raised go away. The button names
+      // all the row opens: the names and the dates, the entry date among them.
+      const opens = { fr: 'Corriger nom, prénom et dates', ar: 'تصحيح اللقب والاسم والتواريخ' }[lang];
+      await p77.getByRole('button', { name: `${opens} — ` }).click();
       const edit = page.locator('tr.row-edit[data-for="P77"]');
       await edit.locator('[data-field="nom"]').fill('AMRANI');
       await edit.locator('[data-field="prenom"]').fill('Walid');
@@ -1157,7 +1159,7 @@ describe('the rough edges of the review', () => {
 
     // The undo beside a typed name is not a Tab stop between the fields.
     await row(page, 'P77')
-      .getByRole('button', { name: /Corriger nom et naissance/ })
+      .getByRole('button', { name: /Corriger nom, prénom et dates/ })
       .click();
     const edit = page.locator('tr.row-edit[data-for="P77"]');
     const nom = edit.locator('[data-field="nom"]');

@@ -6,7 +6,7 @@ import { mkdirSync, readdirSync, rmSync } from 'node:fs';
 import { resolve } from 'node:path';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import type { Lang, ScanResult } from '../src/domain';
+import { formatAmount, type Lang, type ScanResult } from '../src/domain';
 import { texts, type TextKey } from '../src/i18n/texts';
 import { launchChromium } from './support/browser';
 import { addFakeBridge, fakeRecord, type FakeConfig } from './support/fake-bridge';
@@ -135,6 +135,13 @@ describe('printed summary', () => {
       expect(onScreen.length).toBeGreaterThan(LEFT_OUT.length);
       await shot(page, `${lang}-summary-export`);
 
+      // The first quarter's mass on the returns, typed: the summary compares it as the screen does.
+      const dacRow = page.locator('.dac-table tr[data-quarter="1"]');
+      await page.locator('[data-field="dacT1"]').fill('1 000 000,00');
+      await expect.poll(() => dacRow.getAttribute('data-differs')).toBe('true');
+      const difference = (await dacRow.locator('.dac-difference b').textContent()) ?? '';
+      expect(difference).not.toBe('');
+
       // Both kinds of file written, the DAS pair first, then the pack.
       await page
         .getByRole('button', { name: lang === 'fr' ? 'Fichiers CNAS (DAS) — D24E / D24S' : say(lang, 'dasButton') })
@@ -182,6 +189,14 @@ describe('printed summary', () => {
       expect(all).toContain(signature);
       expect(sha256(pack.data)).not.toBe(signature);
       expect(all).toContain('D24S1612345678.TXT');
+
+      // Declared, returns and difference per quarter; a quarter not typed says so.
+      const printedDac = (quarter: string) => reasons.find((r) => r.startsWith(quarter) && !/\d{12}/.test(r)) ?? '';
+      expect(printedDac('T1')).toContain(formatAmount(100_000_000, lang));
+      expect(printedDac('T1')).toContain(difference);
+      expect(printedDac('T2')).toContain(say(lang, 'dacPlaceholder'));
+      expect(reasons.filter((r) => /^T[1-4]/.test(r))).toHaveLength(4);
+      if (lang === 'fr') expect(all).toContain(say('fr', 'dacHeading'));
 
       await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
       await page.locator('.print-view').waitFor({ state: 'detached' });

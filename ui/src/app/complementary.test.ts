@@ -113,6 +113,10 @@ describe('the complementary declaration as the export step offers it', () => {
     const m = await setup(filed === null ? null : scanOf([...filed]), scanOf([...today]));
     const offer = m.filing.complementary.offer.value;
     expect(offer.state).toBe(state);
+    // Only a declaration that differs from the filed one warns that a normal save would replace it.
+    expect(m.filing.complementary.alreadyFiled.value?.at ?? null).toBe(
+      state === 'offered' ? Date.UTC(2025, 0, 20, 9, 30) : null,
+    );
     const rows = offer.state === 'offered' ? offer.rows : [];
     expect(
       rows.map((r) => [
@@ -186,5 +190,26 @@ describe('the complementary declaration as the export step offers it', () => {
     m.filing.startPrint();
     expect(m.filing.summary.value?.completes).toBeNull();
     expect(m.filing.summary.value?.rows.length).toBe(4);
+  });
+
+  it('prints the comparison with the returns typed for the year, as the export step shows it', async () => {
+    const m = await setup(scanOf(filedStaff), scanOf([...filedStaff, employee(4)]));
+    m.filing.startPrint();
+    // Nothing typed: no comparison on paper.
+    expect(m.filing.summary.value?.dac).toBeNull();
+    m.filing.endPrint();
+    m.wf.setDacQuarter(0, 4 * S);
+    m.wf.setDacQuarter(2, 4 * S - 12_345);
+    m.filing.startPrint();
+    expect(m.filing.summary.value?.dac).toEqual([
+      { quarter: 0, declared: 4 * S, dac: 4 * S, difference: 0 },
+      { quarter: 1, declared: 4 * S, dac: null, difference: null },
+      { quarter: 2, declared: 4 * S, dac: 4 * S - 12_345, difference: 12_345 },
+      { quarter: 3, declared: 4 * S, dac: null, difference: null },
+    ]);
+    // The returns cover the whole year, not what the complementary declaration adds.
+    m.filing.endPrint();
+    m.filing.startPrint('complementary');
+    expect(m.filing.summary.value?.dac).toBeNull();
   });
 });

@@ -65,6 +65,16 @@ export function createComplementary(env: ComplementaryEnv) {
     return { state: 'offered', filed: m.filed, rows, added: m.c.added, changed: m.c.changed };
   });
 
+  /**
+   * The normal declaration of the year already filed, while the one on screen
+   * differs from it: a normal save now would replace it, and what the fund
+   * needs is the complementary declaration.
+   */
+  const alreadyFiled = computed<FiledDeclaration | null>(() => {
+    const o = offer.value;
+    return o.state === 'offered' ? o.filed : null;
+  });
+
   const form = computed(() => made.value?.c.form ?? { ...wf.form.value, typeDeclaration: COMPLEMENTARY_TYPE });
   const lines = computed(() => made.value?.c.lines ?? NO_LINES);
   const blocked = computed(() => wf.blocked.value || lines.value.length === 0);
@@ -102,7 +112,7 @@ export function createComplementary(env: ComplementaryEnv) {
   });
   const das = createDasOutput({ wf, form, lines });
 
-  return { offer, form, lines, declaration, blocked, pack, das };
+  return { offer, alreadyFiled, form, lines, declaration, blocked, pack, das };
 }
 
 export type Complementary = ReturnType<typeof createComplementary>;

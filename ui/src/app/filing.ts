@@ -92,7 +92,7 @@ export const FilingModel = createModel((env: FilingEnv) => {
   const summary = computed<DeclarationSummary | null>(() => {
     if (!printing.value) return null;
     if (!printingComplementary.value)
-      return declarationSummary(wf.declaration.value, corrections.value, writtenFiles.value);
+      return declarationSummary(wf.declaration.value, corrections.value, writtenFiles.value, null, wf.dac.value);
     const offer = complementary.offer.value;
     if (offer.state !== 'offered') return null;
     const inIt = new Set(offer.rows.map((r) => r.employee?.matricule));

@@ -1,6 +1,8 @@
 // What the printed summary of a declaration holds: the employer, one row per
-// declared employee, the totals, what was corrected in the program and who was
-// left out. Pure, so the page only lays it out.
+// declared employee, the totals beside the contribution returns when typed,
+// what was corrected in the program and who was left out. Pure, so the page
+// only lays it out.
+import { reconcileDac, type DacMasses, type DacQuarter } from './checks/dac';
 import type { CorrectionsByMatricule } from './corrections';
 import type { Declaration, LeftOutReason } from './declaration';
 import { foldName } from './names';
@@ -84,6 +86,11 @@ export interface DeclarationSummary {
   files: SummaryFiles;
   /** For a complementary declaration, the normal one it completes. */
   completes: CompletedDeclaration | null;
+  /**
+   * Each quarter's declared mass beside the returns' (DAC) and their
+   * difference, as the export step shows them; null when no quarter was typed.
+   */
+  dac: readonly DacQuarter[] | null;
   /** The name proposed for the printed file, without its extension. */
   documentName: string;
 }
@@ -123,13 +130,16 @@ export function summaryDocumentName(
 /**
  * The summary of a declaration: it lays out what the declaration decided
  * (rows, totals, who was left out and why) and decides nothing itself. A
- * complementary declaration names the normal one it completes.
+ * complementary declaration names the normal one it completes. The masses of
+ * the returns typed for the year (`dac`) are compared with the declaration's
+ * quarters as the screen compares them.
  */
 export function declarationSummary(
   declaration: Declaration,
   corrections: readonly Correction[],
   files: SummaryFiles,
   completes: CompletedDeclaration | null = null,
+  dac: DacMasses | null = null,
 ): DeclarationSummary {
   const rows = declaration.lines.map((line, i): SummaryRow => {
     const quarters = [
@@ -173,6 +183,7 @@ export function declarationSummary(
     excludedCent: declaration.leftOutCent,
     files,
     completes,
+    dac: dac?.some((mass) => mass !== null) ? reconcileDac(declaration.lines, dac).quarters : null,
     documentName: summaryDocumentName(
       form.raisonSociale,
       form.matriculeEmployeur,

@@ -82,7 +82,7 @@ export const texts = {
   },
   scannedEmpty: { fr: 'vide', ar: 'فارغ' },
   restoreScanned: { fr: 'Revenir à la valeur du dossier ({scanned})', ar: 'العودة إلى قيمة المجلد ({scanned})' },
-  correctRow: { fr: 'Corriger nom et naissance', ar: 'تصحيح الاسم والميلاد' },
+  correctRow: { fr: 'Corriger nom, prénom et dates', ar: 'تصحيح اللقب والاسم والتواريخ' },
   correctNom: { fr: 'Nom (forme latine de l’attestation)', ar: 'اللقب (بالحروف اللاتينية كما في الشهادة)' },
   correctPrenom: { fr: 'Prénom (forme latine)', ar: 'الاسم (بالحروف اللاتينية)' },
   correctNaissance: { fr: 'Date de naissance', ar: 'تاريخ الميلاد' },
@@ -207,6 +207,18 @@ export const texts = {
   complementaryFiled: {
     fr: 'Déclaration normale enregistrée le {date} ({kind}) — SHA-256 {sha}',
     ar: 'التصريح العادي المحفوظ في {date} ({kind}) — بصمة SHA-256 {sha}',
+  },
+  alreadyFiledNotice: {
+    fr: 'Une déclaration normale de {annee} a déjà été déposée (enregistrée le {date}). La déclaration complémentaire ci-dessous ajoute ce qui a changé depuis ; un nouvel enregistrement normal remplacerait celle qui a été déposée.',
+    ar: 'سبق إيداع تصريح عادي لسنة {annee} (حُفظ في {date}). التصريح التكميلي أدناه يضيف ما تغيّر منذ ذلك الحين؛ أما حفظ تصريح عادي جديد فسيحلّ محلّ التصريح المودَع.',
+  },
+  saveNormalAgain: {
+    fr: 'Enregistrer quand même un nouveau pack normal',
+    ar: 'حفظ حزمة عادية جديدة رغم ذلك',
+  },
+  dasNormalAgain: {
+    fr: 'Fichiers CNAS normaux quand même — D{yy}E / D{yy}S',
+    ar: 'ملفات CNAS العادية رغم ذلك',
   },
   complementaryKindPack: { fr: 'pack', ar: 'الحزمة' },
   complementaryKindDas: { fr: 'fichiers DAS', ar: 'ملفات DAS' },

@@ -58,7 +58,7 @@ function ComplementaryActions() {
       {packPath !== null ? <SavedPaths title={t('complementaryPackSaved')} paths={[packPath]} /> : null}
       <button
         type="button"
-        class={packPath !== null ? 'btn btn-secondary' : 'btn btn-primary'}
+        class={packPath !== null ? 'btn btn-secondary' : 'btn btn-primary btn-large'}
         disabled={busy}
         onClick={() => void filing.exportComplementaryPack()}
       >
@@ -82,7 +82,7 @@ function ComplementaryActions() {
           )}
           <button
             type="button"
-            class="btn btn-secondary das-button"
+            class={pair !== null ? 'btn btn-secondary' : 'btn btn-primary das-button'}
             disabled={busy}
             onClick={() => void filing.exportComplementaryDas()}
           >

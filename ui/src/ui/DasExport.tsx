@@ -1,24 +1,26 @@
 import { useRef } from 'preact/hooks';
 import { counted, dasYearDigits, fill, type ValidationIssue } from '../domain';
+import { AlreadyFiledNotice } from './AlreadyFiledNotice';
 import { useLang, useModels } from './context';
 import { IssueGroups } from './IssueGroups';
 import { IssuePanel } from './IssuePanel';
 import { useFocusOnArrival } from './savedFocus';
 
-function DasSaveButton({ again = false }: { again?: boolean }) {
+/** `again`: after a save of this session; `filed`: a normal declaration of the year was filed before. */
+function DasSaveButton({ again = false, filed = false }: { again?: boolean; filed?: boolean }) {
   const { wf, filing } = useModels();
   const { t } = useLang();
   const busy = wf.busy.value;
+  const yy = dasYearDigits(wf.annee.value);
+  const label = again ? t('saveAgain') : fill(t(filed ? 'dasNormalAgain' : 'dasButton'), { yy });
   return (
     <button
       type="button"
-      class={again ? 'btn btn-secondary' : 'btn btn-secondary btn-large das-button'}
+      class={again || filed ? 'btn btn-secondary' : 'btn btn-secondary btn-large das-button'}
       disabled={busy}
       onClick={() => void filing.exportDas()}
     >
-      <span>
-        {busy ? t('dasBusy') : again ? t('saveAgain') : fill(t('dasButton'), { yy: dasYearDigits(wf.annee.value) })}
-      </span>
+      <span>{busy ? t('dasBusy') : label}</span>
     </button>
   );
 }
@@ -115,6 +117,7 @@ export function DasExport() {
   return (
     <section class="das-export" aria-label={t('dasButton').replace(/ — .*/, '')}>
       <p class="hint">{t('dasHint')}</p>
+      <AlreadyFiledNotice />
       {errors.length > 0 ? (
         <IssueGroups
           tone="error"
@@ -132,7 +135,7 @@ export function DasExport() {
         <>
           {filing.dasChanged.value && <p class="das-changed">{t('dasChanged')}</p>}
           {renamed !== null && <RenamedHeader expected={renamed.expected} chosen={renamed.chosen} />}
-          <DasSaveButton />
+          <DasSaveButton filed={filing.complementary.alreadyFiled.value !== null} />
         </>
       )}
       {warnings.length > 0 && (

@@ -5,6 +5,7 @@ import { FIXED } from '../i18n/texts';
 import { PLATFORM_URL } from '../platform/links';
 import { useLang, useModels } from './context';
 import { ExternalLink } from './ExternalLink';
+import { AlreadyFiledNotice } from './AlreadyFiledNotice';
 import { ComplementaryExport } from './ComplementaryExport';
 import { DacReconciliation } from './DacReconciliation';
 import { DasExport } from './DasExport';
@@ -13,18 +14,20 @@ import { EmployeeTag, fillIsolated, withLtrExtension } from './Isolate';
 import { PrintButton } from './PrintButton';
 import { useFocusOnArrival } from './savedFocus';
 
-function SaveButton({ again = false }: { again?: boolean }) {
+/** `again`: after a save of this session; `filed`: a normal declaration of the year was filed before. */
+function SaveButton({ again = false, filed = false }: { again?: boolean; filed?: boolean }) {
   const { wf } = useModels();
   const { t } = useLang();
   const busy = wf.busy.value;
+  const label = again ? t('saveAgain') : filed ? t('saveNormalAgain') : withLtrExtension(t('saveButton'));
   return (
     <button
       type="button"
-      class={again ? 'btn btn-secondary' : 'btn btn-primary btn-large'}
+      class={again || filed ? 'btn btn-secondary' : 'btn btn-primary btn-large'}
       disabled={busy}
       onClick={() => void wf.exportPack()}
     >
-      <span>{busy ? t('saveBusy') : again ? t('saveAgain') : withLtrExtension(t('saveButton'))}</span>
+      <span>{busy ? t('saveBusy') : label}</span>
     </button>
   );
 }
@@ -55,7 +58,7 @@ function SavedPanel({ path }: { path: string }) {
 
 /** The pack's own action: the errors that hold it back, the saved file, or the save button. */
 function PackAction() {
-  const { wf } = useModels();
+  const { wf, filing } = useModels();
   const { t } = useLang();
   const errors = wf.errors.value;
   if (errors.length > 0) {
@@ -72,8 +75,10 @@ function PackAction() {
   const saved = wf.savedPath.value;
   const state = wf.saveState.value;
   if (saved !== null && state === 'saved') return <SavedPanel path={saved} />;
+  const filed = filing.complementary.alreadyFiled.value !== null;
   return (
-    <div class="pack-action">
+    <div class="pack-action" data-filed={filed ? 'true' : undefined}>
+      <AlreadyFiledNotice />
       {saved !== null && state === 'changed' && (
         <p class="changed-note" role="status">
           {t('savedChanged')}{' '}
@@ -82,7 +87,7 @@ function PackAction() {
           </span>
         </p>
       )}
-      <SaveButton />
+      <SaveButton filed={filed} />
     </div>
   );
 }

@@ -222,6 +222,7 @@ const FLOW: readonly { kind: 'block' | 'table'; id: string }[] = [
   { kind: 'block', id: 'employer' },
   { kind: 'block', id: 'completes' },
   { kind: 'block', id: 'totals' },
+  { kind: 'block', id: 'dac' },
   { kind: 'table', id: 'employees' },
   { kind: 'table', id: 'corrections' },
   { kind: 'table', id: 'excluded' },
@@ -345,6 +346,36 @@ function Blocks({ summary, now, id }: { summary: DeclarationSummary; now: Date; 
           </table>
         </>
       );
+    case 'dac': {
+      if (summary.dac === null) return null;
+      return (
+        <>
+          <h2>{t('dacHeading')}</h2>
+          <table class="print-table print-dac">
+            <thead>
+              <tr>
+                <th>{t('dacQuarter')}</th>
+                <th>{t('dacDeclared')}</th>
+                <th>{t('dacTyped')}</th>
+                <th>{t('dacDifference')}</th>
+              </tr>
+            </thead>
+            <tbody>
+              {summary.dac.map((q) => (
+                <tr key={q.quarter} data-differs={q.difference !== null && q.difference !== 0}>
+                  <th scope="row">{QUARTER_LABELS[q.quarter]}</th>
+                  <td class="num">
+                    <Amount cent={q.declared} lang={lang} />
+                  </td>
+                  <td class="num">{q.dac === null ? t('dacPlaceholder') : <Amount cent={q.dac} lang={lang} />}</td>
+                  <td class="num">{q.difference === null ? '—' : <Amount cent={q.difference} lang={lang} />}</td>
+                </tr>
+              ))}
+            </tbody>
+          </table>
+        </>
+      );
+    }
     case 'files': {
       const { pack, das } = summary.files;
       const files: { label: TextKey; name: string; sha256: string }[] = [];
