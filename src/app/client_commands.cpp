@@ -40,8 +40,6 @@ constexpr std::string_view dac_file_command = "client_dac_file";
 constexpr std::size_t import_limit = std::size_t{256} * 1024 * 1024;
 // A names list of the largest employer is some hundred kilobytes.
 constexpr std::size_t names_limit = std::size_t{8} * 1024 * 1024;
-// A name, in either form, is a few dozen bytes.
-constexpr std::size_t learned_name_limit = 256;
 // A year of contribution returns is a dozen lines; a file past this is another file.
 constexpr std::size_t dac_file_limit = std::size_t{1024} * 1024;
 
@@ -269,23 +267,16 @@ Result<clients::CorrectionChange> correction_change(json const& c) {
     return out;
 }
 
-// What the DAS files can write as a name: upper-case Latin letters, spaces,
-// hyphens and apostrophes, from a letter on.
-bool latin_name(std::string_view text) {
-    if (text.empty() || text.size() > learned_name_limit || text[0] < 'A' || text[0] > 'Z') return false;
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return (c >= 'A' && c <= 'Z') || c == ' ' || c == '-' || c == '\''; });
-}
-
 Result<clients::LearnedName> learned_name(json const& n) {
     if (!n.is_object() || !n.contains("arabic") || !n["arabic"].is_string() || !n.contains("latin") ||
         !n["latin"].is_string())
         return fail("un nom appris sans forme arabe ni latine");
     std::string arabic = n["arabic"].get<std::string>();
     std::string latin = n["latin"].get<std::string>();
-    if (arabic.empty() || arabic.size() > learned_name_limit)
+    if (arabic.empty() || arabic.size() > clients::learned_name_limit)
         return fail("un nom appris de forme arabe vide ou trop longue");
-    if (!latin_name(latin)) return fail("un nom appris dont la forme latine n'est pas écrivable");
+    if (!clients::is_writable_latin_name(latin))
+        return fail("un nom appris dont la forme latine n'est pas écrivable");
     return clients::LearnedName{std::move(arabic), std::move(latin), 0};
 }
 

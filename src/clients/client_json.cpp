@@ -305,8 +305,11 @@ Result<ImportedClient> read_export(std::string_view text) {
         if (!arabic) return arabic.failure();
         auto latin = text_at(n, "latin");
         if (!latin) return latin.failure();
-        if (arabic->empty() || latin->empty())
-            return import_failure("un nom appris sans forme arabe ou latine");
+        if (arabic->empty() || arabic->size() > learned_name_limit)
+            return import_failure("un nom appris de forme arabe vide ou trop longue");
+        // What a hand-edited backup brings must be what the DAS files can write, as typed forms are.
+        if (!is_writable_latin_name(*latin))
+            return import_failure("un nom appris dont la forme latine n'est pas écrivable");
         out.learned.push_back({*arabic, *latin, optional_number_at(n, "at").value_or(0)});
     }
     return out;

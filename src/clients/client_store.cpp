@@ -1,5 +1,6 @@
 #include "clients/client_store.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -751,6 +752,12 @@ Result<Client> ClientStore::merge(Client const& client, std::vector<YearWork> co
     }
     if (auto r = tx.commit(); !r) return store_failure(r);
     return found;
+}
+
+bool is_writable_latin_name(std::string_view text) {
+    if (text.empty() || text.size() > learned_name_limit || text[0] < 'A' || text[0] > 'Z') return false;
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return (c >= 'A' && c <= 'Z') || c == ' ' || c == '-' || c == '\''; });
 }
 
 }  // namespace quartalo::clients

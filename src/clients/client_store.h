@@ -5,6 +5,7 @@
 // Every change is one transaction, so a crash or a power cut loses at most
 // the change being made.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -115,6 +116,14 @@ struct LearnedName {
     std::string latin;   ///< As the DAS files write it.
     Millis at = 0;
 };
+
+/// Longest text of either form of a learned name: a name is a few dozen bytes.
+inline constexpr std::size_t learned_name_limit = 256;
+
+/// Whether the DAS files can write `text` as a name: upper-case Latin letters,
+/// spaces, hyphens and apostrophes, from a letter on. Only such forms are
+/// learned, whether typed or brought by a backup.
+bool is_writable_latin_name(std::string_view text);
 
 /// A change of one correction: a value to keep, or none to forget it.
 struct CorrectionChange {

@@ -466,7 +466,13 @@ TEST(ClientStore, ExportAndImportTwiceDoublesNothing) {
              "Import : la déclaration déposée n'est ni un pack ni une paire DAS"},
             {head + R"("years":[],"learned":[{"arabic":"محمد","latin":5}]})",
              "Import : « latin » manque ou n'est pas un texte"},
-            {head + R"("years":[],"learned":[7]})", "Import : un nom appris n'est pas un objet"}}) {
+            {head + R"("years":[],"learned":[7]})", "Import : un nom appris n'est pas un objet"},
+            {head + R"("years":[],"learned":[{"arabic":"محمد","latin":"Mohamed"}]})",
+             "Import : un nom appris dont la forme latine n'est pas écrivable"},
+            {head + R"("years":[],"learned":[{"arabic":"محمد","latin":"'); DROP TABLE clients; --"}]})",
+             "Import : un nom appris dont la forme latine n'est pas écrivable"},
+            {head + R"("years":[],"learned":[{"arabic":"","latin":"MOHAMED"}]})",
+             "Import : un nom appris de forme arabe vide ou trop longue"}}) {
         auto read = read_export(bad);
         ASSERT_FALSE(read) << bad;
         EXPECT_EQ(read.error(), says) << bad;
