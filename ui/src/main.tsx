@@ -1,3 +1,4 @@
+import { effect } from '@preact/signals';
 import { render } from 'preact';
 import './styles/fonts';
 import './styles/page.css';
@@ -20,14 +21,23 @@ function localStorageOrNull(): Storage | null {
 }
 
 const invoke = windowInvoke(window);
+const language = new LanguageModel({ storage: localStorageOrNull(), root: document.documentElement });
+// Each dialog speaks the page's language as it is when the dialog opens.
+const lang = () => language.lang.peek();
+// The print dialog, which window.print() opens, carries no options: the
+// window is told the language whenever it changes. A window that does not
+// know the call has nothing to set.
+effect(() => {
+  invoke('dialog:language', { language: language.lang.value }).catch(() => undefined);
+});
 const written = { to: (_path: string, _bytes: Uint8Array): void => undefined };
-const platform = recordingPlatform(createPlatform(invoke), (path, bytes) => written.to(path, bytes));
+const platform = recordingPlatform(createPlatform(invoke, lang), (path, bytes) => written.to(path, bytes));
 const wf = new WorkflowModel({ platform, currentYear: new Date().getFullYear() });
-const clients = createClientModel({ file: createClientFile(invoke), wf });
+const clients = createClientModel({ file: createClientFile(invoke, lang), wf });
 written.to = (path, bytes) => void clients.fileWritten(path, bytes);
 window.addEventListener('afterprint', () => clients.printed());
 const models: Models = {
-  language: new LanguageModel({ storage: localStorageOrNull(), root: document.documentElement }),
+  language,
   wf,
   filing: new FilingModel({ wf }),
   clients,

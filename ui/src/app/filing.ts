@@ -13,7 +13,7 @@ import {
   type SummaryFiles,
 } from '../domain';
 import { baseName } from '../platform/paths';
-import { FIXED } from '../i18n/texts';
+import { DIALOG_TEXTS } from '../i18n/texts';
 import type { SaveFilter } from '../platform/bridge';
 import { clientKey } from './fileNames';
 import type { Workflow } from './model';
@@ -36,7 +36,7 @@ interface SavedPair {
 const ASCII = new TextEncoder();
 
 /** The save dialog's filter for the pair. */
-const DAS_FILTER: SaveFilter = { name: FIXED.dasFilterName, extensions: ['TXT', 'txt'] };
+const DAS_FILTER: SaveFilter = { name: DIALOG_TEXTS.dasFilter, extensions: ['TXT', 'txt'] };
 
 export const FilingModel = createModel((env: FilingEnv) => {
   const { wf } = env;

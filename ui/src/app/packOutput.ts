@@ -10,14 +10,14 @@ import {
   type DeclarationLine,
   type EmployerForm,
 } from '../domain';
-import { FIXED } from '../i18n/texts';
+import { DIALOG_TEXTS } from '../i18n/texts';
 import type { SaveFilter } from '../platform/bridge';
 import type { SaveJob } from './saving';
 import { clientKey, packFileName } from './fileNames';
 import { createSavedFile } from './savedFile';
 
 /** The save dialog's filter for the pack. */
-const PACK_FILTER: SaveFilter = { name: FIXED.packFilterName, extensions: [PACK_EXTENSION] };
+const PACK_FILTER: SaveFilter = { name: DIALOG_TEXTS.packFilter, extensions: [PACK_EXTENSION] };
 
 /** What the pack was written from, besides its text. */
 interface PackSource {

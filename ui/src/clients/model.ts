@@ -11,8 +11,8 @@ import { changesBetween, keptFromPage, keptFromWork, type KeptChoices, type Page
 import type { ClientFile } from './clientFile';
 import { carriedOffers, restoreCorrections, restoredForm, type Conflict, type Offer } from './restore';
 import type { ClientEntry, ClientInfo, KeptCorrection, StoreNotice } from './types';
-import { FIXED_CLIENT } from './texts';
-import { FIXED } from '../i18n/texts';
+import { CLIENT_DIALOG_TEXTS } from './texts';
+import { DIALOG_TEXTS } from '../i18n/texts';
 
 /** What a reading brought back, for the notice. */
 export interface RestoreNotice {
@@ -430,8 +430,8 @@ export function createClientModel(env: ClientEnv) {
   };
 }
 
-const FOLDER_TITLE = FIXED.folderDialogTitle;
-const ROOT_TITLE = FIXED_CLIENT.rootDialogTitle;
+const FOLDER_TITLE = DIALOG_TEXTS.folderTitle;
+const ROOT_TITLE = CLIENT_DIALOG_TEXTS.rootTitle;
 
 export type ClientModel = ReturnType<typeof createClientModel>;
 

@@ -1,12 +1,15 @@
 // The client file's texts, in both languages.
 import { counted, pad2, type Bilingual, type CountedNoun, type Lang } from '../domain';
 
-/** Texts that stay French in both languages (dialog titles and filters, like the others). */
-export const FIXED_CLIENT = {
-  backupFilterName: 'Sauvegarde client Quartalo',
-  importDialogTitle: 'Choisir une sauvegarde de client',
-  rootDialogTitle: 'Choisir le dossier qui contient les dossiers de paie',
-} as const;
+/** What the client file puts in the native dialogs, which speak the page's language. */
+export const CLIENT_DIALOG_TEXTS = {
+  backupFilter: { fr: 'Sauvegarde client Quartalo', ar: 'نسخة احتياطية لزبون Quartalo' },
+  importTitle: { fr: 'Choisir une sauvegarde de client', ar: 'اختيار نسخة احتياطية لزبون' },
+  rootTitle: {
+    fr: 'Choisir le dossier qui contient les dossiers de paie',
+    ar: 'اختيار المجلد الذي يحتوي على مجلدات الأجور',
+  },
+} as const satisfies Record<string, Bilingual>;
 
 export const clientTexts = {
   recentHeading: { fr: 'Clients récents', ar: 'الزبائن الأخيرون' },
