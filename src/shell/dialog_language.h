@@ -19,15 +19,15 @@ std::optional<DialogLanguage> dialog_language_of(std::string_view code);
 
 /// What a dialog is set up with in one language.
 struct DialogWords {
-    std::string_view code;       ///< The language's code, as the toolkit's catalogues name it.
-    bool right_to_left = false;  ///< Whether the dialog's widgets are laid out right to left.
+    std::string_view code;        ///< The language's code, as the toolkit's catalogues name it.
+    bool right_to_left = false;   ///< Whether the dialog's widgets are laid out right to left.
     std::string_view open_title;  ///< An open dialog's title when the page gives none.
     std::string_view save_title;  ///< A save dialog's title when the page gives none.
     std::string_view choose;      ///< The accept button of a folder picker.
     std::string_view open;        ///< The accept button of a file picker.
     std::string_view save;        ///< The accept button of a save dialog.
     std::string_view cancel;
-    std::string_view file_name;      ///< The label of a save dialog's name box, where the toolkit lets it be set.
+    std::string_view file_name;  ///< The label of a save dialog's name box, where the toolkit lets it be set.
     std::string_view replace_title;  ///< The title of the question before companions are replaced.
     std::string_view replace;        ///< Its button that agrees.
 };

@@ -43,7 +43,7 @@ Result<DialogLanguage> language_member(json const& options) {
     if (it == options.end() || it->is_null()) return DialogLanguage::french;
     std::optional<DialogLanguage> const language =
         it->is_string() ? dialog_language_of(it->get_ref<std::string const&>()) : std::nullopt;
-    if (!language) return fail("dialog options: `language` must be \"fr\" or \"ar\"");
+    if (!language) return fail(R"(dialog options: `language` must be "fr" or "ar")");
     return *language;
 }
 
@@ -153,7 +153,7 @@ Result<DialogLanguage> decode_language_call(std::string_view args_json) {
     if (!args) return fail("dialog language: " + args.error());
     if (!args->contains("language")) return fail("dialog language: `language` is missing");
     auto language = language_member(*args);
-    if (!language) return fail("dialog language: `language` must be \"fr\" or \"ar\"");
+    if (!language) return fail(R"(dialog language: `language` must be "fr" or "ar")");
     return *language;
 }
 

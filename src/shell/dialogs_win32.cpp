@@ -92,7 +92,8 @@ ReplaceQuestion replace_question(std::vector<std::string> const& existing, Dialo
     DialogWords const& words = dialog_words(language);
     UINT style = MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2 | MB_SETFOREGROUND;
     if (words.right_to_left) style |= MB_RTLREADING | MB_RIGHT;
-    return {wide(replace_companions_question(existing, language)), wide(std::string(words.replace_title)), style};
+    return {wide(replace_companions_question(existing, language)), wide(std::string(words.replace_title)),
+            style};
 }
 
 bool ask_before_replacing(HWND owner, ReplaceQuestion const& question) {

@@ -28,8 +28,8 @@ struct NativeFileDialog {
     std::wstring title;
     std::wstring ok_label;
     std::wstring file_name_label;  ///< The label of the name box; empty keeps the system's.
-    std::wstring folder;     ///< Where it opens; empty for the system's choice.
-    std::wstring file_name;  ///< The proposed name of a save.
+    std::wstring folder;           ///< Where it opens; empty for the system's choice.
+    std::wstring file_name;        ///< The proposed name of a save.
     std::wstring default_extension;
     std::vector<NativeFilter> filters;
 };

@@ -88,7 +88,7 @@ public:
     explicit DialogScope(DialogLanguage language) : m_messages(dialog_words(language).code) {
         ++open_scopes();
         gtk_widget_set_default_direction(dialog_words(language).right_to_left ? GTK_TEXT_DIR_RTL
-                                                                               : GTK_TEXT_DIR_LTR);
+                                                                              : GTK_TEXT_DIR_LTR);
     }
     ~DialogScope() {
         if (--open_scopes() == 0) gtk_widget_set_default_direction(start_direction());
@@ -351,10 +351,10 @@ void open_dialog(Runtime& rt, std::string_view args, WebKitScriptMessageReply* r
     // Before the chooser is made: GTK builds its widgets and texts with it.
     auto scope = std::make_unique<DialogScope>(options->language);
     std::string const title = options->title.empty() ? std::string(words.open_title) : options->title;
-    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-        title.c_str(), GTK_WINDOW(rt.window), action,
-        gtk_button_label(options->directory ? words.choose : words.open).c_str(),
-        gtk_button_label(words.cancel).c_str());
+    GtkFileChooserNative* dialog =
+        gtk_file_chooser_native_new(title.c_str(), GTK_WINDOW(rt.window), action,
+                                    gtk_button_label(options->directory ? words.choose : words.open).c_str(),
+                                    gtk_button_label(words.cancel).c_str());
     auto* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_select_multiple(chooser, options->multiple);
     gtk_file_chooser_set_local_only(chooser, TRUE);
@@ -379,9 +379,9 @@ void save_dialog(Runtime& rt, std::string_view args, WebKitScriptMessageReply* r
     DialogWords const& words = dialog_words(options->language);
     auto scope = std::make_unique<DialogScope>(options->language);
     std::string const title = options->title.empty() ? std::string(words.save_title) : options->title;
-    GtkFileChooserNative* dialog =
-        gtk_file_chooser_native_new(title.c_str(), GTK_WINDOW(rt.window), GTK_FILE_CHOOSER_ACTION_SAVE,
-                                    gtk_button_label(words.save).c_str(), gtk_button_label(words.cancel).c_str());
+    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+        title.c_str(), GTK_WINDOW(rt.window), GTK_FILE_CHOOSER_ACTION_SAVE,
+        gtk_button_label(words.save).c_str(), gtk_button_label(words.cancel).c_str());
     auto* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     gtk_file_chooser_set_local_only(chooser, TRUE);

@@ -394,7 +394,8 @@ HRESULT on_web_message(Runtime& rt, ICoreWebView2WebMessageReceivedEventArgs* ar
     // view is made: the page's word is checked and answered, and changes nothing.
     if (rt.shell.dialogs_registered() && call->command == "dialog:language") {
         auto language = decode_language_call(call->args_json);
-        post_reply(rt, call->id, language ? CommandReply(std::string("null")) : CommandReply(language.failure()));
+        post_reply(rt, call->id,
+                   language ? CommandReply(std::string("null")) : CommandReply(language.failure()));
         return S_OK;
     }
     post_reply(rt, call->id, rt.shell.dispatch(call->command, call->args_json, call->byte_members));

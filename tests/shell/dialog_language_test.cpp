@@ -1,11 +1,12 @@
 // The language the page gives its native dialogs: how the options name it,
 // the words each language gives a dialog, and (on Linux) the toolkit's own
 // catalogue following it at run time.
+#include "shell/dialog_language.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "shell/dialog_language.h"
 #include "shell/dialogs.h"
 
 #ifndef _WIN32
@@ -34,7 +35,8 @@ TEST(DialogLanguage, OnlyThePagesCodesAreReadAndNoneMeansFrench) {
         {"Arabic", R"({"options":{"language":"ar"}})", true, DialogLanguage::arabic},
         {"upper case", R"({"options":{"language":"AR"}})", false, DialogLanguage::french},
         {"a region", R"({"options":{"language":"ar-DZ"}})", false, DialogLanguage::french},
-        {"a language the page does not speak", R"({"options":{"language":"en"}})", false, DialogLanguage::french},
+        {"a language the page does not speak", R"({"options":{"language":"en"}})", false,
+         DialogLanguage::french},
         {"empty", R"({"options":{"language":""}})", false, DialogLanguage::french},
         {"padded", R"({"options":{"language":" ar"}})", false, DialogLanguage::french},
         {"not a text", R"({"options":{"language":1}})", false, DialogLanguage::french},
@@ -104,12 +106,14 @@ TEST(DialogLanguage, TheReplaceQuestionIsAskedInTheDialogsLanguageOnly) {
     std::vector<std::string> const existing{"/d/D24S0000000001.TXT"};
     std::string const french = replace_companions_question(existing, DialogLanguage::french);
     std::string const arabic = replace_companions_question(existing, DialogLanguage::arabic);
-    EXPECT_EQ(french,
-              "Le fichier D24S0000000001.TXT existe déjà à côté du fichier choisi. L'enregistrer remplacera son "
-              "contenu.");
+    EXPECT_EQ(
+        french,
+        "Le fichier D24S0000000001.TXT existe déjà à côté du fichier choisi. L'enregistrer remplacera son "
+        "contenu.");
     // The name stays left to right, isolated inside the Arabic sentence.
-    EXPECT_EQ(arabic,
-              "الملف \u2066D24S0000000001.TXT\u2069 موجود بجانب الملف المختار. سيؤدي الحفظ إلى استبدال محتواه.");
+    EXPECT_EQ(
+        arabic,
+        "الملف \u2066D24S0000000001.TXT\u2069 موجود بجانب الملف المختار. سيؤدي الحفظ إلى استبدال محتواه.");
 }
 
 #ifndef _WIN32

@@ -92,13 +92,15 @@ TEST(NativeDialogs, TheReplaceQuestionNamesTheFilesAndDefaultsToCancel) {
         bool rtl;
     };
     Case const cases[] = {
-        {DialogLanguage::french, L"Le fichier D24S0000000001.TXT existe d\u00E9j\u00E0", L"Remplacer ?", false},
+        {DialogLanguage::french, L"Le fichier D24S0000000001.TXT existe d\u00E9j\u00E0", L"Remplacer ?",
+         false},
         {DialogLanguage::arabic, L"\u0627\u0644\u0645\u0644\u0641 \u2066D24S0000000001.TXT\u2069",
          L"\u0627\u0633\u062A\u0628\u062F\u0627\u0644\u061F", true},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.rtl ? "ar" : "fr");
-        ReplaceQuestion const question = replace_question({"C:\\Clients\\2024\\D24S0000000001.TXT"}, c.language);
+        ReplaceQuestion const question =
+            replace_question({"C:\\Clients\\2024\\D24S0000000001.TXT"}, c.language);
         EXPECT_EQ(question.style & MB_TYPEMASK, static_cast<UINT>(MB_OKCANCEL));
         EXPECT_EQ(question.style & MB_DEFMASK, static_cast<UINT>(MB_DEFBUTTON2));
         EXPECT_EQ((question.style & MB_RTLREADING) != 0, c.rtl);
@@ -126,7 +128,8 @@ TEST(NativeDialogs, TheProgramsOwnWordsFollowThePagesLanguage) {
     EXPECT_EQ(native_open_dialog(files).ok_label, L"\u0641\u062A\u062D");
     EXPECT_EQ(native_open_dialog(files).title, L"\u0641\u062A\u062D");
     EXPECT_EQ(native_save_dialog(save).ok_label, L"\u062D\u0641\u0638");
-    EXPECT_EQ(native_save_dialog(save).file_name_label, L"\u0627\u0633\u0645 \u0627\u0644\u0645\u0644\u0641:");
+    EXPECT_EQ(native_save_dialog(save).file_name_label,
+              L"\u0627\u0633\u0645 \u0627\u0644\u0645\u0644\u0641:");
     save.title = "Choisir";
     EXPECT_EQ(native_save_dialog(save).title, L"Choisir") << "a title the page gives stays as given";
 }
