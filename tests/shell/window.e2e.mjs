@@ -14,6 +14,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
+import { chooseFolder, findWindow, pressInWindow, typeInto, typeUntilClosed, waitUntil } from './gtk_dialogs.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const require = createRequire(path.join(here, '../../ui/package.json'));
@@ -114,39 +115,6 @@ function hasXdotool() {
   }
 }
 
-function findWindow(title) {
-  try {
-    return execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]).toString().trim().split('\n')[0];
-  } catch {
-    return '';
-  }
-}
-
-// Finds the dialog by its title and sends it a key as a user would, again
-// until it closes: on a busy machine the file chooser may not listen yet when
-// it first shows.
-async function pressInWindow(title, key) {
-  let id = '';
-  for (let i = 0; i < 100 && !id; i++) {
-    id = findWindow(title);
-    if (!id) await new Promise((r) => setTimeout(r, 100));
-  }
-  assert.ok(id, `no window titled ${title}`);
-  for (let attempt = 0; attempt < 20 && id; attempt++) {
-    await new Promise((r) => setTimeout(r, 500));
-    try {
-      execFileSync('xdotool', ['windowfocus', '--sync', id], { stdio: 'ignore' });
-      execFileSync('xdotool', ['key', '--clearmodifiers', key], { stdio: 'ignore' });
-    } catch {
-      // The window closed, or was replaced, between the search and the key:
-      // the check below sees it gone.
-    }
-    await new Promise((r) => setTimeout(r, 500));
-    id = findWindow(title);
-  }
-  assert.equal(id, '', `the window titled ${title} did not close`);
-}
-
 // Asks for a save target through the real save dialog, as the page does, and
 // accepts the suggested name: only a file chosen there may be written.
 async function chooseSaveTarget(session, suggested, companions) {
@@ -178,23 +146,6 @@ async function check(name, body) {
 // would), the real scan reads the sample folder and the real command writes the
 // packs. Checks where the focus lands and that a saved pack stops showing as
 // saved once the declaration on screen differs from it.
-
-// Types a folder into the folder picker's location entry and accepts it.
-async function chooseFolder(title, folder) {
-  let id = '';
-  for (let i = 0; i < 100 && !id; i++) {
-    id = findWindow(title);
-    if (!id) await new Promise((r) => setTimeout(r, 100));
-  }
-  assert.ok(id, `no window titled ${title}`);
-  await new Promise((r) => setTimeout(r, 800));
-  execFileSync('xdotool', ['windowfocus', '--sync', id]);
-  execFileSync('xdotool', ['key', '--clearmodifiers', 'ctrl+l']);
-  await new Promise((r) => setTimeout(r, 300));
-  execFileSync('xdotool', ['type', '--delay', '20', folder]);
-  await new Promise((r) => setTimeout(r, 300));
-  await pressInWindow(title, 'Return');
-}
 
 async function reviewAndSaveInWindow(session) {
   if (!sampleFolder || !fs.existsSync(path.join(sampleFolder, 'PERS0.DTA')) || !hasXdotool()) {
@@ -426,54 +377,34 @@ async function checkPrinting() {
         }
       };
       let main = '';
-      for (let i = 0; i < 150 && !main; i++) {
-        main = ownWindow();
-        if (!main) await new Promise((r) => setTimeout(r, 100));
-      }
-      assert.ok(main, 'the program opened no window');
-      // The page may still be loading: press again until the dialog shows,
-      // waiting long enough each time for the printers to be listed (a second
-      // Ctrl+P would reach the dialog itself).
+      assert.ok(await waitUntil(() => (main = ownWindow()) !== '', 20000), 'the program opened no window');
+      // The print dialog speaks the page's language: French on a first run.
+      const title = 'Imprimer';
+      // Until the page has loaded, Ctrl+P reaches nothing that prints: it is
+      // pressed again until the dialog shows, and never while it is shown
+      // (the dialog would take it for its own).
       const openPrintDialog = async () => {
-        let shown = '';
-        for (let attempt = 0; attempt < 6 && !shown; attempt++) {
-          execFileSync('xdotool', ['windowfocus', '--sync', main]);
-          execFileSync('xdotool', ['key', '--clearmodifiers', 'ctrl+p']);
-          for (let i = 0; i < 100 && !shown; i++) {
-            await new Promise((r) => setTimeout(r, 100));
-            shown = ['Print', 'Imprimer'].find((t) => findWindow(t)) ?? '';
-          }
-        }
-        assert.ok(shown, 'no print dialog appeared');
-        return shown;
+        const shown = await waitUntil(async () => {
+          if (findWindow(title)) return true;
+          typeInto(main, [['key', ['ctrl+p']]]);
+          return waitUntil(() => findWindow(title) !== '', 5000);
+        }, 60000);
+        assert.ok(shown, `no print dialog titled ${title} appeared`);
       };
       // A cancelled dialog leaves printing available: Ctrl+P opens it again.
-      await pressInWindow(await openPrintDialog(), 'Escape');
-      const title = await openPrintDialog();
+      await openPrintDialog();
+      await pressInWindow(title, 'Escape');
+      await openPrintDialog();
       // With no printer installed, the dialog lists "Print to File" without
-      // choosing it: pick it, then print.
-      for (let attempt = 0; attempt < 20 && findWindow(title); attempt++) {
-        await new Promise((r) => setTimeout(r, 500));
-        try {
-          execFileSync('xdotool', ['windowfocus', '--sync', findWindow(title)]);
-          execFileSync('xdotool', ['key', '--clearmodifiers', 'Down', 'Return']);
-        } catch {
-          // The dialog may be closing, or not yet ready for input.
-        }
-      }
-      assert.equal(findWindow(title), '', 'the print dialog did not close');
+      // choosing it once the printers are found: pick it, then print. Only
+      // then does Return print, and the dialog close.
+      await typeUntilClosed(title, [['key', ['Down', 'Return']]], 60000);
       let pdf = '';
-      for (let i = 0; i < 100 && !pdf; i++) {
+      const written = await waitUntil(() => {
         pdf = fs.readdirSync(documents).find((f) => f.endsWith('.pdf')) ?? '';
-        if (!pdf) await new Promise((r) => setTimeout(r, 100));
-      }
-      assert.ok(pdf, `no PDF written in ${documents}`);
-      let head = '';
-      for (let i = 0; i < 50 && head !== '%PDF-'; i++) {
-        head = fs.readFileSync(path.join(documents, pdf)).subarray(0, 5).toString();
-        if (head !== '%PDF-') await new Promise((r) => setTimeout(r, 100));
-      }
-      assert.equal(head, '%PDF-');
+        return pdf !== '' && fs.readFileSync(path.join(documents, pdf)).subarray(0, 5).toString() === '%PDF-';
+      }, 20000);
+      assert.ok(written, `no PDF written in ${documents} (found ${pdf || 'nothing'})`);
     } finally {
       const exited = new Promise((resolve) => program.once('exit', resolve));
       program.kill();
@@ -636,6 +567,35 @@ try {
     await pressInWindow('Enregistrer', 'Return');
     await session.wait(async () => session.executeScript('return window.__dialog !== undefined'), 10000);
     assert.deepEqual(await session.executeScript('return window.__dialog'), { v: suggested });
+  });
+
+  await check('dialogs: asked in Arabic, they carry its words; a language the page does not speak is refused', async () => {
+    if (!hasXdotool()) {
+      console.log('  (xdotool missing: skipped)');
+      return;
+    }
+    const ask = async (command, options, title, key) => {
+      await session.executeScript(`
+        window.__dialog = undefined;
+        window.__QUARTALO__.invoke(arguments[0], { options: arguments[1] })
+          .then((v) => { window.__dialog = { v }; }, (e) => { window.__dialog = { e }; });`, command, options);
+      await pressInWindow(title, key);
+      await session.wait(async () => session.executeScript('return window.__dialog !== undefined'), 10000);
+      return session.executeScript('return window.__dialog');
+    };
+    const title = '\u0627\u062e\u062a\u064a\u0627\u0631 \u0645\u062c\u0644\u062f \u0627\u0644\u0623\u062c\u0648\u0631';
+    assert.deepEqual(await ask('dialog:open', { directory: true, title, language: 'ar' }, title, 'Escape'), { v: null });
+    // Without a title of the page's, the save dialog takes the program's own, in Arabic.
+    const suggested = path.join(work, 'D25E0000000009.TXT');
+    assert.deepEqual(await ask('dialog:save', { defaultPath: suggested, language: 'ar' }, '\u062d\u0641\u0638', 'Return'), {
+      v: suggested,
+    });
+    const refused = 'dialog options: `language` must be "fr" or "ar"';
+    assert.equal(await rejected(session, 'dialog:open', { options: { directory: true, language: 'en' } }), refused);
+    assert.equal(await rejected(session, 'dialog:save', { options: { language: 'AR' } }), refused);
+    assert.equal(await rejected(session, 'dialog:language', {}), 'dialog language: `language` is missing');
+    assert.deepEqual(await invoke(session, 'dialog:language', { language: 'fr' }), { ok: true, value: null });
+    assert.equal(findWindow(title), '', 'no dialog left open');
   });
 
   await check('write: a 5,000-employee pack (2,000,000 bytes) round trip', async () => {
@@ -810,20 +770,23 @@ async function hardenedShellChecks(session, driver) {
     const header = path.join(folder, 'D25E0000000001.TXT');
     const detail = path.join(folder, 'D25S0000000001.TXT');
     fs.writeFileSync(detail, 'earlier detail');
-    const ask = async (key) => {
+    // The question comes in the save dialog's language.
+    const titles = { fr: ['Enregistrer', 'Remplacer \\?'], ar: ['\u062d\u0641\u0638', '\u0627\u0633\u062a\u0628\u062f\u0627\u0644\u061f'] };
+    const ask = async (key, language = 'fr') => {
       await session.executeScript(`
         window.__dialog = undefined;
         window.__QUARTALO__.invoke('dialog:save', { options: arguments[0] })
           .then((v) => { window.__dialog = { v }; }, (e) => { window.__dialog = { e }; });`,
-        { defaultPath: header, companions: ['D25S0000000001.TXT'] });
-      await pressInWindow('Enregistrer', 'Return');
-      await pressInWindow('Remplacer.*', key);
+        { defaultPath: header, companions: ['D25S0000000001.TXT'], language });
+      await pressInWindow(titles[language][0], 'Return');
+      await pressInWindow(titles[language][1], key);
       await session.wait(async () => session.executeScript('return window.__dialog !== undefined'), 10000);
       return session.executeScript('return window.__dialog');
     };
     // Refused: as if the dialog was cancelled, and nothing may be written.
     assert.deepEqual(await ask('Escape'), { v: null });
     assert.match(await rejected(session, 'write_file_bytes', { path: detail, data: [50] }), /n'a pas été choisi/);
+    assert.deepEqual(await ask('Escape', 'ar'), { v: null });
     assert.deepEqual(await ask('alt+r'), { v: header });
     assert.deepEqual(await invoke(session, 'write_file_bytes', { path: detail, data: [50] }), { ok: true, value: null });
     assert.equal(fs.readFileSync(detail, 'utf8'), '2');
