@@ -61,11 +61,19 @@ async function startDriver() {
   throw new Error('WebKitWebDriver did not start');
 }
 
+// A program that cannot start (no display) leaves the driver waiting for it
+// for ever: the session is given a minute, then the run fails saying so.
 async function openSession(url) {
-  const session = await new Builder()
+  const started = new Builder()
     .usingServer(url)
     .withCapabilities({ browserName: 'Quartalo', 'webkitgtk:browserOptions': { binary: path.resolve(binary), args: [] } })
     .build();
+  const session = await Promise.race([
+    started,
+    new Promise((_, reject) =>
+      setTimeout(() => reject(new Error('the program started no WebDriver session within 60 s')), 60000).unref(),
+    ),
+  ]);
   await session.manage().setTimeouts({ script: 60000 });
   return session;
 }

@@ -54,22 +54,51 @@ export function typeInto(id, keys) {
   }
 }
 
+// The window on which GTK writes the X time of the last key or click it
+// read for toplevel `id` (_NET_WM_USER_TIME, on the window that
+// _NET_WM_USER_TIME_WINDOW names, or on the toplevel itself).
+function keyClockOf(id) {
+  try {
+    const named = execFileSync('xprop', ['-id', id, '_NET_WM_USER_TIME_WINDOW']).toString();
+    return (named.match(/window id # (0x[0-9a-f]+)/i) ?? [null, id])[1];
+  } catch {
+    return id;
+  }
+}
+
+// That time, '' before any key, null once the window is gone.
+function lastKeyTime(clock) {
+  try {
+    const text = execFileSync('xprop', ['-id', clock, '_NET_WM_USER_TIME'], { stdio: ['ignore', 'pipe', 'ignore'] })
+      .toString();
+    return (text.match(/= (\d+)/) ?? [null, ''])[1];
+  } catch {
+    return null;
+  }
+}
+
 // Sends window `title` the user's keys until it closes. Shown and focused,
-// a GTK dialog still tells nothing of whether it listens yet (the file
-// chooser builds its list and may take the focus back to it as it loads):
-// the closing is the one sign that the keys were taken. Each wait for it
-// is twice the last, so keys taken on a busy machine are not sent again
-// before they had time to act, and the same window must still be shown for
-// them to be sent at all.
+// a GTK dialog still tells nothing of whether its widgets listen yet (the
+// file chooser builds its list and may take the focus back to it as it
+// loads), but GTK writes on the window the time of each key it reads: the
+// keys are sent again only once GTK has read them, the window did not
+// close, and the same window is still shown. So no key is ever left queued
+// to land on the window that comes next (the question after a save).
 export async function typeUntilClosed(title, keys, timeout = 30000) {
   const id = shownWindow(title);
+  const clock = keyClockOf(id);
   const started = performance.now();
-  for (let wait = 500; ; wait = Math.min(wait * 2, 8000)) {
-    if (findWindow(title) !== id || !typeInto(id, keys)) break;
-    if (await waitUntil(() => findWindow(title) !== id, wait)) break;
+  const closed = () => findWindow(title) !== id;
+  for (let wait = 1000; ; wait = Math.min(wait * 2, 8000)) {
+    if (closed()) break;
+    const before = lastKeyTime(clock);
+    if (!typeInto(id, keys)) break;
+    const read = await waitUntil(() => closed() || lastKeyTime(clock) !== before, timeout);
+    assert.ok(read, `the window titled ${title} read none of ${JSON.stringify(keys)} within ${timeout} ms`);
+    if (await waitUntil(closed, wait)) break;
     if (performance.now() - started > timeout) break;
   }
-  assert.notEqual(findWindow(title), id, `the window titled ${title} did not close after ${JSON.stringify(keys)}`);
+  assert.ok(closed(), `the window titled ${title} did not close after ${JSON.stringify(keys)}`);
 }
 
 // Finds the dialog by its title and sends it a key as a user would.

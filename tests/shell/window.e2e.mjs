@@ -71,13 +71,20 @@ async function startDriver(extraArgs = []) {
 
 async function openSession(serverUrl) {
   const started = performance.now();
-  const session = await new Builder()
-    .usingServer(serverUrl)
-    .withCapabilities({
-      browserName: 'Quartalo',
-      'webkitgtk:browserOptions': { binary: path.resolve(binary), args: [] },
-    })
-    .build();
+  // A program that cannot start (no display) leaves the driver waiting for
+  // it for ever: the session is given a minute, then the run fails saying so.
+  const session = await Promise.race([
+    new Builder()
+      .usingServer(serverUrl)
+      .withCapabilities({
+        browserName: 'Quartalo',
+        'webkitgtk:browserOptions': { binary: path.resolve(binary), args: [] },
+      })
+      .build(),
+    new Promise((_, reject) =>
+      setTimeout(() => reject(new Error('the program started no WebDriver session within 60 s')), 60000).unref(),
+    ),
+  ]);
   await session.manage().setTimeouts({ script: 60000 });
   // The first page may still be loading when the session starts.
   await session.wait(
