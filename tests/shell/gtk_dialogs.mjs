@@ -54,51 +54,63 @@ export function typeInto(id, keys) {
   }
 }
 
-// The window on which GTK writes the X time of the last key or click it
-// read for toplevel `id` (_NET_WM_USER_TIME, on the window that
-// _NET_WM_USER_TIME_WINDOW names, or on the toplevel itself).
-function keyClockOf(id) {
+// The X time of the last key or click GTK read for toplevel `id`, which it
+// writes as _NET_WM_USER_TIME on the toplevel (or on the window that
+// _NET_WM_USER_TIME_WINDOW names): '' before any, null once it is gone.
+function lastKeyTime(id) {
+  const read = (window, property) =>
+    execFileSync('xprop', ['-id', window, property], { stdio: ['ignore', 'pipe', 'ignore'] }).toString();
   try {
-    const named = execFileSync('xprop', ['-id', id, '_NET_WM_USER_TIME_WINDOW']).toString();
-    return (named.match(/window id # (0x[0-9a-f]+)/i) ?? [null, id])[1];
-  } catch {
-    return id;
-  }
-}
-
-// That time, '' before any key, null once the window is gone.
-function lastKeyTime(clock) {
-  try {
-    const text = execFileSync('xprop', ['-id', clock, '_NET_WM_USER_TIME'], { stdio: ['ignore', 'pipe', 'ignore'] })
-      .toString();
-    return (text.match(/= (\d+)/) ?? [null, ''])[1];
+    const own = (read(id, '_NET_WM_USER_TIME').match(/= (\d+)/) ?? [null, ''])[1];
+    const named = (read(id, '_NET_WM_USER_TIME_WINDOW').match(/window id # (0x[0-9a-f]+)/i) ?? [null, ''])[1];
+    const there = named ? (read(named, '_NET_WM_USER_TIME').match(/= (\d+)/) ?? [null, ''])[1] : '';
+    return `${own}/${there}`;
   } catch {
     return null;
   }
 }
 
+// Where the keyboard is, for a failure to say: the focused window and the windows shown.
+function whereKeysGo(id) {
+  const run = (args) => {
+    try {
+      return execFileSync('xdotool', args, { stdio: ['ignore', 'pipe', 'ignore'] }).toString().trim();
+    } catch {
+      return '?';
+    }
+  };
+  const focus = run(['getwindowfocus']);
+  const shown = run(['search', '--onlyvisible', '--name', '.'])
+    .split('\n')
+    .map((w) => `${w} ${run(['getwindowname', w])}`);
+  return `window ${id}; focus on ${focus} ${run(['getwindowname', focus])}; shown: ${shown.join(', ')}`;
+}
+
 // Sends window `title` the user's keys until it closes. Shown and focused,
-// a GTK dialog still tells nothing of whether its widgets listen yet (the
-// file chooser builds its list and may take the focus back to it as it
-// loads), but GTK writes on the window the time of each key it reads: the
-// keys are sent again only once GTK has read them, the window did not
-// close, and the same window is still shown. So no key is ever left queued
-// to land on the window that comes next (the question after a save).
+// a GTK dialog still tells nothing of whether its widgets listen yet (on a
+// busy machine the save dialog reads a Return while it still lists its
+// folder, and does nothing with it), but GTK writes on the window the time
+// of each key it reads. Keys it did not read are sent again after a second,
+// then two… Keys it read are sent again only after five seconds, then ten…
+// without the window closing: what they do may take a while (the save dialog
+// asks the file system before it answers), and keys sent meanwhile would
+// reach what comes next, GTK handing them to the question that follows a
+// save.
 export async function typeUntilClosed(title, keys, timeout = 30000) {
   const id = shownWindow(title);
-  const clock = keyClockOf(id);
   const started = performance.now();
+  const left = () => timeout - (performance.now() - started);
   const closed = () => findWindow(title) !== id;
-  for (let wait = 1000; ; wait = Math.min(wait * 2, 8000)) {
-    if (closed()) break;
-    const before = lastKeyTime(clock);
+  const what = JSON.stringify(keys);
+  for (let round = 0; !closed(); round++) {
+    const before = lastKeyTime(id);
     if (!typeInto(id, keys)) break;
-    const read = await waitUntil(() => closed() || lastKeyTime(clock) !== before, timeout);
-    assert.ok(read, `the window titled ${title} read none of ${JSON.stringify(keys)} within ${timeout} ms`);
-    if (await waitUntil(closed, wait)) break;
-    if (performance.now() - started > timeout) break;
+    const unread = 1000 * 2 ** Math.min(round, 3);
+    const read = await waitUntil(() => closed() || lastKeyTime(id) !== before, unread);
+    if (read && (await waitUntil(closed, 5 * unread))) return;
+    assert.ok(left() > 0, `the window titled ${title} did not close after ${what} within ${timeout} ms (${
+      read ? 'read' : 'never read'}; ${whereKeysGo(id)})`);
   }
-  assert.ok(closed(), `the window titled ${title} did not close after ${JSON.stringify(keys)}`);
 }
 
 // Finds the dialog by its title and sends it a key as a user would.
@@ -107,9 +119,9 @@ export function pressInWindow(title, key) {
 }
 
 // Types a folder into the folder picker's location entry and accepts it.
-// Ctrl+A first: should the keys come again, it selects what the entry holds
-// (or the list, where "/" opens the entry afresh), so the path typed anew
-// replaces a path the chooser took only in part.
+// Ctrl+A first: should the keys come again (the chooser read none of them),
+// it selects what the entry holds (or the list, where "/" opens the entry
+// afresh), so the path typed anew replaces anything there.
 export function chooseFolder(title, folder) {
   return typeUntilClosed(title, [['key', ['ctrl+a']], ['type', folder], ['key', ['Return']]]);
 }

@@ -122,6 +122,22 @@ function hasXdotool() {
   }
 }
 
+// Presses a button of the page until the dialog it opens shows: a click on a
+// button the page is drawing anew is lost, and while the dialog is being
+// made the page is busy and its button does nothing.
+async function openFromPage(session, locator, title) {
+  const shown = await waitUntil(async () => {
+    if (findWindow(title)) return true;
+    try {
+      await (await session.findElement(locator)).click();
+    } catch {
+      // Drawn anew between the search and the click: pressed again.
+    }
+    return waitUntil(() => findWindow(title) !== '', 5000);
+  }, 60000);
+  assert.ok(shown, `the page's button opened no window titled ${title}`);
+}
+
 // Asks for a save target through the real save dialog, as the page does, and
 // accepts the suggested name: only a file chosen there may be written.
 async function chooseSaveTarget(session, suggested, companions) {
@@ -132,7 +148,7 @@ async function chooseSaveTarget(session, suggested, companions) {
     window.__QUARTALO__.invoke('dialog:save', { options: arguments[0] })
       .then((v) => { window.__dialog = { v }; }, (e) => { window.__dialog = { e }; });`, options);
   await pressInWindow('Enregistrer', 'Return');
-  await session.wait(async () => session.executeScript('return window.__dialog !== undefined'), 10000);
+  await session.wait(async () => session.executeScript('return window.__dialog !== undefined'), 20000, 'the dialog gave the page no answer');
   const answer = await session.executeScript('return window.__dialog');
   assert.deepEqual(answer, { v: suggested });
   return answer.v;
@@ -170,7 +186,26 @@ async function reviewAndSaveInWindow(session) {
     session.wait(
       async () => session.executeScript(
         'return [...document.querySelectorAll(arguments[0])].some((el) => el.textContent.includes(arguments[1]))', css, text),
-      20000,
+      30000,
+      `nothing matching ${css} shows ${text}`,
+    );
+  // Presses a step's button until the step it leads to shows its heading: a
+  // click on a button the page is drawing anew is lost.
+  const pressUntil = (locator, heading) =>
+    session.wait(
+      async () => {
+        const shown = () =>
+          session.executeScript('return [...document.querySelectorAll("h2")].some((h) => h.textContent.includes(arguments[0]))', heading);
+        if (await shown()) return true;
+        try {
+          await (await session.findElement(locator)).click();
+        } catch {
+          // Drawn anew between the search and the click: pressed again.
+        }
+        return waitUntil(shown, 3000);
+      },
+      30000,
+      `the page never showed ${heading}`,
     );
   const pressIssue = async (text) => {
     const buttons = await session.findElements(By.css('.issue-panel[data-tone="error"] .group-item'));
@@ -180,7 +215,7 @@ async function reviewAndSaveInWindow(session) {
     throw new Error(`no error reading ${text}`);
   };
 
-  await (await session.findElement(By.css('.btn-primary.btn-large'))).click();
+  await openFromPage(session, By.css('.btn-primary.btn-large'), 'Choisir le dossier de paie');
   await chooseFolder('Choisir le dossier de paie', path.resolve(sampleFolder));
   await waitFor('h2', 'Employeur');
   // Under Xvfb no window manager hands the focus back once the dialog has gone.
@@ -204,15 +239,15 @@ async function reviewAndSaveInWindow(session) {
   await session.switchTo().activeElement().sendKeys('901122334451');
   await session.wait(
     async () => session.executeScript('return !document.querySelector(\'.issue-panel[data-tone="error"]\')'),
-    10000,
+    20000,
+    'the errors stayed after the birth date and the number were typed',
   );
 
-  await (await session.findElement(By.xpath("//button[contains(., \"Continuer vers l'export\")]"))).click();
-  await waitFor('h2', 'Exporter le pack');
+  await pressUntil(By.xpath("//button[contains(., \"Continuer vers l'export\")]"), 'Exporter le pack');
   await session.wait(async () => (await focused()).text === 'Exporter le pack', 5000).catch(() => undefined);
   assert.equal((await focused()).text, 'Exporter le pack');
   const savedPath = async () => session.executeScript("return document.querySelector('.saved-path')?.textContent ?? null");
-  await (await session.findElement(By.xpath("//button[contains(., 'Enregistrer le pack')]"))).click();
+  await openFromPage(session, By.xpath("//button[contains(., 'Enregistrer le pack')]"), 'Enregistrer');
   await pressInWindow('Enregistrer', 'Return');
   await waitFor('.saved-title', 'Pack enregistré');
   const first = await savedPath();
@@ -221,8 +256,7 @@ async function reviewAndSaveInWindow(session) {
   assert.ok(saved.includes('"dateNaissance": "1990-01-01"'), 'the typed birth date is in the pack');
 
   // Another year on screen: the file is not the declaration any more, and saving again is offered.
-  await (await session.findElement(By.xpath("//button[contains(., 'Retour')]"))).click();
-  await waitFor('h2', 'Employeur');
+  await pressUntil(By.xpath("//button[contains(., 'Retour')]"), 'Employeur');
   // The second year chip, pressed until the page shows it chosen: right after
   // the step changes the chips may be drawn anew, and a click on the old ones is lost.
   await session.wait(async () => {
@@ -234,9 +268,8 @@ async function reviewAndSaveInWindow(session) {
     } catch {
       return false;
     }
-  }, 10000);
-  await (await session.findElement(By.xpath("//button[contains(., \"Continuer vers l'export\")]"))).click();
-  await waitFor('h2', 'Exporter le pack');
+  }, 20000, 'the second year was never shown chosen');
+  await pressUntil(By.xpath("//button[contains(., \"Continuer vers l'export\")]"), 'Exporter le pack');
   const shown = await session.executeScript(
     `return { saved: !!document.querySelector('.saved-title'), note: document.querySelector('.changed-note')?.textContent ?? null,
               pill: document.querySelector('.year-pill').textContent }`,
@@ -247,7 +280,7 @@ async function reviewAndSaveInWindow(session) {
   } else {
     assert.equal(shown.saved, false);
     assert.ok(shown.note.includes(first), JSON.stringify(shown));
-    await (await session.findElement(By.xpath("//button[contains(., 'Enregistrer le pack')]"))).click();
+    await openFromPage(session, By.xpath("//button[contains(., 'Enregistrer le pack')]"), 'Enregistrer');
     await pressInWindow('Enregistrer', 'Return');
     await waitFor('.saved-title', 'Pack enregistré');
     const second = await savedPath();
@@ -562,7 +595,7 @@ try {
       window.__QUARTALO__.invoke('dialog:open', { options: { directory: true, multiple: false, title: 'Choisir le dossier de paie' } })
         .then((v) => { window.__dialog = { v }; }, (e) => { window.__dialog = { e }; });`);
     await pressInWindow('Choisir le dossier de paie', 'Escape');
-    await session.wait(async () => session.executeScript('return window.__dialog !== undefined'), 10000);
+    await session.wait(async () => session.executeScript('return window.__dialog !== undefined'), 20000, 'the dialog gave the page no answer');
     assert.deepEqual(await session.executeScript('return window.__dialog'), { v: null });
 
     const suggested = path.join(work, 'DAS_2025.quartalopack');
@@ -572,7 +605,7 @@ try {
           filters: [{ name: 'Pack Quartalo', extensions: ['quartalopack'] }] } })
         .then((v) => { window.__dialog = { v }; }, (e) => { window.__dialog = { e }; });`, suggested);
     await pressInWindow('Enregistrer', 'Return');
-    await session.wait(async () => session.executeScript('return window.__dialog !== undefined'), 10000);
+    await session.wait(async () => session.executeScript('return window.__dialog !== undefined'), 20000, 'the dialog gave the page no answer');
     assert.deepEqual(await session.executeScript('return window.__dialog'), { v: suggested });
   });
 
@@ -587,7 +620,7 @@ try {
         window.__QUARTALO__.invoke(arguments[0], { options: arguments[1] })
           .then((v) => { window.__dialog = { v }; }, (e) => { window.__dialog = { e }; });`, command, options);
       await pressInWindow(title, key);
-      await session.wait(async () => session.executeScript('return window.__dialog !== undefined'), 10000);
+      await session.wait(async () => session.executeScript('return window.__dialog !== undefined'), 20000, 'the dialog gave the page no answer');
       return session.executeScript('return window.__dialog');
     };
     const title = '\u0627\u062e\u062a\u064a\u0627\u0631 \u0645\u062c\u0644\u062f \u0627\u0644\u0623\u062c\u0648\u0631';
@@ -787,7 +820,7 @@ async function hardenedShellChecks(session, driver) {
         { defaultPath: header, companions: ['D25S0000000001.TXT'], language });
       await pressInWindow(titles[language][0], 'Return');
       await pressInWindow(titles[language][1], key);
-      await session.wait(async () => session.executeScript('return window.__dialog !== undefined'), 10000);
+      await session.wait(async () => session.executeScript('return window.__dialog !== undefined'), 20000, 'the dialog gave the page no answer');
       return session.executeScript('return window.__dialog');
     };
     // Refused: as if the dialog was cancelled, and nothing may be written.
