@@ -95,8 +95,8 @@ function whereKeysGo(id) {
 // without the window closing: what they do may take a while (the save dialog
 // asks the file system before it answers), and keys sent meanwhile would
 // reach what comes next, GTK handing them to the question that follows a
-// save.
-export async function typeUntilClosed(title, keys, timeout = 30000) {
+// save: where a question follows, `once` keeps keys it read from going again.
+export async function typeUntilClosed(title, keys, timeout = 30000, once = false) {
   const id = shownWindow(title);
   const started = performance.now();
   const left = () => timeout - (performance.now() - started);
@@ -107,15 +107,15 @@ export async function typeUntilClosed(title, keys, timeout = 30000) {
     if (!typeInto(id, keys)) break;
     const unread = 1000 * 2 ** Math.min(round, 3);
     const read = await waitUntil(() => closed() || lastKeyTime(id) !== before, unread);
-    if (read && (await waitUntil(closed, 5 * unread))) return;
+    if (read && (await waitUntil(closed, once ? Math.max(left(), 5000) : 5 * unread))) return;
     assert.ok(left() > 0, `the window titled ${title} did not close after ${what} within ${timeout} ms (${
       read ? 'read' : 'never read'}; ${whereKeysGo(id)})`);
   }
 }
 
 // Finds the dialog by its title and sends it a key as a user would.
-export function pressInWindow(title, key) {
-  return typeUntilClosed(title, [['key', [key]]]);
+export function pressInWindow(title, key, once = false) {
+  return typeUntilClosed(title, [['key', [key]]], 30000, once);
 }
 
 // Types a folder into the folder picker's location entry and accepts it.

@@ -818,7 +818,8 @@ async function hardenedShellChecks(session, driver) {
         window.__QUARTALO__.invoke('dialog:save', { options: arguments[0] })
           .then((v) => { window.__dialog = { v }; }, (e) => { window.__dialog = { e }; });`,
         { defaultPath: header, companions: ['D25S0000000001.TXT'], language });
-      await pressInWindow(titles[language][0], 'Return');
+      // The question follows: a Return sent twice would answer it.
+      await pressInWindow(titles[language][0], 'Return', true);
       await pressInWindow(titles[language][1], key);
       await session.wait(async () => session.executeScript('return window.__dialog !== undefined'), 20000, 'the dialog gave the page no answer');
       return session.executeScript('return window.__dialog');
