@@ -37,6 +37,16 @@ Result<bool> flag_member(json const& options, char const* key) {
     return it->get<bool>();
 }
 
+// The language member: French when absent, else one of the page's codes.
+Result<DialogLanguage> language_member(json const& options) {
+    auto it = options.find("language");
+    if (it == options.end() || it->is_null()) return DialogLanguage::french;
+    std::optional<DialogLanguage> const language =
+        it->is_string() ? dialog_language_of(it->get_ref<std::string const&>()) : std::nullopt;
+    if (!language) return fail(R"(dialog options: `language` must be "fr" or "ar")");
+    return *language;
+}
+
 // A name that stays in the folder it is joined to and shows in a listing:
 // no separator, no NUL, no ':' (a Windows drive or stream), no leading dot
 // (not the folder itself, its parent, nor a hidden file such as .profile).
@@ -77,10 +87,13 @@ Result<OpenDialogOptions> decode_open_options(std::string_view args_json) {
     if (!title) return title.failure();
     auto default_path = text_member(*options, "defaultPath");
     if (!default_path) return default_path.failure();
+    auto language = language_member(*options);
+    if (!language) return language.failure();
     out.directory = *directory;
     out.multiple = *multiple;
     out.title = std::move(*title);
     out.default_path = std::move(*default_path);
+    out.language = *language;
     return out;
 }
 
@@ -92,8 +105,11 @@ Result<SaveDialogOptions> decode_save_options(std::string_view args_json) {
     if (!title) return title.failure();
     auto default_path = text_member(*options, "defaultPath");
     if (!default_path) return default_path.failure();
+    auto language = language_member(*options);
+    if (!language) return language.failure();
     out.title = std::move(*title);
     out.default_path = std::move(*default_path);
+    out.language = *language;
 
     auto filters = options->find("filters");
     if (filters != options->end() && !filters->is_null()) {
@@ -130,6 +146,15 @@ Result<SaveDialogOptions> decode_save_options(std::string_view args_json) {
         }
     }
     return out;
+}
+
+Result<DialogLanguage> decode_language_call(std::string_view args_json) {
+    auto args = read_argument_object(args_json);
+    if (!args) return fail("dialog language: " + args.error());
+    if (!args->contains("language")) return fail("dialog language: `language` is missing");
+    auto language = language_member(*args);
+    if (!language) return fail(R"(dialog language: `language` must be "fr" or "ar")");
+    return *language;
 }
 
 std::optional<std::string> companion_for(std::string_view chosen_name) {
@@ -175,17 +200,17 @@ std::vector<std::string> existing_companions(std::vector<std::string> const& tar
     return out;
 }
 
-std::string replace_companions_question(std::vector<std::string> const& existing) {
+std::string replace_companions_question(std::vector<std::string> const& existing, DialogLanguage language) {
     std::string names;
     for (auto const& path : existing) {
         if (!names.empty()) names += ", ";
         names += name_of(path);
     }
+    if (language == DialogLanguage::french)
+        return "Le fichier " + names +
+               " existe déjà à côté du fichier choisi. L'enregistrer remplacera son contenu.";
     // The names stay left to right inside the Arabic sentence.
-    return "Le fichier " + names +
-           " existe déjà à côté du fichier choisi. L'enregistrer remplacera son contenu.\n\n"
-           "الملف \u2066" +
-           names + "\u2069 موجود بجانب الملف المختار. سيؤدي الحفظ إلى استبدال محتواه.";
+    return "الملف \u2066" + names + "\u2069 موجود بجانب الملف المختار. سيؤدي الحفظ إلى استبدال محتواه.";
 }
 
 std::string dialog_answer_json(std::vector<std::string> const& paths, bool multiple) {

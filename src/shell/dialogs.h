@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "shell/dialog_language.h"
 
 namespace quartalo::shell {
 
@@ -15,6 +16,7 @@ struct OpenDialogOptions {
     bool multiple = false;
     std::string title;
     std::string default_path;
+    DialogLanguage language = DialogLanguage::french;
 };
 
 /// One named set of extensions offered by the save dialog.
@@ -31,17 +33,28 @@ struct SaveDialogOptions {
     /// Bare names of the files the page asks to write beside the chosen one;
     /// save_targets keeps only those the chosen name calls for.
     std::vector<std::string> companions;
+    DialogLanguage language = DialogLanguage::french;
 };
 
 /// The most companions a save dialog call may name.
 inline constexpr std::size_t max_companions = 4;
 
 /// Reads `{ options: {...} }` of a `dialog:open` call; absent members keep their defaults.
+/// `language` is "fr" or "ar" exactly; a call without one is French, the
+/// page's first language, and any other value is refused: a page that names
+/// a language it does not speak is at fault, and a dialog in a language the
+/// user did not choose would hide it.
 Result<OpenDialogOptions> decode_open_options(std::string_view args_json);
 
 /// Reads `{ options: {...} }` of a `dialog:save` call; absent members keep their defaults.
 /// Companions are at most max_companions bare file names, none starting with a dot or holding a ':'.
+/// `language` as for the open dialog.
 Result<SaveDialogOptions> decode_save_options(std::string_view args_json);
+
+/// Reads `{ language }` of a `dialog:language` call, which names the language
+/// of the dialogs the page opens without options (the print dialog); the
+/// member is required and read as for the open dialog.
+Result<DialogLanguage> decode_language_call(std::string_view args_json);
 
 /// The one companion a chosen file name calls for: the DAS detail
 /// "D{YY}S{employer}.TXT" beside the header "D{YY}E{employer}.TXT" (same
@@ -60,9 +73,8 @@ std::vector<std::string> save_targets(std::string const& chosen, std::vector<std
 std::vector<std::string> existing_companions(std::vector<std::string> const& targets);
 
 /// The question put to the user before existing companions are replaced,
-/// naming them, in French then Arabic (the dialog comes before the page
-/// knows anything of the choice).
-std::string replace_companions_question(std::vector<std::string> const& existing);
+/// naming them, in the language of the save dialog that led to it.
+std::string replace_companions_question(std::vector<std::string> const& existing, DialogLanguage language);
 
 /// The dialog's answer as JSON: null when cancelled, the path, or an array of paths when several were asked
 /// for.

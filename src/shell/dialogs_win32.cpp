@@ -58,8 +58,9 @@ NativeFileDialog native_open_dialog(OpenDialogOptions const& options) {
         FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST | FOS_FILEMUSTEXIST | FOS_DONTADDTORECENT | FOS_NOCHANGEDIR;
     if (options.directory) dialog.options |= FOS_PICKFOLDERS;
     if (options.multiple) dialog.options |= FOS_ALLOWMULTISELECT;
-    dialog.title = wide(options.title.empty() ? std::string("Ouvrir") : options.title);
-    dialog.ok_label = L"Choisir";
+    DialogWords const& words = dialog_words(options.language);
+    dialog.title = wide(options.title.empty() ? std::string(words.open_title) : options.title);
+    dialog.ok_label = wide(std::string(options.directory ? words.choose : words.open));
     place(dialog, options.default_path);
     return dialog;
 }
@@ -69,8 +70,10 @@ NativeFileDialog native_save_dialog(SaveDialogOptions const& options) {
     dialog.save = true;
     dialog.options = FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST | FOS_OVERWRITEPROMPT | FOS_NOREADONLYRETURN |
                      FOS_DONTADDTORECENT | FOS_NOCHANGEDIR;
-    dialog.title = wide(options.title.empty() ? std::string("Enregistrer") : options.title);
-    dialog.ok_label = L"Enregistrer";
+    DialogWords const& words = dialog_words(options.language);
+    dialog.title = wide(options.title.empty() ? std::string(words.save_title) : options.title);
+    dialog.ok_label = wide(std::string(words.save));
+    dialog.file_name_label = wide(std::string(words.file_name));
     place(dialog, options.default_path);
     for (auto const& filter : options.filters) {
         std::wstring patterns;
@@ -85,10 +88,12 @@ NativeFileDialog native_save_dialog(SaveDialogOptions const& options) {
     return dialog;
 }
 
-ReplaceQuestion replace_question(std::vector<std::string> const& existing) {
-    return {wide(replace_companions_question(existing)),
-            L"Remplacer ? \u2014 \u0627\u0633\u062A\u0628\u062F\u0627\u0644\u061F",
-            MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2 | MB_SETFOREGROUND};
+ReplaceQuestion replace_question(std::vector<std::string> const& existing, DialogLanguage language) {
+    DialogWords const& words = dialog_words(language);
+    UINT style = MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2 | MB_SETFOREGROUND;
+    if (words.right_to_left) style |= MB_RTLREADING | MB_RIGHT;
+    return {wide(replace_companions_question(existing, language)), wide(std::string(words.replace_title)),
+            style};
 }
 
 bool ask_before_replacing(HWND owner, ReplaceQuestion const& question) {
@@ -117,6 +122,7 @@ std::optional<std::vector<std::string>> show_file_dialog(HWND owner, NativeFileD
     picker->SetOptions(current | dialog.options);
     if (!dialog.title.empty()) picker->SetTitle(dialog.title.c_str());
     if (!dialog.ok_label.empty()) picker->SetOkButtonLabel(dialog.ok_label.c_str());
+    if (!dialog.file_name_label.empty()) picker->SetFileNameLabel(dialog.file_name_label.c_str());
     std::vector<COMDLG_FILTERSPEC> specs;
     for (auto const& filter : dialog.filters) specs.push_back({filter.name.c_str(), filter.patterns.c_str()});
     if (!specs.empty()) picker->SetFileTypes(static_cast<UINT>(specs.size()), specs.data());

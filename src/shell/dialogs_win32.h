@@ -27,8 +27,9 @@ struct NativeFileDialog {
     FILEOPENDIALOGOPTIONS options = 0;
     std::wstring title;
     std::wstring ok_label;
-    std::wstring folder;     ///< Where it opens; empty for the system's choice.
-    std::wstring file_name;  ///< The proposed name of a save.
+    std::wstring file_name_label;  ///< The label of the name box; empty keeps the system's.
+    std::wstring folder;           ///< Where it opens; empty for the system's choice.
+    std::wstring file_name;        ///< The proposed name of a save.
     std::wstring default_extension;
     std::vector<NativeFilter> filters;
 };
@@ -46,9 +47,10 @@ struct ReplaceQuestion {
     UINT style = 0;  ///< MessageBoxW's buttons, icon and default button.
 };
 
-/// The question naming `existing`, in French and Arabic; "cancel" is the
-/// default, so that Enter pressed out of habit replaces nothing.
-ReplaceQuestion replace_question(std::vector<std::string> const& existing);
+/// The question naming `existing`, in the save dialog's language, read right
+/// to left in Arabic; "cancel" is the default, so that Enter pressed out of
+/// habit replaces nothing.
+ReplaceQuestion replace_question(std::vector<std::string> const& existing, DialogLanguage language);
 
 /// Asks `question` over `owner`: whether the user agreed to replace.
 bool ask_before_replacing(HWND owner, ReplaceQuestion const& question);

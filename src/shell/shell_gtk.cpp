@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "base/strings.h"
+#include "shell/dialog_language.h"
 #include "shell/dialogs.h"
 #include "shell/gobject_ptr.h"
 #include "shell/link_gate.h"
+#include "shell/message_language_posix.h"
 #include "shell/print_gate.h"
 #include "shell/reload_limit.h"
 #include "shell/shell.h"
@@ -73,6 +75,42 @@ struct Runtime {
     ReloadLimit reloads;     ///< The page's reloads after its process died.
     PrintGate prints;        ///< Whether the page may open the print dialog now.
     guint reload_watch = 0;  ///< Fires when a reload has not begun showing the page in time.
+    /// The page's language, as it last said: the print dialog's, which the page opens without options.
+    DialogLanguage print_language = DialogLanguage::french;
+};
+
+// The direction GTK chose at start from the locale's own catalogue: widgets
+// other than the page's dialogs keep it.
+GtkTextDirection& start_direction() {
+    static GtkTextDirection direction = GTK_TEXT_DIR_LTR;
+    return direction;
+}
+
+/// While one lives, the dialogs GTK builds speak `language`: its texts from
+/// GTK's catalogue in that language, its widgets laid out in its direction
+/// (a widget with no direction of its own takes the default one, and GTK
+/// builds a file chooser's rows and popovers long after the dialog).
+class DialogScope {
+public:
+    explicit DialogScope(DialogLanguage language) : m_messages(dialog_words(language).code) {
+        ++open_scopes();
+        gtk_widget_set_default_direction(dialog_words(language).right_to_left ? GTK_TEXT_DIR_RTL
+                                                                              : GTK_TEXT_DIR_LTR);
+    }
+    ~DialogScope() {
+        if (--open_scopes() == 0) gtk_widget_set_default_direction(start_direction());
+    }
+    DialogScope(DialogScope const&) = delete;
+    DialogScope& operator=(DialogScope const&) = delete;
+    DialogScope(DialogScope&&) = delete;
+    DialogScope& operator=(DialogScope&&) = delete;
+
+private:
+    static int& open_scopes() {
+        static int count = 0;
+        return count;
+    }
+    MessageLanguage m_messages;
 };
 
 // A web process killed while it starts is reported by no signal: the view
@@ -190,6 +228,8 @@ struct PendingDialog {
     bool save = false;
     bool files = false;                   ///< An open dialog for files, not a folder.
     std::vector<std::string> companions;  ///< Of a save: the files the page will write beside the chosen one.
+    DialogLanguage language = DialogLanguage::french;
+    std::unique_ptr<DialogScope> scope;  ///< Until the user has answered, the question included.
 };
 
 void free_pending_dialog(gpointer data, GClosure*) {
@@ -202,6 +242,7 @@ struct PendingReplace {
     compat::ReplyPtr reply;
     GObjectPtr<JSCContext> context;
     std::vector<std::string> targets;  ///< The chosen file, then its companions.
+    std::unique_ptr<DialogScope> scope;
 };
 
 void free_pending_replace(gpointer data, GClosure*) {
@@ -227,20 +268,22 @@ void on_replace_response(GtkDialog* question, gint response, gpointer data) {
 // replaced; the file dialog asked for the chosen one only.
 void ask_before_replacing(PendingDialog& pending, std::vector<std::string> targets,
                           std::vector<std::string> const& existing) {
-    std::string const question = replace_companions_question(existing);
+    std::string const question = replace_companions_question(existing, pending.language);
+    DialogWords const& words = dialog_words(pending.language);
     GtkWidget* dialog =
         gtk_message_dialog_new(pending.rt->window ? GTK_WINDOW(pending.rt->window) : nullptr,
                                static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                                GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", question.c_str());
-    gtk_window_set_title(GTK_WINDOW(dialog), "Remplacer ? — استبدال؟");
-    gtk_dialog_add_button(GTK_DIALOG(dialog), "_Annuler — إلغاء", GTK_RESPONSE_CANCEL);
-    gtk_dialog_add_button(GTK_DIALOG(dialog), "_Remplacer — استبدال", GTK_RESPONSE_ACCEPT);
+    gtk_window_set_title(GTK_WINDOW(dialog), std::string(words.replace_title).c_str());
+    gtk_dialog_add_button(GTK_DIALOG(dialog), gtk_button_label(words.cancel).c_str(), GTK_RESPONSE_CANCEL);
+    gtk_dialog_add_button(GTK_DIALOG(dialog), gtk_button_label(words.replace).c_str(), GTK_RESPONSE_ACCEPT);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
     auto waiting = std::make_unique<PendingReplace>();
     waiting->rt = pending.rt;
     waiting->reply = std::move(pending.reply);
     waiting->context = std::move(pending.context);
     waiting->targets = std::move(targets);
+    waiting->scope = std::move(pending.scope);
     g_signal_connect_data(dialog, "response", G_CALLBACK(on_replace_response), waiting.release(),
                           free_pending_replace, GConnectFlags{});
     gtk_widget_show(dialog);
@@ -327,9 +370,14 @@ void open_dialog(Runtime& rt, std::string_view args, WebKitScriptMessageReply* r
     }
     auto const action =
         options->directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
-    std::string const title = options->title.empty() ? std::string("Ouvrir") : options->title;
+    DialogWords const& words = dialog_words(options->language);
+    // Before the chooser is made: GTK builds its widgets and texts with it.
+    auto scope = std::make_unique<DialogScope>(options->language);
+    std::string const title = options->title.empty() ? std::string(words.open_title) : options->title;
     GtkFileChooserNative* dialog =
-        gtk_file_chooser_native_new(title.c_str(), GTK_WINDOW(rt.window), action, "_Choisir", "_Annuler");
+        gtk_file_chooser_native_new(title.c_str(), GTK_WINDOW(rt.window), action,
+                                    gtk_button_label(options->directory ? words.choose : words.open).c_str(),
+                                    gtk_button_label(words.cancel).c_str());
     auto* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_select_multiple(chooser, options->multiple);
     gtk_file_chooser_set_local_only(chooser, TRUE);
@@ -338,6 +386,8 @@ void open_dialog(Runtime& rt, std::string_view args, WebKitScriptMessageReply* r
     pending->rt = &rt;
     pending->multiple = options->multiple;
     pending->files = !options->directory;
+    pending->language = options->language;
+    pending->scope = std::move(scope);
     show_dialog(dialog, std::move(pending), reply, context);
 }
 
@@ -349,9 +399,12 @@ void save_dialog(Runtime& rt, std::string_view args, WebKitScriptMessageReply* r
         answer(reply, context, options.failure());
         return;
     }
-    std::string const title = options->title.empty() ? std::string("Enregistrer") : options->title;
+    DialogWords const& words = dialog_words(options->language);
+    auto scope = std::make_unique<DialogScope>(options->language);
+    std::string const title = options->title.empty() ? std::string(words.save_title) : options->title;
     GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-        title.c_str(), GTK_WINDOW(rt.window), GTK_FILE_CHOOSER_ACTION_SAVE, "_Enregistrer", "_Annuler");
+        title.c_str(), GTK_WINDOW(rt.window), GTK_FILE_CHOOSER_ACTION_SAVE,
+        gtk_button_label(words.save).c_str(), gtk_button_label(words.cancel).c_str());
     auto* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     gtk_file_chooser_set_local_only(chooser, TRUE);
@@ -371,6 +424,8 @@ void save_dialog(Runtime& rt, std::string_view args, WebKitScriptMessageReply* r
     pending->rt = &rt;
     pending->save = true;
     pending->companions = std::move(options->companions);
+    pending->language = options->language;
+    pending->scope = std::move(scope);
     show_dialog(dialog, std::move(pending), reply, context);
 }
 
@@ -446,6 +501,16 @@ gboolean on_invoke(WebKitUserContentManager*, JSCValue* message, WebKitScriptMes
     }
     if (rt.shell.dialogs_registered() && name == "dialog:save") {
         save_dialog(rt, args, reply, context);
+        return TRUE;
+    }
+    if (rt.shell.dialogs_registered() && name == "dialog:language") {
+        auto language = decode_language_call(args);
+        if (!language) {
+            answer(reply, context, language.failure());
+            return TRUE;
+        }
+        rt.print_language = *language;
+        answer(reply, context, CommandReply(std::string("null")));
         return TRUE;
     }
     answer(reply, context, rt.shell.dispatch(name, args, byte_members));
@@ -576,8 +641,12 @@ gboolean on_print(WebKitWebView* view, WebKitPrintOperation* operation, gpointer
                              op);
                      }),
                      nullptr);
-    WebKitPrintOperationResponse const response =
-        webkit_print_operation_run_dialog(operation, rt.window ? GTK_WINDOW(rt.window) : nullptr);
+    WebKitPrintOperationResponse response = WEBKIT_PRINT_OPERATION_RESPONSE_CANCEL;
+    {
+        // The dialog is built and run within the call: its language ends with it.
+        DialogScope const scope(rt.print_language);
+        response = webkit_print_operation_run_dialog(operation, rt.window ? GTK_WINDOW(rt.window) : nullptr);
+    }
     if (response == WEBKIT_PRINT_OPERATION_RESPONSE_CANCEL) tell_page_print_ended(view, nullptr);
     return TRUE;
 }
@@ -792,6 +861,9 @@ Result<void> Shell::run() {
         g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
     }
     g_setenv(script_heap_option, script_heap_bytes, FALSE);
+    // Before any thread starts; GTK then leaves the locale as it was set here.
+    prepare_message_language();
+    gtk_disable_setlocale();
     if (!gtk_init_check(nullptr, nullptr)) {
         char const* display = std::getenv("DISPLAY");
         if (!display || !*display) return fail("impossible d'ouvrir l'affichage (DISPLAY n'est pas défini)");
@@ -800,6 +872,7 @@ Result<void> Shell::run() {
     // The file dialogs would list every chosen folder and pack in the
     // desktop's recent files; the program keeps nothing but the language.
     g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE, nullptr);
+    start_direction() = gtk_widget_get_default_direction();
 
     Runtime rt{*this, LinkGate(m_config.external_links), nullptr, nullptr, {}, {}, 0};
 
@@ -897,6 +970,9 @@ Result<void> Shell::run() {
     gtk_window_set_resizable(GTK_WINDOW(window), ws.resizable);
     set_icons(GTK_WINDOW(window), m_config.icons);
     set_background(window, view, ws.background);
+    // The window keeps its direction while a dialog in another one is open.
+    gtk_widget_set_direction(window, start_direction());
+    gtk_widget_set_direction(GTK_WIDGET(view), start_direction());
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 

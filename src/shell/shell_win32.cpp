@@ -86,6 +86,7 @@ struct PendingDialog {
     bool multiple = false;
     bool files = false;  ///< An open dialog for files, not a folder.
     std::vector<std::string> companions;
+    DialogLanguage language = DialogLanguage::french;  ///< Of the question that may follow a save.
     win32::NativeFileDialog dialog;
 };
 
@@ -296,6 +297,7 @@ void queue_dialog(Runtime& rt, win32::WebCall const& call, bool save) {
             return;
         }
         pending.companions = std::move(options->companions);
+        pending.language = options->language;
         pending.dialog = win32::native_save_dialog(*options);
     } else {
         rt.shell.open_targets_chosen({});
@@ -328,7 +330,8 @@ void show_next_dialog(Runtime& rt) {
     if (pending.dialog.save && paths->size() == 1) {
         std::vector<std::string> targets = save_targets(paths->front(), pending.companions);
         std::vector<std::string> const existing = existing_companions(targets);
-        if (!existing.empty() && !win32::ask_before_replacing(rt.window, win32::replace_question(existing))) {
+        if (!existing.empty() &&
+            !win32::ask_before_replacing(rt.window, win32::replace_question(existing, pending.language))) {
             post_reply(rt, pending.id, dialog_answer_json({}, pending.multiple));
             return;
         }
@@ -385,6 +388,14 @@ HRESULT on_web_message(Runtime& rt, ICoreWebView2WebMessageReceivedEventArgs* ar
     if (!call) return S_OK;
     if (rt.shell.dialogs_registered() && (call->command == "dialog:open" || call->command == "dialog:save")) {
         queue_dialog(rt, *call, call->command == "dialog:save");
+        return S_OK;
+    }
+    // WebView2's print dialog takes the browser's language, fixed when the
+    // view is made: the page's word is checked and answered, and changes nothing.
+    if (rt.shell.dialogs_registered() && call->command == "dialog:language") {
+        auto language = decode_language_call(call->args_json);
+        post_reply(rt, call->id,
+                   language ? CommandReply(std::string("null")) : CommandReply(language.failure()));
         return S_OK;
     }
     post_reply(rt, call->id, rt.shell.dispatch(call->command, call->args_json, call->byte_members));

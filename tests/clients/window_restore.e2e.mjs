@@ -6,13 +6,14 @@
 //   node tests/clients/window_restore.e2e.mjs BUILD/quartalo samples/demo [SCREENSHOT_FOLDER]
 
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
+import { chooseFolder, waitUntil } from '../shell/gtk_dialogs.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const require = createRequire(path.join(here, '../../ui/package.json'));
@@ -60,47 +61,21 @@ async function startDriver() {
   throw new Error('WebKitWebDriver did not start');
 }
 
+// A program that cannot start (no display) leaves the driver waiting for it
+// for ever: the session is given a minute, then the run fails saying so.
 async function openSession(url) {
-  const session = await new Builder()
+  const started = new Builder()
     .usingServer(url)
     .withCapabilities({ browserName: 'Quartalo', 'webkitgtk:browserOptions': { binary: path.resolve(binary), args: [] } })
     .build();
+  const session = await Promise.race([
+    started,
+    new Promise((_, reject) =>
+      setTimeout(() => reject(new Error('the program started no WebDriver session within 60 s')), 60000).unref(),
+    ),
+  ]);
   await session.manage().setTimeouts({ script: 60000 });
   return session;
-}
-
-function findWindow(title) {
-  try {
-    return execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]).toString().trim().split('\n')[0];
-  } catch {
-    return '';
-  }
-}
-
-async function chooseFolder(title, folder) {
-  let id = '';
-  for (let i = 0; i < 200 && !id; i++) {
-    id = findWindow(title);
-    if (!id) await sleep(100);
-  }
-  assert.ok(id, `no window titled ${title}`);
-  await sleep(800);
-  execFileSync('xdotool', ['windowfocus', '--sync', id]);
-  execFileSync('xdotool', ['key', '--clearmodifiers', 'ctrl+l']);
-  await sleep(300);
-  execFileSync('xdotool', ['type', '--delay', '20', folder]);
-  // Pressed again until the chooser closes: on a busy machine it may not listen yet.
-  for (let attempt = 0; attempt < 20 && findWindow(title); attempt++) {
-    await sleep(500);
-    try {
-      execFileSync('xdotool', ['windowfocus', '--sync', id], { stdio: 'ignore' });
-      execFileSync('xdotool', ['key', '--clearmodifiers', 'Return'], { stdio: 'ignore' });
-    } catch {
-      // closed meanwhile
-    }
-    await sleep(500);
-  }
-  assert.equal(findWindow(title), '', 'the folder chooser did not close');
 }
 
 const waitText = (session, css, text, ms = 30000) =>
@@ -154,6 +129,18 @@ try {
   console.log('ok   second run:', notice.trim());
   await session.quit();
 } finally {
+  const exited = new Promise((resolve) => driver.process.once('exit', resolve));
   driver.process.kill();
-  fs.rmSync(work, { recursive: true, force: true });
+  await exited;
+  // The web processes may still be writing their caches for a few moments
+  // after the driver has gone; a folder left in /tmp is no test failure.
+  const removed = await waitUntil(() => {
+    try {
+      fs.rmSync(work, { recursive: true, force: true });
+      return true;
+    } catch {
+      return false;
+    }
+  }, 5000);
+  if (!removed) console.log('  (left behind:', work, ')');
 }

@@ -249,9 +249,8 @@ TEST(SaveTargets, ExistingCompanionsAreNamedInTheQuestion) {
     EXPECT_TRUE(existing_companions(targets).empty());
     std::ofstream(detail) << "earlier";
     EXPECT_EQ(existing_companions(targets), std::vector<std::string>{detail});
-    std::string const question = replace_companions_question({detail});
+    std::string const question = replace_companions_question({detail}, DialogLanguage::french);
     EXPECT_NE(question.find("Le fichier D24S0000000001.TXT existe déjà"), std::string::npos) << question;
-    EXPECT_NE(question.find("D24S0000000001.TXT\u2069 موجود"), std::string::npos) << question;
     std::filesystem::remove_all(folder);
 }
 

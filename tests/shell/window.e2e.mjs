@@ -14,6 +14,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
+import { chooseFolder, findWindow, pressInWindow, typeInto, typeUntilClosed, waitUntil } from './gtk_dialogs.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const require = createRequire(path.join(here, '../../ui/package.json'));
@@ -70,13 +71,20 @@ async function startDriver(extraArgs = []) {
 
 async function openSession(serverUrl) {
   const started = performance.now();
-  const session = await new Builder()
-    .usingServer(serverUrl)
-    .withCapabilities({
-      browserName: 'Quartalo',
-      'webkitgtk:browserOptions': { binary: path.resolve(binary), args: [] },
-    })
-    .build();
+  // A program that cannot start (no display) leaves the driver waiting for
+  // it for ever: the session is given a minute, then the run fails saying so.
+  const session = await Promise.race([
+    new Builder()
+      .usingServer(serverUrl)
+      .withCapabilities({
+        browserName: 'Quartalo',
+        'webkitgtk:browserOptions': { binary: path.resolve(binary), args: [] },
+      })
+      .build(),
+    new Promise((_, reject) =>
+      setTimeout(() => reject(new Error('the program started no WebDriver session within 60 s')), 60000).unref(),
+    ),
+  ]);
   await session.manage().setTimeouts({ script: 60000 });
   // The first page may still be loading when the session starts.
   await session.wait(
@@ -114,37 +122,20 @@ function hasXdotool() {
   }
 }
 
-function findWindow(title) {
-  try {
-    return execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]).toString().trim().split('\n')[0];
-  } catch {
-    return '';
-  }
-}
-
-// Finds the dialog by its title and sends it a key as a user would, again
-// until it closes: on a busy machine the file chooser may not listen yet when
-// it first shows.
-async function pressInWindow(title, key) {
-  let id = '';
-  for (let i = 0; i < 100 && !id; i++) {
-    id = findWindow(title);
-    if (!id) await new Promise((r) => setTimeout(r, 100));
-  }
-  assert.ok(id, `no window titled ${title}`);
-  for (let attempt = 0; attempt < 20 && id; attempt++) {
-    await new Promise((r) => setTimeout(r, 500));
+// Presses a button of the page until the dialog it opens shows: a click on a
+// button the page is drawing anew is lost, and while the dialog is being
+// made the page is busy and its button does nothing.
+async function openFromPage(session, locator, title) {
+  const shown = await waitUntil(async () => {
+    if (findWindow(title)) return true;
     try {
-      execFileSync('xdotool', ['windowfocus', '--sync', id], { stdio: 'ignore' });
-      execFileSync('xdotool', ['key', '--clearmodifiers', key], { stdio: 'ignore' });
+      await (await session.findElement(locator)).click();
     } catch {
-      // The window closed, or was replaced, between the search and the key:
-      // the check below sees it gone.
+      // Drawn anew between the search and the click: pressed again.
     }
-    await new Promise((r) => setTimeout(r, 500));
-    id = findWindow(title);
-  }
-  assert.equal(id, '', `the window titled ${title} did not close`);
+    return waitUntil(() => findWindow(title) !== '', 5000);
+  }, 60000);
+  assert.ok(shown, `the page's button opened no window titled ${title}`);
 }
 
 // Asks for a save target through the real save dialog, as the page does, and
@@ -157,7 +148,7 @@ async function chooseSaveTarget(session, suggested, companions) {
     window.__QUARTALO__.invoke('dialog:save', { options: arguments[0] })
       .then((v) => { window.__dialog = { v }; }, (e) => { window.__dialog = { e }; });`, options);
   await pressInWindow('Enregistrer', 'Return');
-  await session.wait(async () => session.executeScript('return window.__dialog !== undefined'), 10000);
+  await session.wait(async () => session.executeScript('return window.__dialog !== undefined'), 20000, 'the dialog gave the page no answer');
   const answer = await session.executeScript('return window.__dialog');
   assert.deepEqual(answer, { v: suggested });
   return answer.v;
@@ -179,23 +170,6 @@ async function check(name, body) {
 // packs. Checks where the focus lands and that a saved pack stops showing as
 // saved once the declaration on screen differs from it.
 
-// Types a folder into the folder picker's location entry and accepts it.
-async function chooseFolder(title, folder) {
-  let id = '';
-  for (let i = 0; i < 100 && !id; i++) {
-    id = findWindow(title);
-    if (!id) await new Promise((r) => setTimeout(r, 100));
-  }
-  assert.ok(id, `no window titled ${title}`);
-  await new Promise((r) => setTimeout(r, 800));
-  execFileSync('xdotool', ['windowfocus', '--sync', id]);
-  execFileSync('xdotool', ['key', '--clearmodifiers', 'ctrl+l']);
-  await new Promise((r) => setTimeout(r, 300));
-  execFileSync('xdotool', ['type', '--delay', '20', folder]);
-  await new Promise((r) => setTimeout(r, 300));
-  await pressInWindow(title, 'Return');
-}
-
 async function reviewAndSaveInWindow(session) {
   if (!sampleFolder || !fs.existsSync(path.join(sampleFolder, 'PERS0.DTA')) || !hasXdotool()) {
     console.log('  (no sample folder or no xdotool: skipped)');
@@ -212,7 +186,26 @@ async function reviewAndSaveInWindow(session) {
     session.wait(
       async () => session.executeScript(
         'return [...document.querySelectorAll(arguments[0])].some((el) => el.textContent.includes(arguments[1]))', css, text),
-      20000,
+      30000,
+      `nothing matching ${css} shows ${text}`,
+    );
+  // Presses a step's button until the step it leads to shows its heading: a
+  // click on a button the page is drawing anew is lost.
+  const pressUntil = (locator, heading) =>
+    session.wait(
+      async () => {
+        const shown = () =>
+          session.executeScript('return [...document.querySelectorAll("h2")].some((h) => h.textContent.includes(arguments[0]))', heading);
+        if (await shown()) return true;
+        try {
+          await (await session.findElement(locator)).click();
+        } catch {
+          // Drawn anew between the search and the click: pressed again.
+        }
+        return waitUntil(shown, 3000);
+      },
+      30000,
+      `the page never showed ${heading}`,
     );
   const pressIssue = async (text) => {
     const buttons = await session.findElements(By.css('.issue-panel[data-tone="error"] .group-item'));
@@ -222,7 +215,7 @@ async function reviewAndSaveInWindow(session) {
     throw new Error(`no error reading ${text}`);
   };
 
-  await (await session.findElement(By.css('.btn-primary.btn-large'))).click();
+  await openFromPage(session, By.css('.btn-primary.btn-large'), 'Choisir le dossier de paie');
   await chooseFolder('Choisir le dossier de paie', path.resolve(sampleFolder));
   await waitFor('h2', 'Employeur');
   // Under Xvfb no window manager hands the focus back once the dialog has gone.
@@ -246,15 +239,15 @@ async function reviewAndSaveInWindow(session) {
   await session.switchTo().activeElement().sendKeys('901122334451');
   await session.wait(
     async () => session.executeScript('return !document.querySelector(\'.issue-panel[data-tone="error"]\')'),
-    10000,
+    20000,
+    'the errors stayed after the birth date and the number were typed',
   );
 
-  await (await session.findElement(By.xpath("//button[contains(., \"Continuer vers l'export\")]"))).click();
-  await waitFor('h2', 'Exporter le pack');
+  await pressUntil(By.xpath("//button[contains(., \"Continuer vers l'export\")]"), 'Exporter le pack');
   await session.wait(async () => (await focused()).text === 'Exporter le pack', 5000).catch(() => undefined);
   assert.equal((await focused()).text, 'Exporter le pack');
   const savedPath = async () => session.executeScript("return document.querySelector('.saved-path')?.textContent ?? null");
-  await (await session.findElement(By.xpath("//button[contains(., 'Enregistrer le pack')]"))).click();
+  await openFromPage(session, By.xpath("//button[contains(., 'Enregistrer le pack')]"), 'Enregistrer');
   await pressInWindow('Enregistrer', 'Return');
   await waitFor('.saved-title', 'Pack enregistré');
   const first = await savedPath();
@@ -263,8 +256,7 @@ async function reviewAndSaveInWindow(session) {
   assert.ok(saved.includes('"dateNaissance": "1990-01-01"'), 'the typed birth date is in the pack');
 
   // Another year on screen: the file is not the declaration any more, and saving again is offered.
-  await (await session.findElement(By.xpath("//button[contains(., 'Retour')]"))).click();
-  await waitFor('h2', 'Employeur');
+  await pressUntil(By.xpath("//button[contains(., 'Retour')]"), 'Employeur');
   // The second year chip, pressed until the page shows it chosen: right after
   // the step changes the chips may be drawn anew, and a click on the old ones is lost.
   await session.wait(async () => {
@@ -276,9 +268,8 @@ async function reviewAndSaveInWindow(session) {
     } catch {
       return false;
     }
-  }, 10000);
-  await (await session.findElement(By.xpath("//button[contains(., \"Continuer vers l'export\")]"))).click();
-  await waitFor('h2', 'Exporter le pack');
+  }, 20000, 'the second year was never shown chosen');
+  await pressUntil(By.xpath("//button[contains(., \"Continuer vers l'export\")]"), 'Exporter le pack');
   const shown = await session.executeScript(
     `return { saved: !!document.querySelector('.saved-title'), note: document.querySelector('.changed-note')?.textContent ?? null,
               pill: document.querySelector('.year-pill').textContent }`,
@@ -289,7 +280,7 @@ async function reviewAndSaveInWindow(session) {
   } else {
     assert.equal(shown.saved, false);
     assert.ok(shown.note.includes(first), JSON.stringify(shown));
-    await (await session.findElement(By.xpath("//button[contains(., 'Enregistrer le pack')]"))).click();
+    await openFromPage(session, By.xpath("//button[contains(., 'Enregistrer le pack')]"), 'Enregistrer');
     await pressInWindow('Enregistrer', 'Return');
     await waitFor('.saved-title', 'Pack enregistré');
     const second = await savedPath();
@@ -426,54 +417,34 @@ async function checkPrinting() {
         }
       };
       let main = '';
-      for (let i = 0; i < 150 && !main; i++) {
-        main = ownWindow();
-        if (!main) await new Promise((r) => setTimeout(r, 100));
-      }
-      assert.ok(main, 'the program opened no window');
-      // The page may still be loading: press again until the dialog shows,
-      // waiting long enough each time for the printers to be listed (a second
-      // Ctrl+P would reach the dialog itself).
+      assert.ok(await waitUntil(() => (main = ownWindow()) !== '', 20000), 'the program opened no window');
+      // The print dialog speaks the page's language: French on a first run.
+      const title = 'Imprimer';
+      // Until the page has loaded, Ctrl+P reaches nothing that prints: it is
+      // pressed again until the dialog shows, and never while it is shown
+      // (the dialog would take it for its own).
       const openPrintDialog = async () => {
-        let shown = '';
-        for (let attempt = 0; attempt < 6 && !shown; attempt++) {
-          execFileSync('xdotool', ['windowfocus', '--sync', main]);
-          execFileSync('xdotool', ['key', '--clearmodifiers', 'ctrl+p']);
-          for (let i = 0; i < 100 && !shown; i++) {
-            await new Promise((r) => setTimeout(r, 100));
-            shown = ['Print', 'Imprimer'].find((t) => findWindow(t)) ?? '';
-          }
-        }
-        assert.ok(shown, 'no print dialog appeared');
-        return shown;
+        const shown = await waitUntil(async () => {
+          if (findWindow(title)) return true;
+          typeInto(main, [['key', ['ctrl+p']]]);
+          return waitUntil(() => findWindow(title) !== '', 5000);
+        }, 60000);
+        assert.ok(shown, `no print dialog titled ${title} appeared`);
       };
       // A cancelled dialog leaves printing available: Ctrl+P opens it again.
-      await pressInWindow(await openPrintDialog(), 'Escape');
-      const title = await openPrintDialog();
+      await openPrintDialog();
+      await pressInWindow(title, 'Escape');
+      await openPrintDialog();
       // With no printer installed, the dialog lists "Print to File" without
-      // choosing it: pick it, then print.
-      for (let attempt = 0; attempt < 20 && findWindow(title); attempt++) {
-        await new Promise((r) => setTimeout(r, 500));
-        try {
-          execFileSync('xdotool', ['windowfocus', '--sync', findWindow(title)]);
-          execFileSync('xdotool', ['key', '--clearmodifiers', 'Down', 'Return']);
-        } catch {
-          // The dialog may be closing, or not yet ready for input.
-        }
-      }
-      assert.equal(findWindow(title), '', 'the print dialog did not close');
+      // choosing it once the printers are found: pick it, then print. Only
+      // then does Return print, and the dialog close.
+      await typeUntilClosed(title, [['key', ['Down', 'Return']]], 60000);
       let pdf = '';
-      for (let i = 0; i < 100 && !pdf; i++) {
+      const written = await waitUntil(() => {
         pdf = fs.readdirSync(documents).find((f) => f.endsWith('.pdf')) ?? '';
-        if (!pdf) await new Promise((r) => setTimeout(r, 100));
-      }
-      assert.ok(pdf, `no PDF written in ${documents}`);
-      let head = '';
-      for (let i = 0; i < 50 && head !== '%PDF-'; i++) {
-        head = fs.readFileSync(path.join(documents, pdf)).subarray(0, 5).toString();
-        if (head !== '%PDF-') await new Promise((r) => setTimeout(r, 100));
-      }
-      assert.equal(head, '%PDF-');
+        return pdf !== '' && fs.readFileSync(path.join(documents, pdf)).subarray(0, 5).toString() === '%PDF-';
+      }, 20000);
+      assert.ok(written, `no PDF written in ${documents} (found ${pdf || 'nothing'})`);
     } finally {
       const exited = new Promise((resolve) => program.once('exit', resolve));
       program.kill();
@@ -624,7 +595,7 @@ try {
       window.__QUARTALO__.invoke('dialog:open', { options: { directory: true, multiple: false, title: 'Choisir le dossier de paie' } })
         .then((v) => { window.__dialog = { v }; }, (e) => { window.__dialog = { e }; });`);
     await pressInWindow('Choisir le dossier de paie', 'Escape');
-    await session.wait(async () => session.executeScript('return window.__dialog !== undefined'), 10000);
+    await session.wait(async () => session.executeScript('return window.__dialog !== undefined'), 20000, 'the dialog gave the page no answer');
     assert.deepEqual(await session.executeScript('return window.__dialog'), { v: null });
 
     const suggested = path.join(work, 'DAS_2025.quartalopack');
@@ -634,8 +605,37 @@ try {
           filters: [{ name: 'Pack Quartalo', extensions: ['quartalopack'] }] } })
         .then((v) => { window.__dialog = { v }; }, (e) => { window.__dialog = { e }; });`, suggested);
     await pressInWindow('Enregistrer', 'Return');
-    await session.wait(async () => session.executeScript('return window.__dialog !== undefined'), 10000);
+    await session.wait(async () => session.executeScript('return window.__dialog !== undefined'), 20000, 'the dialog gave the page no answer');
     assert.deepEqual(await session.executeScript('return window.__dialog'), { v: suggested });
+  });
+
+  await check('dialogs: asked in Arabic, they carry its words; a language the page does not speak is refused', async () => {
+    if (!hasXdotool()) {
+      console.log('  (xdotool missing: skipped)');
+      return;
+    }
+    const ask = async (command, options, title, key) => {
+      await session.executeScript(`
+        window.__dialog = undefined;
+        window.__QUARTALO__.invoke(arguments[0], { options: arguments[1] })
+          .then((v) => { window.__dialog = { v }; }, (e) => { window.__dialog = { e }; });`, command, options);
+      await pressInWindow(title, key);
+      await session.wait(async () => session.executeScript('return window.__dialog !== undefined'), 20000, 'the dialog gave the page no answer');
+      return session.executeScript('return window.__dialog');
+    };
+    const title = '\u0627\u062e\u062a\u064a\u0627\u0631 \u0645\u062c\u0644\u062f \u0627\u0644\u0623\u062c\u0648\u0631';
+    assert.deepEqual(await ask('dialog:open', { directory: true, title, language: 'ar' }, title, 'Escape'), { v: null });
+    // Without a title of the page's, the save dialog takes the program's own, in Arabic.
+    const suggested = path.join(work, 'D25E0000000009.TXT');
+    assert.deepEqual(await ask('dialog:save', { defaultPath: suggested, language: 'ar' }, '\u062d\u0641\u0638', 'Return'), {
+      v: suggested,
+    });
+    const refused = 'dialog options: `language` must be "fr" or "ar"';
+    assert.equal(await rejected(session, 'dialog:open', { options: { directory: true, language: 'en' } }), refused);
+    assert.equal(await rejected(session, 'dialog:save', { options: { language: 'AR' } }), refused);
+    assert.equal(await rejected(session, 'dialog:language', {}), 'dialog language: `language` is missing');
+    assert.deepEqual(await invoke(session, 'dialog:language', { language: 'fr' }), { ok: true, value: null });
+    assert.equal(findWindow(title), '', 'no dialog left open');
   });
 
   await check('write: a 5,000-employee pack (2,000,000 bytes) round trip', async () => {
@@ -810,20 +810,24 @@ async function hardenedShellChecks(session, driver) {
     const header = path.join(folder, 'D25E0000000001.TXT');
     const detail = path.join(folder, 'D25S0000000001.TXT');
     fs.writeFileSync(detail, 'earlier detail');
-    const ask = async (key) => {
+    // The question comes in the save dialog's language.
+    const titles = { fr: ['Enregistrer', 'Remplacer \\?'], ar: ['\u062d\u0641\u0638', '\u0627\u0633\u062a\u0628\u062f\u0627\u0644\u061f'] };
+    const ask = async (key, language = 'fr') => {
       await session.executeScript(`
         window.__dialog = undefined;
         window.__QUARTALO__.invoke('dialog:save', { options: arguments[0] })
           .then((v) => { window.__dialog = { v }; }, (e) => { window.__dialog = { e }; });`,
-        { defaultPath: header, companions: ['D25S0000000001.TXT'] });
-      await pressInWindow('Enregistrer', 'Return');
-      await pressInWindow('Remplacer.*', key);
-      await session.wait(async () => session.executeScript('return window.__dialog !== undefined'), 10000);
+        { defaultPath: header, companions: ['D25S0000000001.TXT'], language });
+      // The question follows: a Return sent twice would answer it.
+      await pressInWindow(titles[language][0], 'Return', true);
+      await pressInWindow(titles[language][1], key);
+      await session.wait(async () => session.executeScript('return window.__dialog !== undefined'), 20000, 'the dialog gave the page no answer');
       return session.executeScript('return window.__dialog');
     };
     // Refused: as if the dialog was cancelled, and nothing may be written.
     assert.deepEqual(await ask('Escape'), { v: null });
     assert.match(await rejected(session, 'write_file_bytes', { path: detail, data: [50] }), /n'a pas été choisi/);
+    assert.deepEqual(await ask('Escape', 'ar'), { v: null });
     assert.deepEqual(await ask('alt+r'), { v: header });
     assert.deepEqual(await invoke(session, 'write_file_bytes', { path: detail, data: [50] }), { ok: true, value: null });
     assert.equal(fs.readFileSync(detail, 'utf8'), '2');

@@ -83,16 +83,55 @@ TEST(NativeDialogs, StartFolderFromTheDefaultPath) {
 }
 
 // A companion that exists already is replaced only on the user's word: the
-// box names it in both languages and Enter means "cancel".
+// box names it in the dialog's language and Enter means "cancel".
 TEST(NativeDialogs, TheReplaceQuestionNamesTheFilesAndDefaultsToCancel) {
-    ReplaceQuestion const question = replace_question({"C:\\Clients\\2024\\D24S0000000001.TXT"});
-    EXPECT_EQ(question.style & MB_TYPEMASK, static_cast<UINT>(MB_OKCANCEL));
-    EXPECT_EQ(question.style & MB_DEFMASK, static_cast<UINT>(MB_DEFBUTTON2));
-    EXPECT_NE(question.text.find(L"Le fichier D24S0000000001.TXT existe d\u00E9j\u00E0"), std::wstring::npos);
-    EXPECT_NE(question.text.find(L"\u0627\u0644\u0645\u0644\u0641 \u2066D24S0000000001.TXT\u2069"),
-              std::wstring::npos);
-    EXPECT_EQ(question.text.find(L"Clients"), std::wstring::npos);
-    EXPECT_NE(question.title.find(L"Remplacer"), std::wstring::npos);
+    struct Case {
+        DialogLanguage language;
+        wchar_t const* text;
+        wchar_t const* title;
+        bool rtl;
+    };
+    Case const cases[] = {
+        {DialogLanguage::french, L"Le fichier D24S0000000001.TXT existe d\u00E9j\u00E0", L"Remplacer ?",
+         false},
+        {DialogLanguage::arabic, L"\u0627\u0644\u0645\u0644\u0641 \u2066D24S0000000001.TXT\u2069",
+         L"\u0627\u0633\u062A\u0628\u062F\u0627\u0644\u061F", true},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.rtl ? "ar" : "fr");
+        ReplaceQuestion const question =
+            replace_question({"C:\\Clients\\2024\\D24S0000000001.TXT"}, c.language);
+        EXPECT_EQ(question.style & MB_TYPEMASK, static_cast<UINT>(MB_OKCANCEL));
+        EXPECT_EQ(question.style & MB_DEFMASK, static_cast<UINT>(MB_DEFBUTTON2));
+        EXPECT_EQ((question.style & MB_RTLREADING) != 0, c.rtl);
+        EXPECT_EQ((question.style & MB_RIGHT) != 0, c.rtl);
+        EXPECT_NE(question.text.find(c.text), std::wstring::npos);
+        EXPECT_EQ(question.text.find(L"Clients"), std::wstring::npos);
+        EXPECT_EQ(question.title, c.title);
+    }
+}
+
+// The buttons and labels the program sets follow the page's language; the
+// titles are the page's own.
+TEST(NativeDialogs, TheProgramsOwnWordsFollowThePagesLanguage) {
+    OpenDialogOptions folder;
+    folder.directory = true;
+    OpenDialogOptions files;
+    SaveDialogOptions save;
+    EXPECT_EQ(native_open_dialog(folder).ok_label, L"Choisir");
+    EXPECT_EQ(native_open_dialog(files).ok_label, L"Ouvrir");
+    EXPECT_EQ(native_save_dialog(save).ok_label, L"Enregistrer");
+    EXPECT_EQ(native_save_dialog(save).file_name_label, L"Nom du fichier :");
+    EXPECT_EQ(native_save_dialog(save).title, L"Enregistrer");
+    folder.language = files.language = save.language = DialogLanguage::arabic;
+    EXPECT_EQ(native_open_dialog(folder).ok_label, L"\u0627\u062E\u062A\u064A\u0627\u0631");
+    EXPECT_EQ(native_open_dialog(files).ok_label, L"\u0641\u062A\u062D");
+    EXPECT_EQ(native_open_dialog(files).title, L"\u0641\u062A\u062D");
+    EXPECT_EQ(native_save_dialog(save).ok_label, L"\u062D\u0641\u0638");
+    EXPECT_EQ(native_save_dialog(save).file_name_label,
+              L"\u0627\u0633\u0645 \u0627\u0644\u0645\u0644\u0641:");
+    save.title = "Choisir";
+    EXPECT_EQ(native_save_dialog(save).title, L"Choisir") << "a title the page gives stays as given";
 }
 
 }  // namespace

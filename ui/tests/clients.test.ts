@@ -228,9 +228,7 @@ describe('the next year', () => {
     const carried = page.locator('[data-client-notice="carried"]');
     await carried.waitFor();
     await expect.poll(() => carried.textContent()).toContain('1 noms et numéros saisis pour 2023 proposés');
-    await expect
-      .poll(() => carried.textContent())
-      .toContain('1 matricule(s) repris par une autre personne : rien repris');
+    await expect.poll(() => carried.textContent()).toContain('1 matricule repris par une autre personne : rien repris');
     await carried.getByRole('button', { name: 'Reprendre' }).click();
     await expect.poll(() => keptCorrections(page, '3100123456', 2024)).toEqual(['E001/nom=BEN ALI']);
     await page.getByRole('searchbox').fill('E003');

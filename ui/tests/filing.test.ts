@@ -153,6 +153,7 @@ describe('DAS file pair', () => {
         defaultPath: '/home/paie/PCPAIE/DOSSIER1/D24E1612345678.TXT',
         filters: [{ name: 'Fichiers DAS (CNAS)', extensions: ['TXT', 'txt'] }],
         companions: ['D24S1612345678.TXT'],
+        language: 'fr',
       },
     });
     // The detail first: a failed detail leaves no new header beside an old detail.

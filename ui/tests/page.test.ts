@@ -140,7 +140,12 @@ describe('the road of one declaration', () => {
         'write_file_bytes',
       ]);
       expect(record.calls[0]!.args).toEqual({
-        options: { directory: true, multiple: false, title: 'Choisir le dossier de paie' },
+        options: {
+          directory: true,
+          multiple: false,
+          title: lang === 'ar' ? 'اختيار مجلد الأجور' : 'Choisir le dossier de paie',
+          language: lang,
+        },
       });
       expect(record.calls[2]!.args).toEqual({
         options: {
@@ -149,8 +154,11 @@ describe('the road of one declaration', () => {
             new RegExp(`^/home/paie/PCPAIE/DOSSIER1/DAS-${DEMO_YEAR}-.+-${scan.company!.matricule}\\.quartalopack$`),
           ),
           filters: [{ name: 'Pack Quartalo', extensions: ['quartalopack'] }],
+          language: lang,
         },
       });
+      // Told at start, then again when the language switch was used.
+      expect(record.dialogLanguages.at(-1)).toBe(lang);
       expect(record.written).toHaveLength(1);
       expect(record.written[0]!.path).toBe('/home/paie/quartalopack-test.quartalopack');
       expectGolden(record.written[0]!.data, 'pack-demo/quartalopack-2024-1612345678.quartalopack');

@@ -9,7 +9,7 @@ import {
   type DeclarationLine,
   type EmployerForm,
 } from '../domain';
-import { FIXED } from '../i18n/texts';
+import { DIALOG_TEXTS } from '../i18n/texts';
 import type { SaveFilter } from '../platform/bridge';
 import { clientKey } from './fileNames';
 import type { Workflow } from './model';
@@ -27,7 +27,7 @@ export interface SavedPair {
 const ASCII = new TextEncoder();
 
 /** The save dialog's filter for the pair. */
-const DAS_FILTER: SaveFilter = { name: FIXED.dasFilterName, extensions: ['TXT', 'txt'] };
+const DAS_FILTER: SaveFilter = { name: DIALOG_TEXTS.dasFilter, extensions: ['TXT', 'txt'] };
 
 /** What the pair is made of: the workflow's own declaration, or another one drawn from it. */
 export interface DasInputs {

@@ -3,7 +3,15 @@
 // correction of the name (seen in the table, undone there or here, kept in the
 // client file) and teaches the learned names, which every client shares.
 import { action, batch, computed, createModel, effect, signal } from '@preact/signals';
-import { importNamesCsv, namesCsvText, type LearnedNames, type NamesImport, type RefusedLine } from '../domain';
+import {
+  DEFAULT_LANG,
+  importNamesCsv,
+  namesCsvText,
+  type Lang,
+  type LearnedNames,
+  type NamesImport,
+  type RefusedLine,
+} from '../domain';
 import {
   acceptRow,
   dasWritable,
@@ -22,7 +30,7 @@ import {
   type PreviousNames,
 } from '../domain/latin/namesList';
 import { dasText } from '../domain/das';
-import { FIXED } from '../i18n/texts';
+import { DIALOG_TEXTS } from '../i18n/texts';
 import { failureText, type Invoke } from '../platform/bridge';
 import { clientKey, clientPart } from './fileNames';
 import type { Workflow } from './model';
@@ -32,6 +40,8 @@ export interface LatinNamesEnv {
   readonly wf: Workflow;
   /** The shell's channel, for the open dialog and the reading of the file chosen in it. */
   readonly invoke: Invoke;
+  /** The page's language as the open dialog is asked; French when not told. */
+  readonly lang?: () => Lang;
 }
 
 /** What an import took and refused, as the list tells it. */
@@ -42,6 +52,7 @@ export interface ImportReport {
 
 export const LatinNamesModel = createModel((env: LatinNamesEnv) => {
   const { wf, invoke } = env;
+  const lang = env.lang ?? (() => DEFAULT_LANG);
 
   /** Latin forms accepted for Arabic names, in any client: the client file's, then this session's. */
   const learned = signal<LearnedNames>(new Map());
@@ -213,7 +224,7 @@ export const LatinNamesModel = createModel((env: LatinNamesEnv) => {
   const exportCsv = action(async () => {
     const bytes = new TextEncoder().encode(csvText());
     await wf.saveFiles({
-      filter: { name: FIXED.namesCsvFilterName, extensions: ['csv'] },
+      filter: { name: DIALOG_TEXTS.namesCsvFilter, extensions: ['csv'] },
       client: clientKey(wf.form.value, wf.choicesFolder.value),
       startFolder: wf.choicesFolder.value,
       async files() {
@@ -246,7 +257,8 @@ export const LatinNamesModel = createModel((env: LatinNamesEnv) => {
   const importCsv = action(async () => {
     if (wf.busy.value) return;
     try {
-      const options = { directory: false, multiple: false, title: FIXED.namesCsvOpenTitle };
+      const language = lang();
+      const options = { directory: false, multiple: false, title: DIALOG_TEXTS.namesCsvOpenTitle[language], language };
       const path = await invoke('dialog:open', { options });
       if (typeof path !== 'string') return;
       const reply = await invoke('names_csv_read', { path });

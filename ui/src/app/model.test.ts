@@ -395,7 +395,7 @@ describe('export', () => {
     expect(await s.answer('pickSaveTarget', '/out/p.quartalopack')).toEqual([
       // In the payroll folder, named after the client and the year.
       '/paie/D1/DAS-2024-SARL-Atlas-Démo-3100123456.quartalopack',
-      { name: 'Pack Quartalo', extensions: ['quartalopack'] },
+      { name: { fr: 'Pack Quartalo', ar: 'Pack Quartalo' }, extensions: ['quartalopack'] },
       [],
     ]);
     const [path, bytes] = await s.answer('writeFile', undefined);
@@ -429,7 +429,7 @@ describe('export', () => {
     const s = setup();
     const recorded: string[][] = [];
     const job = {
-      filter: { name: 'Trois', extensions: ['TXT'] },
+      filter: { name: { fr: 'Trois', ar: 'ثلاثة' }, extensions: ['TXT'] },
       files: () => ['A.TXT', 'B.TXT', 'C.TXT'].map((name, i) => ({ name, bytes: new Uint8Array([i]) })),
       saved: (paths: readonly string[]) => recorded.push(['saved', ...paths]),
       lost: (paths: readonly string[]) => recorded.push(['lost', ...paths]),

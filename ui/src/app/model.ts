@@ -17,7 +17,7 @@ import {
   type ValidationIssue,
 } from '../domain';
 import { failureText, type Platform } from '../platform/bridge';
-import { FIXED } from '../i18n/texts';
+import { DIALOG_TEXTS } from '../i18n/texts';
 import { createChoices } from './choices';
 import { createDacEntry } from './dacEntry';
 import { createFindings } from './findings';
@@ -242,7 +242,7 @@ export const WorkflowModel = createModel((env: WorkflowEnv) => {
     if (busy.value) return;
     let path: string | null;
     try {
-      path = await platform.pickFolder(FIXED.folderDialogTitle);
+      path = await platform.pickFolder(DIALOG_TEXTS.folderTitle);
     } catch (reason) {
       banner.value = failureText(reason);
       return;

@@ -11,7 +11,7 @@ import {
   type DeclarationLine,
   type EmployerForm,
 } from '../domain';
-import { FIXED } from '../i18n/texts';
+import { DIALOG_TEXTS } from '../i18n/texts';
 import type { SaveFilter } from '../platform/bridge';
 import type { SaveJob } from './saving';
 import type { SavedDeclaration } from './savedDeclarations';
@@ -19,7 +19,7 @@ import { clientKey, packFileName } from './fileNames';
 import { createSavedFile } from './savedFile';
 
 /** The save dialog's filter for the pack. */
-const PACK_FILTER: SaveFilter = { name: FIXED.packFilterName, extensions: [PACK_EXTENSION] };
+const PACK_FILTER: SaveFilter = { name: DIALOG_TEXTS.packFilter, extensions: [PACK_EXTENSION] };
 
 /** What the pack was written from, besides its text. */
 interface PackSource {

@@ -45,7 +45,7 @@ function fakePlatform(answers: (string | null)[]) {
 function job(client: string, extra: Partial<SaveJob> = {}): SaveJob & { savedPaths: string[][] } {
   const savedPaths: string[][] = [];
   return {
-    filter: { name: 'DAS', extensions: ['TXT'] },
+    filter: { name: { fr: 'DAS', ar: 'DAS' }, extensions: ['TXT'] },
     client,
     startFolder: `/paie/${client}`,
     files: () => [

@@ -1,7 +1,8 @@
 // The client file's commands over the page's invoke channel.
+import { DEFAULT_LANG, type Bilingual, type Lang } from '../domain';
 import type { Invoke } from '../platform/bridge';
 import type { ClientList, KeptFiled, OpenedClient, YearChanges } from './types';
-import { FIXED_CLIENT } from './texts';
+import { CLIENT_DIALOG_TEXTS } from './texts';
 
 /** A reply that does not have the shape the page relies on. */
 function shapeError(command: string): Error {
@@ -35,10 +36,11 @@ export interface ClientFile {
   importClient(): Promise<boolean>;
   /** Asks which file of contribution returns to read, then gives its text; null when cancelled. */
   readDacFile(): Promise<string | null>;
-  pickFolder(title: string): Promise<string | null>;
+  pickFolder(title: Bilingual): Promise<string | null>;
 }
 
-export function createClientFile(invoke: Invoke): ClientFile {
+/** The client file's commands; its dialogs are asked in the page's language at the moment they open. */
+export function createClientFile(invoke: Invoke, lang: () => Lang = () => DEFAULT_LANG): ClientFile {
   return {
     async open(folder, employer, name, year) {
       const reply = await invoke('client_open', { folder, employer, name, year });
@@ -71,21 +73,25 @@ export function createClientFile(invoke: Invoke): ClientFile {
       await invoke('client_remove', { client });
     },
     async exportClient(client, defaultName) {
-      const filters = [{ name: FIXED_CLIENT.backupFilterName, extensions: ['json'] }];
-      const path = asPath(await invoke('dialog:save', { options: { defaultPath: defaultName, filters } }));
+      const language = lang();
+      const filters = [{ name: CLIENT_DIALOG_TEXTS.backupFilter[language], extensions: ['json'] }];
+      const options = { defaultPath: defaultName, filters, language };
+      const path = asPath(await invoke('dialog:save', { options }));
       if (path === null) return false;
       await invoke('client_export', { client, path });
       return true;
     },
     async importClient() {
-      const options = { directory: false, multiple: false, title: FIXED_CLIENT.importDialogTitle };
+      const language = lang();
+      const options = { directory: false, multiple: false, title: CLIENT_DIALOG_TEXTS.importTitle[language], language };
       const path = asPath(await invoke('dialog:open', { options }));
       if (path === null) return false;
       await invoke('client_import', { path });
       return true;
     },
     async readDacFile() {
-      const options = { directory: false, multiple: false, title: FIXED_CLIENT.dacDialogTitle };
+      const language = lang();
+      const options = { directory: false, multiple: false, title: CLIENT_DIALOG_TEXTS.dacTitle[language], language };
       const path = asPath(await invoke('dialog:open', { options }));
       if (path === null) return null;
       const reply = await invoke('client_dac_file', { path });
@@ -93,7 +99,9 @@ export function createClientFile(invoke: Invoke): ClientFile {
       return reply['text'];
     },
     async pickFolder(title) {
-      return asPath(await invoke('dialog:open', { options: { directory: true, multiple: false, title } }));
+      const language = lang();
+      const options = { directory: true, multiple: false, title: title[language], language };
+      return asPath(await invoke('dialog:open', { options }));
     },
   };
 }

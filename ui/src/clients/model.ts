@@ -23,8 +23,8 @@ import { learnedChanges, learnedFromFile } from '../domain/latin/namesList';
 import type { LearnedNames } from '../domain';
 import type { LatinNames } from '../app/latinNames';
 import type { ClientEntry, ClientInfo, KeptCorrection, StoreNotice } from './types';
-import { FIXED_CLIENT } from './texts';
-import { FIXED } from '../i18n/texts';
+import { CLIENT_DIALOG_TEXTS } from './texts';
+import { DIALOG_TEXTS } from '../i18n/texts';
 
 /** What a reading brought back, for the notice. */
 export interface RestoreNotice {
@@ -557,8 +557,8 @@ export function createClientModel(env: ClientEnv) {
   };
 }
 
-const FOLDER_TITLE = FIXED.folderDialogTitle;
-const ROOT_TITLE = FIXED_CLIENT.rootDialogTitle;
+const FOLDER_TITLE = DIALOG_TEXTS.folderTitle;
+const ROOT_TITLE = CLIENT_DIALOG_TEXTS.rootTitle;
 
 export type ClientModel = ReturnType<typeof createClientModel>;
 

@@ -1,13 +1,19 @@
 // The client file's texts, in both languages.
-import { pad2, type Bilingual, type Lang } from '../domain';
+import { counted, pad2, type Bilingual, type CountedNoun, type Lang } from '../domain';
 
-/** Texts that stay French in both languages (dialog titles and filters, like the others). */
-export const FIXED_CLIENT = {
-  backupFilterName: 'Sauvegarde client Quartalo',
-  importDialogTitle: 'Choisir une sauvegarde de client',
-  dacDialogTitle: 'Choisir le fichier des DAC (période ; masse salariale)',
-  rootDialogTitle: 'Choisir le dossier qui contient les dossiers de paie',
-} as const;
+/** What the client file puts in the native dialogs, which speak the page's language. */
+export const CLIENT_DIALOG_TEXTS = {
+  backupFilter: { fr: 'Sauvegarde client Quartalo', ar: 'نسخة احتياطية لزبون Quartalo' },
+  importTitle: { fr: 'Choisir une sauvegarde de client', ar: 'اختيار نسخة احتياطية لزبون' },
+  rootTitle: {
+    fr: 'Choisir le dossier qui contient les dossiers de paie',
+    ar: 'اختيار المجلد الذي يحتوي على مجلدات الأجور',
+  },
+  dacTitle: {
+    fr: 'Choisir le fichier des DAC (période ; masse salariale)',
+    ar: 'اختيار ملف تصريحات DAC (الفترة ؛ الكتلة الأجرية)',
+  },
+} as const satisfies Record<string, Bilingual>;
 
 export const clientTexts = {
   recentHeading: { fr: 'Clients récents', ar: 'الزبائن الأخيرون' },
@@ -30,8 +36,9 @@ export const clientTexts = {
   statePack: { fr: 'pack enregistré le {d}', ar: 'حُفظت الحزمة في {d}' },
   stateDas: { fr: 'fichiers DAS écrits le {d}', ar: 'كُتبت ملفات DAS في {d}' },
   statePrint: { fr: 'imprimé le {d}', ar: 'طُبع في {d}' },
-  daysLeft: { fr: 'J-{n} avant le 31 janvier {y}', ar: 'بقي {n} يومًا قبل 31 جانفي {y}' },
-  daysPassed: { fr: 'Échéance du 31 janvier {y} dépassée de {n} jour(s)', ar: 'تجاوز أجل 31 جانفي {y} بـ {n} يوم' },
+  // {n} in the counted texts is the count with its noun (clientCountText).
+  daysLeft: { fr: 'J-{count} avant le 31 janvier {y}', ar: 'بقي {n} قبل 31 جانفي {y}' },
+  daysPassed: { fr: 'Échéance du 31 janvier {y} dépassée de {n}', ar: 'مضى {n} على أجل 31 جانفي {y}' },
   noClients: {
     fr: 'Aucun client encore : chaque dossier lu s’ajoute ici.',
     ar: 'لا يوجد زبون بعد: كل مجلد يُقرأ يُضاف هنا.',
@@ -43,8 +50,8 @@ export const clientTexts = {
     ar: 'يُقترح {n} اسمًا ورقمًا أُدخلت لسنة {y}',
   },
   carriedRefused: {
-    fr: '{n} matricule(s) repris par une autre personne : rien repris',
-    ar: '{n} رقم تسجيل أُعيد استعماله لشخص آخر: لم يُسترجع شيء',
+    fr: '{n} : rien repris',
+    ar: '{n}: لم يُسترجع شيء',
   },
   applyOffers: { fr: 'Reprendre', ar: 'استرجاع' },
   ignoreOffers: { fr: 'Ignorer', ar: 'تجاهل' },
@@ -52,12 +59,12 @@ export const clientTexts = {
   hideCorrections: { fr: 'Masquer', ar: 'إخفاء' },
   discardCorrections: { fr: 'Abandonner ces corrections', ar: 'التخلي عن هذه التصحيحات' },
   doneCorrections: {
-    fr: '{n} correction(s) déjà faite(s) dans la paie, oubliée(s)',
-    ar: '{n} تصحيح أُنجز في الأجور، فأُهمل',
+    fr: '{n}',
+    ar: '{n}',
   },
   conflictsTitle: {
-    fr: '{n} correction(s) à confirmer : la paie a changé depuis',
-    ar: '{n} تصحيح يحتاج تأكيدًا: تغيّرت الأجور منذ ذلك',
+    fr: '{n} à confirmer : la paie a changé depuis',
+    ar: '{n} للتأكيد: تغيّرت الأجور منذ ذلك',
   },
   conflictLine: {
     fr: 'saisi {v} · paie alors {a} · paie maintenant {b}',
@@ -92,6 +99,25 @@ export function clientText(lang: Lang, key: ClientTextKey, values: Record<string
   return clientTexts[key][lang].replace(/\{(\w+)\}/g, (whole, name: string) =>
     name in values ? String(values[name]) : whole,
   );
+}
+
+/** The texts that begin with a count, and the noun each one counts. */
+const COUNTED_NOUN = {
+  daysLeft: 'day',
+  daysPassed: 'day',
+  carriedRefused: 'reusedMatricule',
+  doneCorrections: 'forgottenCorrection',
+  conflictsTitle: 'correction',
+} as const satisfies Partial<Record<ClientTextKey, CountedNoun>>;
+
+/** A text that begins with a count: {n} becomes the count with its noun agreeing, {count} the bare number. */
+export function clientCountText(
+  lang: Lang,
+  key: keyof typeof COUNTED_NOUN,
+  n: number,
+  values: Record<string, string | number> = {},
+): string {
+  return clientText(lang, key, { ...values, n: counted(n, COUNTED_NOUN[key], lang), count: n });
 }
 
 /** dd/mm/yyyy of a time, local. */

@@ -66,6 +66,30 @@ const NOUNS = {
       other: 'اقتراح مُخمَّن',
     },
   },
+  day: {
+    fr: ['jour', 'jours'],
+    ar: { one: 'يوم واحد', two: 'يومان', few: 'أيام', many: 'يومًا', other: 'يوم' },
+  },
+  reusedMatricule: {
+    fr: ['matricule repris par une autre personne', 'matricules repris par une autre personne'],
+    ar: {
+      one: 'رقم تسجيل واحد أُعيد استعماله لشخص آخر',
+      two: 'رقما تسجيل أُعيد استعمالهما لشخصين آخرين',
+      few: 'أرقام تسجيل أُعيد استعمالها لأشخاص آخرين',
+      many: 'رقم تسجيل أُعيد استعمالها لأشخاص آخرين',
+      other: 'رقم تسجيل أُعيد استعمالها لأشخاص آخرين',
+    },
+  },
+  forgottenCorrection: {
+    fr: ['correction déjà faite dans la paie, oubliée', 'corrections déjà faites dans la paie, oubliées'],
+    ar: {
+      one: 'تصحيح واحد أُنجز في الأجور، فأُهمل',
+      two: 'تصحيحان أُنجزا في الأجور، فأُهملا',
+      few: 'تصحيحات أُنجزت في الأجور، فأُهملت',
+      many: 'تصحيحًا أُنجزت في الأجور، فأُهملت',
+      other: 'تصحيح أُنجزت في الأجور، فأُهملت',
+    },
+  },
   slip: {
     fr: ['bulletin lu', 'bulletins lus'],
     ar: {

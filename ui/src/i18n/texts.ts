@@ -416,16 +416,20 @@ export const texts = {
 /** Key of a text in the bilingual table. */
 export type TextKey = keyof typeof texts;
 
+/** What the page puts in the native dialogs, which speak the page's language. */
+export const DIALOG_TEXTS = {
+  folderTitle: { fr: 'Choisir le dossier de paie', ar: 'اختيار مجلد الأجور' },
+  packFilter: { fr: 'Pack Quartalo', ar: 'Pack Quartalo' },
+  dasFilter: { fr: 'Fichiers DAS (CNAS)', ar: 'ملفات DAS (CNAS)' },
+  namesCsvFilter: { fr: 'Liste CSV (point-virgule)', ar: 'قائمة CSV (فاصلة منقوطة)' },
+  namesCsvOpenTitle: { fr: 'Importer une liste de noms latins (CSV)', ar: 'استيراد قائمة الأسماء باللاتينية (CSV)' },
+} as const satisfies Record<string, Bilingual>;
+
 /** Texts that read the same in both languages. */
 export const FIXED = {
-  folderDialogTitle: 'Choisir le dossier de paie',
-  packFilterName: 'Pack Quartalo',
-  dasFilterName: 'Fichiers DAS (CNAS)',
   matriculePlaceholder: '10 chiffres',
   nasPlaceholder: '10 ou 12 chiffres',
   noCnasBadge: 'NO_CNAS',
   unknownName: '—',
   unknownMatricule: 'matricule ?',
-  namesCsvFilterName: 'Liste CSV (point-virgule)',
-  namesCsvOpenTitle: 'Importer une liste de noms latins (CSV)',
 } as const;

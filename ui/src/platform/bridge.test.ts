@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import type { Lang } from '../domain';
 import { BridgeError, createPlatform, failureText, windowInvoke, type Invoke } from './bridge';
 
 describe('failureText', () => {
@@ -34,9 +35,9 @@ describe('createPlatform', () => {
 
   it('counts any folder answer that is not a text as a cancel', async () => {
     for (const answer of [null, undefined, 3, ['/a'], { path: '/a' }]) {
-      expect(await recording(answer).platform.pickFolder('t')).toBeNull();
+      expect(await recording(answer).platform.pickFolder({ fr: 't', ar: 't' })).toBeNull();
     }
-    expect(await recording('/a').platform.pickFolder('t')).toBe('/a');
+    expect(await recording('/a').platform.pickFolder({ fr: 't', ar: 't' })).toBe('/a');
   });
 
   it('refuses a scan reply of another shape, saying where it differs', async () => {
@@ -60,23 +61,53 @@ describe('pickSaveTarget', () => {
       calls.push(args);
       return Promise.resolve('/d/x');
     });
-    expect(
-      await platform.pickSaveTarget('p.quartalopack', { name: 'Pack Quartalo', extensions: ['quartalopack'] }),
-    ).toBe('/d/x');
-    await platform.pickSaveTarget('p.quartalopack', { name: 'Pack Quartalo', extensions: ['quartalopack'] }, []);
-    await platform.pickSaveTarget('D25E1.TXT', { name: 'DAS', extensions: ['TXT'] }, ['D25S1.TXT']);
+    const pack = { name: { fr: 'Pack Quartalo', ar: 'Pack Quartalo' }, extensions: ['quartalopack'] };
+    expect(await platform.pickSaveTarget('p.quartalopack', pack)).toBe('/d/x');
+    await platform.pickSaveTarget('p.quartalopack', pack, []);
+    await platform.pickSaveTarget('D25E1.TXT', { name: { fr: 'DAS', ar: 'DAS' }, extensions: ['TXT'] }, ['D25S1.TXT']);
+    const packOptions = {
+      defaultPath: 'p.quartalopack',
+      filters: [{ name: 'Pack Quartalo', extensions: ['quartalopack'] }],
+      language: 'fr',
+    };
     expect(calls).toEqual([
-      {
-        options: { defaultPath: 'p.quartalopack', filters: [{ name: 'Pack Quartalo', extensions: ['quartalopack'] }] },
-      },
-      {
-        options: { defaultPath: 'p.quartalopack', filters: [{ name: 'Pack Quartalo', extensions: ['quartalopack'] }] },
-      },
+      { options: packOptions },
+      { options: packOptions },
       {
         options: {
           defaultPath: 'D25E1.TXT',
           filters: [{ name: 'DAS', extensions: ['TXT'] }],
           companions: ['D25S1.TXT'],
+          language: 'fr',
+        },
+      },
+    ]);
+  });
+
+  it('asks each dialog in the language the page shows when it opens', async () => {
+    const calls: Record<string, unknown>[] = [];
+    let lang: Lang = 'fr';
+    const platform = createPlatform(
+      (_, args) => {
+        calls.push(args);
+        return Promise.resolve(null);
+      },
+      () => lang,
+    );
+    const title = { fr: 'Choisir le dossier de paie', ar: 'اختيار مجلد الأجور' };
+    const filter = { name: { fr: 'Fichiers DAS (CNAS)', ar: 'ملفات DAS (CNAS)' }, extensions: ['TXT'] };
+    await platform.pickFolder(title);
+    lang = 'ar';
+    await platform.pickFolder(title);
+    await platform.pickSaveTarget('D25E1.TXT', filter);
+    expect(calls).toEqual([
+      { options: { directory: true, multiple: false, title: 'Choisir le dossier de paie', language: 'fr' } },
+      { options: { directory: true, multiple: false, title: 'اختيار مجلد الأجور', language: 'ar' } },
+      {
+        options: {
+          defaultPath: 'D25E1.TXT',
+          filters: [{ name: 'ملفات DAS (CNAS)', extensions: ['TXT'] }],
+          language: 'ar',
         },
       },
     ]);

@@ -1,4 +1,4 @@
-import { parseScan, type ScanResult } from '../domain';
+import { DEFAULT_LANG, parseScan, type Bilingual, type Lang, type ScanResult } from '../domain';
 
 /** The window shell's command channel, installed before any page script runs. */
 export interface ShellBridge {
@@ -131,7 +131,7 @@ export function windowInvoke(win: Window): Invoke {
 /** The back-end services the page uses. */
 export interface Platform {
   /** Asks for one folder; null when the user cancels. */
-  pickFolder(title: string): Promise<string | null>;
+  pickFolder(title: Bilingual): Promise<string | null>;
   /** Reads a payroll folder; a reply that is not a scan result is refused as a failure. */
   scanFolder(path: string): Promise<ScanResult>;
   /**
@@ -149,25 +149,34 @@ export interface Platform {
 
 /** The one filter of a save dialog: its name and extensions, without dots. */
 export interface SaveFilter {
-  readonly name: string;
+  readonly name: Bilingual;
   readonly extensions: readonly string[];
 }
 
 const asPath = (value: unknown): string | null => (typeof value === 'string' ? value : null);
 
-/** The typed commands over one invoke function. */
-export function createPlatform(invoke: Invoke): Platform {
+/**
+ * The typed commands over one invoke function. Each dialog is asked in the
+ * page's language at the moment it opens: its title and filter names in it,
+ * and `language` so that the window lays it out and words its buttons so.
+ */
+export function createPlatform(invoke: Invoke, lang: () => Lang = () => DEFAULT_LANG): Platform {
   return {
     async pickFolder(title) {
-      return asPath(await invoke('dialog:open', { options: { directory: true, multiple: false, title } }));
+      const language = lang();
+      const options = { directory: true, multiple: false, title: title[language], language };
+      return asPath(await invoke('dialog:open', { options }));
     },
     async scanFolder(path) {
       return parseScan(await invoke('scan_pcpaie_folder', { path }));
     },
     async pickSaveTarget(defaultPath, filter, companions = []) {
-      const filters = [{ name: filter.name, extensions: [...filter.extensions] }];
+      const language = lang();
+      const filters = [{ name: filter.name[language], extensions: [...filter.extensions] }];
       const options =
-        companions.length > 0 ? { defaultPath, filters, companions: [...companions] } : { defaultPath, filters };
+        companions.length > 0
+          ? { defaultPath, filters, companions: [...companions], language }
+          : { defaultPath, filters, language };
       return asPath(await invoke('dialog:save', { options }));
     },
     async writeFile(path, bytes) {

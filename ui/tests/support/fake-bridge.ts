@@ -37,6 +37,8 @@ export interface FakeCall {
 /** What the fake saw. */
 export interface FakeRecord {
   calls: FakeCall[];
+  /** The languages the page gave the window's dialogs, in order. */
+  dialogLanguages: string[];
   written: { path: string; data: number[] }[];
   cspViolations: string[];
   dirWhenBodyAppeared: string | null;
@@ -63,6 +65,7 @@ function installFake(config: FakeConfig): void {
   const state: State = {
     ...config,
     calls: [],
+    dialogLanguages: [],
     written: [],
     cspViolations: [],
     dirWhenBodyAppeared: null,
@@ -79,6 +82,11 @@ function installFake(config: FakeConfig): void {
         ).__fakeClients;
         if (clients) return clients.invoke(command, args);
         throw `unknown command ${command}`;
+      }
+      // Told at start and at each change of language, apart from the calls the steps make.
+      if (command === 'dialog:language') {
+        state.dialogLanguages.push(String(args['language']));
+        return null;
       }
       state.calls.push({ command, args: JSON.parse(JSON.stringify(args)) as Record<string, unknown> });
       switch (command) {
@@ -158,6 +166,7 @@ export function fakeRecord(page: Page): Promise<FakeRecord> {
     const f = (window as unknown as { __fake: FakeRecord }).__fake;
     return {
       calls: f.calls,
+      dialogLanguages: f.dialogLanguages,
       written: f.written,
       cspViolations: f.cspViolations,
       dirWhenBodyAppeared: f.dirWhenBodyAppeared,

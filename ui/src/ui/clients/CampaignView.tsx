@@ -7,7 +7,7 @@ import { useClientText } from './useClientText';
 
 export function CampaignView() {
   const { clients, wf } = useModels();
-  const { ct } = useClientText();
+  const { ct, cc } = useClientText();
   const year = clients.campaignYear.value;
   const left = daysLeft(year, new Date());
   const list = clients.clients.value;
@@ -34,9 +34,7 @@ export function CampaignView() {
         </span>
       </div>
       <p class={left < 0 ? 'danger-text' : left <= 15 ? 'warn-text' : 'muted'} data-days-left={left}>
-        <strong>
-          {left >= 0 ? ct('daysLeft', { n: left, y: year + 1 }) : ct('daysPassed', { n: -left, y: year + 1 })}
-        </strong>
+        <strong>{left >= 0 ? cc('daysLeft', left, { y: year + 1 }) : cc('daysPassed', -left, { y: year + 1 })}</strong>
       </p>
       <div class="client-actions">
         <button type="button" class="btn btn-secondary btn-small" onClick={() => void clients.addFolder(false)}>

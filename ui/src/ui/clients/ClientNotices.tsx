@@ -36,7 +36,7 @@ function Troubles() {
 
 function Restored() {
   const { clients, wf } = useModels();
-  const { ct, lang } = useClientText();
+  const { ct, cc, lang } = useClientText();
   const [open, setOpen] = useState(false);
   const notice = clients.restored.value;
   if (notice === null || wf.screen.value === 0) return null;
@@ -54,7 +54,7 @@ function Restored() {
             })}
           </strong>
         )}
-        {notice.done > 0 && <span class="muted">{ct('doneCorrections', { n: notice.done })}</span>}
+        {notice.done > 0 && <span class="muted">{cc('doneCorrections', notice.done)}</span>}
         <span class="client-box-actions">
           {notice.applied > 0 && (
             <button
@@ -97,7 +97,7 @@ function Restored() {
 
 function Conflicts() {
   const { clients, wf } = useModels();
-  const { ct } = useClientText();
+  const { ct, cc } = useClientText();
   const list = clients.conflicts.value;
   if (list.length === 0 || wf.screen.value === 0) return null;
   const names = new Map((wf.scan.value?.employees ?? []).map((e) => [e.matricule, `${e.nom} ${e.prenom}`.trim()]));
@@ -106,9 +106,9 @@ function Conflicts() {
       class="client-box client-box-warn"
       role="group"
       data-client-notice="conflicts"
-      aria-label={ct('conflictsTitle', { n: list.length })}
+      aria-label={cc('conflictsTitle', list.length)}
     >
-      <strong>{ct('conflictsTitle', { n: list.length })}</strong>
+      <strong>{cc('conflictsTitle', list.length)}</strong>
       <ul class="client-list-small">
         {list.map((c) => (
           <li key={`${c.matricule}/${c.field}`} data-conflict={`${c.matricule}/${c.field}`}>
@@ -132,14 +132,14 @@ function Conflicts() {
 
 function Carried() {
   const { clients, wf } = useModels();
-  const { ct } = useClientText();
+  const { ct, cc } = useClientText();
   const notice = clients.carried.value;
   if (notice === null || wf.screen.value === 0) return null;
   return (
     <div class="client-box" role="status" data-client-notice="carried">
       <div class="client-box-row">
         {notice.offers.length > 0 && <strong>{ct('carried', { n: notice.offers.length, y: notice.fromYear })}</strong>}
-        {notice.otherPerson > 0 && <span class="muted">{ct('carriedRefused', { n: notice.otherPerson })}</span>}
+        {notice.otherPerson > 0 && <span class="muted">{cc('carriedRefused', notice.otherPerson)}</span>}
         <span class="client-box-actions">
           {notice.offers.length > 0 && (
             <button type="button" class="btn btn-primary btn-small" onClick={clients.applyOffers}>
