@@ -37,7 +37,7 @@ export function isShown(id) {
   try {
     return !/Map State: IsUnMapped/.test(execFileSync('xwininfo', ['-id', id], { stdio: ['ignore', 'pipe', 'pipe'] }).toString());
   } catch (error) {
-    return !/BadWindow/.test(String(error.stderr));
+    return !/No such window/.test(String(error.stderr));
   }
 }
 
