@@ -6,10 +6,10 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 
-// xdotool and xwininfo use Xlib's own error handler, which ends the program
-// on any X error: a search walks every window of the display, and one that
-// goes while it looks (GTK tears down a closed dialog's windows as the next
-// one shows) ends it as if nothing matched. Such a search is made again.
+// xdotool keeps Xlib's own error handler, which ends the program on any X
+// error: a search walks every window of the display, and one that goes while
+// it looks (GTK tears down a closed dialog's windows as the next one shows)
+// ends it as if nothing matched. Such a search is made again.
 const X_ERROR = /X Error of failed request/;
 
 function xdotool(args) {
