@@ -6,11 +6,38 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 
-export function findWindow(title) {
+// xdotool keeps Xlib's own error handler, which ends the program on any X
+// error: a search walks every window of the display, and one that goes while
+// it looks (GTK tears down a closed dialog's windows as the next one shows)
+// ends it as if nothing matched. Such a search is made again.
+const X_ERROR = /X Error of failed request/;
+
+function xdotool(args) {
   try {
-    return execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]).toString().trim().split('\n')[0];
-  } catch {
-    return '';
+    return { out: execFileSync('xdotool', args, { stdio: ['ignore', 'pipe', 'pipe'] }).toString() };
+  } catch (error) {
+    return { out: '', xError: X_ERROR.test(String(error.stderr)) };
+  }
+}
+
+// The first window shown titled `title`, '' when there is none.
+export function findWindow(title) {
+  for (let attempt = 0; attempt < 50; attempt++) {
+    const { out, xError } = xdotool(['search', '--onlyvisible', '--name', `^${title}$`]);
+    if (!xError) return out.trim().split('\n')[0];
+  }
+  throw new Error(`the search for a window titled ${title} ended on an X error 50 times running`);
+}
+
+// Whether window `id` is still on screen: a dialog that closes is unmapped
+// (the file dialogs) or destroyed (the questions). Asked of the window
+// itself, so that no other window's coming or going can make it look closed;
+// when the display cannot say, it counts as shown and is asked again.
+export function isShown(id) {
+  try {
+    return !/Map State: IsUnMapped/.test(execFileSync('xwininfo', ['-id', id], { stdio: ['ignore', 'pipe', 'pipe'] }).toString());
+  } catch (error) {
+    return !/No such window/.test(String(error.stderr));
   }
 }
 
@@ -24,34 +51,29 @@ export async function waitUntil(condition, timeout) {
   }
 }
 
-// The window titled `title` once it is shown: xdotool's --sync returns as
-// soon as the window is mapped, and the search ends with a clear failure
-// when none comes.
-export function shownWindow(title, timeout = 20000) {
-  try {
-    return execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--name', `^${title}$`], { timeout })
-      .toString()
-      .trim()
-      .split('\n')[0];
-  } catch {
-    throw new Error(`no window titled ${title} was shown within ${timeout} ms`);
-  }
+// The window titled `title` once it is shown, or a clear failure when none
+// comes within `timeout` ms.
+export async function shownWindow(title, timeout = 20000) {
+  let id = '';
+  if (await waitUntil(() => (id = findWindow(title)) !== '', timeout)) return id;
+  throw new Error(`no window titled ${title} was shown within ${timeout} ms`);
 }
 
 // Gives the keyboard to window `id` (waiting until the display says it has
-// it) and sends it `keys` as a user would type them; false once it is gone.
+// it) and sends it `keys` as a user would type them. False, with no key
+// sent, when the window could not be given the keyboard (it closed, or the
+// display was too slow to say it has it).
 export function typeInto(id, keys) {
   try {
     execFileSync('xdotool', ['windowfocus', '--sync', id], { stdio: 'ignore', timeout: 5000 });
-    for (const [how, what] of keys) {
-      if (how === 'key') execFileSync('xdotool', ['key', '--clearmodifiers', ...what], { stdio: 'ignore' });
-      else execFileSync('xdotool', ['type', '--delay', '20', what], { stdio: 'ignore' });
-    }
-    return true;
   } catch {
-    // The window closed, or was replaced, between the search and the keys.
     return false;
   }
+  for (const [how, what] of keys) {
+    if (how === 'key') execFileSync('xdotool', ['key', '--clearmodifiers', ...what], { stdio: 'ignore' });
+    else execFileSync('xdotool', ['type', '--delay', '20', what], { stdio: 'ignore' });
+  }
+  return true;
 }
 
 // The X time of the last key or click GTK read for toplevel `id`, which it
@@ -71,7 +93,7 @@ function lastKeyTime(id) {
 }
 
 // Where the keyboard is, for a failure to say: the focused window and the windows shown.
-function whereKeysGo(id) {
+export function whereKeysGo(id) {
   const run = (args) => {
     try {
       return execFileSync('xdotool', args, { stdio: ['ignore', 'pipe', 'ignore'] }).toString().trim();
@@ -97,14 +119,18 @@ function whereKeysGo(id) {
 // reach what comes next, GTK handing them to the question that follows a
 // save: where a question follows, `once` keeps keys it read from going again.
 export async function typeUntilClosed(title, keys, timeout = 30000, once = false) {
-  const id = shownWindow(title);
+  const id = await shownWindow(title);
   const started = performance.now();
   const left = () => timeout - (performance.now() - started);
-  const closed = () => findWindow(title) !== id;
+  const closed = () => !isShown(id);
   const what = JSON.stringify(keys);
   for (let round = 0; !closed(); round++) {
     const before = lastKeyTime(id);
-    if (!typeInto(id, keys)) break;
+    if (!typeInto(id, keys)) {
+      assert.ok(left() > 0, `the window titled ${title} could not be given the keyboard within ${timeout} ms (${whereKeysGo(id)})`);
+      await waitUntil(closed, 250);
+      continue;
+    }
     const unread = 1000 * 2 ** Math.min(round, 3);
     const read = await waitUntil(() => closed() || lastKeyTime(id) !== before, unread);
     if (read && (await waitUntil(closed, once ? Math.max(left(), 5000) : 5 * unread))) return;

@@ -14,7 +14,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
-import { chooseFolder, findWindow, pressInWindow, typeInto, typeUntilClosed, waitUntil } from './gtk_dialogs.mjs';
+import { chooseFolder, findWindow, pressInWindow, typeInto, typeUntilClosed, waitUntil, whereKeysGo } from './gtk_dialogs.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const require = createRequire(path.join(here, '../../ui/package.json'));
@@ -154,13 +154,28 @@ async function chooseSaveTarget(session, suggested, companions) {
   return answer.v;
 }
 
+// What the display showed when a check failed: its windows, where the
+// keyboard was, and a picture, kept after the run.
+function displayAtFailure(index) {
+  let picture = '';
+  try {
+    const kept = fs.mkdtempSync(path.join(os.tmpdir(), 'quartalo-window-failure-'));
+    picture = path.join(kept, `check-${index}.png`);
+    execFileSync('import', ['-window', 'root', picture], { stdio: 'ignore', timeout: 20000 });
+  } catch {
+    picture = '(no picture: ImageMagick missing or the display gone)';
+  }
+  return `on screen: ${hasXdotool() ? whereKeysGo('-') : '(no xdotool)'}; picture: ${picture}`;
+}
+
 const results = [];
 async function check(name, body) {
   try {
     await body();
     results.push(`ok   ${name}`);
   } catch (error) {
-    results.push(`FAIL ${name}\n     ${String(error && error.stack ? error.stack : error).split('\n').join('\n     ')}`);
+    const shown = displayAtFailure(results.length);
+    results.push(`FAIL ${name}\n     ${String(error && error.stack ? error.stack : error).split('\n').join('\n     ')}\n     ${shown}`);
   }
 }
 
