@@ -190,6 +190,8 @@ describe('review step', () => {
     // An employer error points at nobody: pressing it leaves the table as it is.
     await page.getByLabel('Raison sociale').fill('  ');
     await errors.getByRole('button', { name: /raison sociale est obligatoire/ }).click();
+    // The focus goes to the field once the page has drawn; typing in the search before then would lose keys to it.
+    await expect.poll(() => page.evaluate(() => document.activeElement?.id)).toBe('field-raisonSociale');
     await expect.poll(() => page.getByRole('searchbox').inputValue()).toBe('P77');
 
     for (const typed of ['ab12C', 'AB12C', 'djabri']) {
