@@ -32,6 +32,7 @@ import {
 import { dasText } from '../domain/das';
 import { DIALOG_TEXTS } from '../i18n/texts';
 import { failureText, type Invoke } from '../platform/bridge';
+import { pickFile, readPickedText } from '../platform/chosenFile';
 import { clientKey, clientPart } from './fileNames';
 import type { Workflow } from './model';
 
@@ -257,14 +258,9 @@ export const LatinNamesModel = createModel((env: LatinNamesEnv) => {
   const importCsv = action(async () => {
     if (wf.busy.value) return;
     try {
-      const language = lang();
-      const options = { directory: false, multiple: false, title: DIALOG_TEXTS.namesCsvOpenTitle[language], language };
-      const path = await invoke('dialog:open', { options });
-      if (typeof path !== 'string') return;
-      const reply = await invoke('names_csv_read', { path });
-      const text = typeof reply === 'object' && reply !== null ? (reply as { text?: unknown }).text : undefined;
-      if (typeof text !== 'string') throw new Error('names_csv_read: réponse inattendue');
-      importText(text);
+      const path = await pickFile(invoke, DIALOG_TEXTS.namesCsvOpenTitle, lang());
+      if (path === null) return;
+      importText(await readPickedText(invoke, 'names_csv_read', path));
     } catch (reason) {
       wf.banner.value = failureText(reason);
     }

@@ -1,6 +1,7 @@
 // The client file's commands over the page's invoke channel.
 import { DEFAULT_LANG, type Bilingual, type Lang } from '../domain';
 import type { Invoke } from '../platform/bridge';
+import { pickFile, readPickedText } from '../platform/chosenFile';
 import type { ClientList, KeptFiled, OpenedClient, YearChanges } from './types';
 import { CLIENT_DIALOG_TEXTS } from './texts';
 
@@ -82,21 +83,14 @@ export function createClientFile(invoke: Invoke, lang: () => Lang = () => DEFAUL
       return true;
     },
     async importClient() {
-      const language = lang();
-      const options = { directory: false, multiple: false, title: CLIENT_DIALOG_TEXTS.importTitle[language], language };
-      const path = asPath(await invoke('dialog:open', { options }));
+      const path = await pickFile(invoke, CLIENT_DIALOG_TEXTS.importTitle, lang());
       if (path === null) return false;
       await invoke('client_import', { path });
       return true;
     },
     async readDacFile() {
-      const language = lang();
-      const options = { directory: false, multiple: false, title: CLIENT_DIALOG_TEXTS.dacTitle[language], language };
-      const path = asPath(await invoke('dialog:open', { options }));
-      if (path === null) return null;
-      const reply = await invoke('client_dac_file', { path });
-      if (!isObject(reply) || typeof reply['text'] !== 'string') throw shapeError('client_dac_file');
-      return reply['text'];
+      const path = await pickFile(invoke, CLIENT_DIALOG_TEXTS.dacTitle, lang());
+      return path === null ? null : readPickedText(invoke, 'client_dac_file', path);
     },
     async pickFolder(title) {
       const language = lang();
